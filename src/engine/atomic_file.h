@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Replaces `file` with `contents` so that a crash or power loss at any moment
+// leaves either the old file or the complete new one, never a truncated mix:
+// the bytes go to a temporary in the same folder (rename is only atomic within
+// one file system), are flushed to disk, renamed over the file, and the folder
+// itself is flushed so the rename survives too. Missing folders are created.
+// Returns false with a readable reason in `error` on any failure; the old file
+// is then untouched and no temporary is left behind.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                         std::string& error);
+
+}  // namespace engine
