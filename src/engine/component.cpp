@@ -1,0 +1,42 @@
+#include "engine/component.h"
+
+#include "engine/coroutine_scheduler.h"
+#include "engine/device.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+
+Device& Component::device() const { return object_->device(); }
+
+const Time& Component::time() const { return object_->device().time(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (destroyed_ || !object_->activeInHierarchy()) return;
+    World& world = object_->world();
+    if (enabled) {
+        world.activate(*this);
+    } else {
+        world.deactivate(*this);
+    }
+}
+
+CoroutineHandle Component::StartCoroutine(Coroutine sequence) {
+    if (!live_) {
+        device().log().warning("StartCoroutine refused on '" + object_->name() + "': the component is not active");
+        return {};
+    }
+    return device().coroutines().start(*this, std::move(sequence));
+}
+
+void Component::StopCoroutine(CoroutineHandle handle) { device().coroutines().stop(handle); }
+
+void Component::StopAllCoroutines() { device().coroutines().stopAllOf(*this); }
+
+}  // namespace engine

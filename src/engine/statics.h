@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Per-device storage for what a Unity game would keep in static fields: one
+// instance of each type, made on first use and destroyed with the device, in
+// the reverse order of creation. Keeping them here instead of in C++ statics
+// is what lets two devices run side by side in one process.
+class Statics {
+public:
+    Statics() = default;
+    Statics(const Statics&) = delete;
+    Statics& operator=(const Statics&) = delete;
+    ~Statics() { clear(); }
+
+    template <class T>
+    T& get() {
+        const std::type_index key(typeid(T));
+        if (auto it = index_.find(key); it != index_.end()) return *static_cast<T*>(entries_[it->second].object);
+        auto owned = std::make_unique<T>();
+        T* object = owned.get();
+        entries_.push_back(Entry{object, [](void* p) { delete static_cast<T*>(p); }});
+        owned.release();
+        index_.emplace(key, entries_.size() - 1);
+        return *object;
+    }
+
+    template <class T>
+    bool has() const {
+        return index_.contains(std::type_index(typeid(T)));
+    }
+
+    void clear() {
+        while (!entries_.empty()) {
+            Entry entry = entries_.back();
+            entries_.pop_back();
+            entry.destroy(entry.object);
+        }
+        index_.clear();
+    }
+
+private:
+    struct Entry {
+        void* object;
+        void (*destroy)(void*);
+    };
+    std::vector<Entry> entries_;
+    std::unordered_map<std::type_index, std::size_t> index_;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+
+namespace engine {
+
+class CoroutineScheduler;
+class Log;
+
+// The objects of one device, in creation order, and the frame phases that
+// visit their components. Destruction is deferred to the end of the frame so
+// that no component is freed while code of the frame may still hold it; the
+// only immediate destruction is a scene change, which runs at the start of a
+// frame, outside every component.
+class World {
+public:
+    static constexpr int kPersistentScene = -1;
+
+    World(Device& device, CoroutineScheduler& scheduler, Log& log);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Destroys the object and its children at the end of the frame.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Moves the object's root out of the scenes, so that loading another scene keeps it.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // The first object active in the hierarchy with this name, in creation order.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+
+    std::size_t objectCount() const;
+
+    // Scene membership of newly created root objects.
+    int currentSceneId() const { return currentSceneId_; }
+    void setCurrentSceneId(int sceneId) { currentSceneId_ = sceneId; }
+
+    // Frame phases, called by the device.
+    void runStarts();
+    void runFixedUpdates();
+    void runUpdates();
+    void flushDestroyed();
+    // Immediately destroys every root object of the scene with its children.
+    void destroyScene(int sceneId);
+    void destroyAll();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void registerComponent(Component& component, bool updates, bool fixedUpdates);
+    void activate(Component& component);
+    void deactivate(Component& component);
+    void destroyNow(GameObject& object);
+    void destroyNow(Component& component);
+    void compact();
+    bool isFindable(const Component& component, bool includeInactive) const;
+
+    Device& device_;
+    CoroutineScheduler& scheduler_;
+    Log& log_;
+    std::uint64_t nextObjectId_ = 1;
+    std::uint64_t nextComponentOrder_ = 1;
+    int currentSceneId_ = 0;
+    bool dirty_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> objectsToDestroy_;
+    std::vector<Component*> componentsToDestroy_;
+};
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) const {
+    for (Component* component : components_) {
+        if (!isFindable(*component, includeInactive)) continue;
+        if (auto* match = dynamic_cast<T*>(component)) return match;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    for (Component* component : components_) {
+        if (!isFindable(*component, includeInactive)) continue;
+        if (auto* match = dynamic_cast<T*>(component)) found.push_back(match);
+    }
+    return found;
+}
+
+}  // namespace engine
