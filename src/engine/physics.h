@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/space/collision.h"
+#include "engine/space/math.h"
+#include "engine/space/ray.h"
+
+namespace engine {
+
+class Device;
+
+// A box-shaped collision volume following its object's transform. Only live
+// colliders (enabled, on an active object) take part in queries.
+class BoxCollider : public Component {
+public:
+    Vector3 center{0.0f};
+    Vector3 size{1.0f};
+
+    Box worldBox() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+struct RaycastHit {
+    BoxCollider* collider;
+    float distance;
+    Vector3 point;
+};
+
+// Collision queries over the live colliders of one device.
+namespace physics {
+
+// The nearest collider the ray enters within maxDistance.
+std::optional<RaycastHit> raycast(Device& device, const Ray& ray, float maxDistance = kUnlimitedDistance);
+
+// Every collider touched by the sphere, in the order they became live.
+std::vector<BoxCollider*> overlapSphere(Device& device, Vector3 center, float radius);
+
+}  // namespace physics
+
+}  // namespace engine

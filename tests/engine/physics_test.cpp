@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/camera_view.h"
+#include "engine/device.h"
+#include "engine/physics.h"
+#include "scratch_folder.h"
+#include "support/test_device.h"
+
+namespace engine {
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    BoxCollider& card(const char* name, Vector3 position) {
+        auto& object = device.createObject(name);
+        object.transform().setPosition(position);
+        auto& collider = object.addComponent<BoxCollider>();
+        collider.size = Vector3(1.0f, 0.1f, 1.5f);
+        return collider;
+    }
+
+    testing::ScratchFolder folder;
+    Device device{testing::testDeviceOptions(folder.path())};
+};
+
+TEST_F(PhysicsTest, RaycastReturnsTheNearestLiveCollider) {
+    card("low", Vector3(0, 0, 0));
+    BoxCollider& high = card("high", Vector3(0, 1, 0));
+    const Ray down(Vector3(0, 10, 0), Vector3(0, -1, 0));
+
+    auto hit = physics::raycast(device, down);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &high);
+    EXPECT_NEAR(hit->distance, 8.95f, 1e-4f);
+    EXPECT_NEAR(hit->point.y, 1.05f, 1e-4f);
+
+    high.gameObject().setActive(false);
+    hit = physics::raycast(device, down);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "low");
+    EXPECT_FALSE(physics::raycast(device, down, 5.0f)) << "beyond the maximum distance";
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsWhatLiesWithinTheRadius) {
+    BoxCollider& slot0 = card("in slot 0", Vector3(0, 0, 0));
+    card("far away", Vector3(5, 0, 0));
+    EXPECT_EQ(physics::overlapSphere(device, Vector3(0, 0, 0), 0.1f), std::vector<BoxCollider*>{&slot0});
+    EXPECT_TRUE(physics::overlapSphere(device, Vector3(0, 0.2f, 0), 0.1f).empty());
+}
+
+TEST_F(PhysicsTest, ATapThroughTheCameraHitsTheCardUnderIt) {
+    auto& eye = device.createObject("Main Camera");
+    eye.transform().setPosition(Vector3(0, 10, 0));
+    eye.transform().setEulerAngles(Vector3(90, 0, 0));  // looking straight down
+    const Camera camera = eye.addComponent<CameraView>().camera();
+    BoxCollider& target = card("target", Vector3(2, 0, 1));
+
+    const Vector3 pixel = camera.worldToScreenPoint(Vector3(2, 0, 1));
+    const auto hit = physics::raycast(device, camera.screenPointToRay(pixel));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &target);
+}
+
+}  // namespace
+}  // namespace engine
