@@ -50,7 +50,10 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view con
 
     // mkstemp picks a name no other writer uses, so two devices saving into one
     // folder never write into each other's temporary.
-    const std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string hiddenName = ".";  // built step by step: GCC 12 misreads "." + name at -O3 (-Wrestrict)
+    hiddenName += file.filename().string();
+    hiddenName += ".XXXXXX";
+    const std::string pattern = (folder / hiddenName).string();
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
