@@ -1,0 +1,39 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "rules/combination.h"
+
+namespace scopa {
+
+// Every subset of `mazzo` (table values in table order) whose values add up
+// to `carta`, in the order the game has always listed them: ascending by the
+// bit mask of the chosen table positions, position p weighing 2^p, each
+// combination's values written from its highest position down. A subset is
+// complete the moment its sum is reached, so values of 0 below that point are
+// never appended; equal values from different positions give separate
+// combinations.
+//
+// The result is identical to reference::printAllSubsets, but branches that
+// cannot reach the sum are never entered. For positive values and a sum up to
+// 63 (every real capture) that test is exact, so the cost follows the number
+// of combinations found instead of doubling with every table card; other
+// inputs fall back to a bounds test that is still correct, only weaker.
+std::vector<Combination> RitornaListePossibili(std::span<const int> mazzo, int carta);
+
+// Keeps the latest search result for callers that read it after searching.
+// One per device (device.statics<GFG>()), so two devices in one process never
+// see each other's searches.
+struct GFG {
+    std::vector<Combination> ListePossibili;
+
+    // Replaces ListePossibili with a new search; the reference stays valid
+    // only until the next search on this holder.
+    const std::vector<Combination>& RitornaListePossibili(std::span<const int> mazzo, int carta) {
+        ListePossibili = scopa::RitornaListePossibili(mazzo, carta);
+        return ListePossibili;
+    }
+};
+
+}  // namespace scopa
