@@ -14,6 +14,8 @@ struct CaptureCase {
     std::vector<Combination> expected;
 };
 
+void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
+
 class SingleCardRule : public testing::TestWithParam<CaptureCase> {};
 
 TEST_P(SingleCardRule, OffersSinglesWhenAnyElseSums) {
@@ -41,6 +43,8 @@ struct MappingCase {
     Combination valori;
     std::vector<CardId> expected;
 };
+
+void PrintTo(const MappingCase& c, std::ostream* out) { *out << c.name; }
 
 class CombinationToTableCards : public testing::TestWithParam<MappingCase> {};
 

@@ -16,6 +16,8 @@ struct CardRuleCase {
     int seme;
 };
 
+void PrintTo(const CardRuleCase& c, std::ostream* out) { *out << "card " << c.carta; }
+
 class CardRules : public testing::TestWithParam<CardRuleCase> {};
 
 TEST_P(CardRules, ValueBlockAndPrimieraFollowFromTheNumber) {

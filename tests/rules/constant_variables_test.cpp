@@ -93,6 +93,8 @@ struct ClockCase {
     const char* text;
 };
 
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.seconds << "s"; }
+
 class RemainingTime : public testing::TestWithParam<ClockCase> {};
 
 TEST_P(RemainingTime, IsHoursThenTwoDigitMinutesAndSeconds) {

@@ -18,6 +18,8 @@ struct SearchCase {
     std::vector<Combination> expected;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
+
 class SubsetOrder : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(SubsetOrder, ListsCombinationsByAscendingPositionMask) {

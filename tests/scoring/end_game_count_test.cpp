@@ -108,6 +108,8 @@ struct OutcomeCase {
     bool opponentVictory;
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.title; }
+
 class Outcome : public testing::TestWithParam<OutcomeCase> {};
 
 // Card rows are left empty so that the scope counters alone decide.
@@ -140,6 +142,8 @@ struct PrimieraCase {
     std::vector<CardId> pile;
     std::vector<CardId> best;
 };
+
+void PrintTo(const PrimieraCase& c, std::ostream* out) { *out << testing::PrintToString(c.pile); }
 
 class PrimieraCards : public testing::TestWithParam<PrimieraCase> {};
 

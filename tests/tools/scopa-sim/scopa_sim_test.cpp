@@ -1,0 +1,158 @@
+// Runs the built scopa-sim as scripts do and checks its exact output lines
+// and exit status.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SimRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Standard output and error go to files rather than pipes so that neither
+// can fill up and stall the child.
+SimRun runSim(const std::vector<std::string>& arguments) {
+    const std::filesystem::path folder = testing::TempDir();
+    // CTest runs each test in its own process, in parallel: the process id
+    // keeps their files apart.
+    const std::string stem = "scopa-sim-" + std::to_string(getpid());
+    const std::filesystem::path outPath = folder / (stem + ".out");
+    const std::filesystem::path errPath = folder / (stem + ".err");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<std::string> words = {SCOPA_SIM_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    SimRun run;
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, SCOPA_SIM_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << SCOPA_SIM_PATH;
+        return run;
+    }
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+void expectOutput(const std::vector<std::string>& arguments, const std::string& expected) {
+    const SimRun run = runSim(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ScopaSimSubsets, PrintsEachCombinationOnOneLineInSearchOrder) {
+    expectOutput({"subsets", "--values", "1,2,3,4", "--sum", "5"}, "3+2\n4+1\n");
+    expectOutput({"subsets", "--values", "2,2,3", "--sum", "5"}, "3+2\n3+2\n");
+    expectOutput({"subsets", "--values", "3,4", "--sum", "10"}, "");
+    expectOutput({"subsets", "--values", "", "--sum", "5"}, "");
+}
+
+TEST(ScopaSimCaptures, OffersSinglesThenSumsOrNone) {
+    expectOutput({"captures", "--table", "12,23,5", "--card", "35"}, "5\n");
+    expectOutput({"captures", "--table", "1,12,23,34", "--card", "5"}, "3+2\n4+1\n");
+    expectOutput({"captures", "--table", "5,15", "--card", "25"}, "5\n5\n");
+    expectOutput({"captures", "--table", "", "--card", "5"}, "none\n");
+    expectOutput({"captures", "--table", "3,14", "--card", "40"}, "none\n");
+}
+
+TEST(ScopaSimScore, PrintsTheRowsTitleAndPointsToAdd) {
+    expectOutput({"score", "--master", "1,3,5,7,8,9,31,32,33,34,35,36,37,38,39,40,18,19,20,28,29,30", "--opponent",
+                  "2,4,6,10,11,12,13,14,15,16,17,21,22,23,24,25,26,27", "--scope-master", "2", "--scope-opponent", "1",
+                  "--bluff-opponent", "3"},
+                 "coins 1 0\nprimiera 1 0\nsettebello 1 0\ncards 1 0\nscope 2 1\ntotal 6 4\n"
+                 "title HAI VINTO\nadd 600\n");
+    expectOutput({"score", "--master", "", "--opponent", "", "--english"},
+                 "coins 0 0\nprimiera 0 0\nsettebello 0 0\ncards 0 0\nscope 0 0\ntotal 0 0\ntitle DRAW\nadd 0\n");
+    expectOutput({"score", "--master", "2", "--opponent", "7", "--bluff-master", "1"},
+                 "coins 1 1\nprimiera 0 1\nsettebello 0 1\ncards 1 1\nscope 0 0\ntotal 3 4\n"
+                 "title HAI PERSO\nadd 300\n");
+}
+
+struct BadInput {
+    std::vector<std::string> arguments;
+    std::string complaint;  // a fragment of the one error line
+};
+
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.complaint; }
+
+class ScopaSimBadInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(ScopaSimBadInput, ExitsTwoWithOneLineOnStandardErrorOnly) {
+    const SimRun run = runSim(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(GetParam().complaint), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ScopaSimBadInput,
+    testing::Values(BadInput{{"score", "--master", "41", "--opponent", "1"}, "41 is not a card"},
+                    BadInput{{"score", "--master", "0", "--opponent", "1"}, "0 is not a card"},
+                    BadInput{{"score", "--master", "3,9", "--opponent", "9"}, "card 9 is in both"},
+                    BadInput{{"score", "--master", "3,3", "--opponent", ""}, "card 3 is given twice"},
+                    BadInput{{"score", "--master", "1,x", "--opponent", ""}, "'x' is not a whole number"},
+                    BadInput{{"score", "--master", "1,,2", "--opponent", ""}, "'' is not a whole number"},
+                    BadInput{{"score", "--master", "1"}, "missing --opponent"},
+                    BadInput{{"score", "--master", "1", "--opponent", "2", "--scope-master", "-1"}, "--scope-master"},
+                    BadInput{{"captures", "--table", "5", "--card", "5"}, "card 5 is in both"},
+                    BadInput{{"captures", "--table", "5", "--card", "6,7"}, "exactly one card"},
+                    BadInput{{"subsets", "--values", "1,2", "--sum"}, "--sum needs a value"},
+                    BadInput{{"subsets", "--values", "1", "--sum", "2.5"}, "'2.5' is not a whole number"},
+                    BadInput{{"subsets", "--values", "1", "--sum", "99999999999"}, "too large"},
+                    BadInput{{"subsets", "--values", "1", "--sum", "2", "--sum", "3"}, "--sum is given twice"},
+                    BadInput{{"subsets", "--sum", "2", "--depth", "3"}, "unknown flag --depth"},
+                    BadInput{{"deal"}, "unknown command"}, BadInput{{}, "missing command"}));
+
+TEST(ScopaSimHelp, DescribesTheCommandsAndEachCommandsFlags) {
+    const SimRun tool = runSim({"--help"});
+    EXPECT_EQ(tool.status, 0);
+    for (const char* command : {"subsets", "captures", "score"}) EXPECT_NE(tool.out.find(command), std::string::npos);
+
+    const SimRun score = runSim({"score", "--help"});
+    EXPECT_EQ(score.status, 0);
+    for (const char* flag : {"--master", "--opponent", "--scope-master", "--scope-opponent", "--bluff-master",
+                             "--bluff-opponent", "--english"}) {
+        EXPECT_NE(score.out.find(flag), std::string::npos) << flag;
+    }
+    const SimRun captures = runSim({"captures", "--help"});
+    EXPECT_NE(captures.out.find("--table"), std::string::npos);
+    const SimRun subsets = runSim({"subsets", "--help"});
+    EXPECT_NE(subsets.out.find("--values"), std::string::npos);
+}
+
+}  // namespace
