@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "net/protocol.h"
+
+namespace net {
+
+// The client's end of one connection to the room service. The room client
+// polls it once per frame, at frame start, so whatever the transport does
+// underneath, events reach the game on its own frame loop.
+class ClientTransport {
+public:
+    virtual ~ClientTransport() = default;
+
+    virtual void send(Request request) = 0;
+    // Events arrived since the last poll, in the order the service sent them.
+    virtual std::vector<Event> poll() = 0;
+    // False once the link is gone; a transport is never reopened.
+    virtual bool isOpen() const = 0;
+};
+
+}  // namespace net

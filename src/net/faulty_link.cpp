@@ -1,0 +1,102 @@
+#include "net/faulty_link.h"
+
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <utility>
+
+#include "net/local_room_hub.h"
+#include "net/room_client.h"
+
+namespace net {
+
+struct FaultyLink::State {
+    State(LocalRoomHub& h, std::uint64_t seed) : hub(h), random(seed) {}
+
+    // The arrival time of the next message on a connection whose previous
+    // one arrives at `last`.
+    std::int64_t arrival(std::int64_t& last) {
+        std::uniform_int_distribution<int> delay(minDelayMs, maxDelayMs);
+        last = std::max(last, hub.nowMs() + delay(random));
+        return last;
+    }
+
+    LocalRoomHub& hub;
+    std::mt19937_64 random;
+    int minDelayMs = 0;
+    int maxDelayMs = 0;
+    bool dropRequested = false;
+};
+
+namespace {
+
+template <class Message>
+struct Held {
+    std::int64_t arrivesAtMs;
+    Message message;
+};
+
+class FaultyTransport : public ClientTransport {
+public:
+    FaultyTransport(std::unique_ptr<ClientTransport> inner, std::shared_ptr<FaultyLink::State> state)
+        : inner_(std::move(inner)), state_(std::move(state)) {}
+
+    void send(Request request) override {
+        if (isOpen()) outgoing_.push_back({state_->arrival(lastOutgoing_), std::move(request)});
+    }
+
+    std::vector<Event> poll() override {
+        if (state_->dropRequested) {
+            state_->dropRequested = false;
+            // Closing without a goodbye is what the service reads as a drop.
+            inner_.reset();
+            outgoing_.clear();
+            incoming_.clear();
+        }
+        if (!isOpen()) return {};
+        const std::int64_t now = state_->hub.nowMs();
+        while (!outgoing_.empty() && outgoing_.front().arrivesAtMs <= now) {
+            inner_->send(std::move(outgoing_.front().message));
+            outgoing_.pop_front();
+        }
+        for (Event& event : inner_->poll()) incoming_.push_back({state_->arrival(lastIncoming_), std::move(event)});
+        std::vector<Event> arrived;
+        while (!incoming_.empty() && incoming_.front().arrivesAtMs <= now) {
+            arrived.push_back(std::move(incoming_.front().message));
+            incoming_.pop_front();
+        }
+        return arrived;
+    }
+
+    bool isOpen() const override { return inner_ && inner_->isOpen(); }
+
+private:
+    std::unique_ptr<ClientTransport> inner_;
+    std::shared_ptr<FaultyLink::State> state_;
+    std::deque<Held<Request>> outgoing_;
+    std::deque<Held<Event>> incoming_;
+    std::int64_t lastOutgoing_ = 0;
+    std::int64_t lastIncoming_ = 0;
+};
+
+}  // namespace
+
+FaultyLink::FaultyLink(LocalRoomHub& hub, std::uint64_t seed) : state_(std::make_shared<State>(hub, seed)) {}
+
+FaultyLink::~FaultyLink() = default;
+
+void FaultyLink::attach(engine::Device& device) {
+    roomClient(device).useTransport([state = state_] {
+        state->dropRequested = false;
+        return std::make_unique<FaultyTransport>(state->hub.openConnection(), state);
+    });
+}
+
+void FaultyLink::setDelay(int minMs, int maxMs) {
+    state_->minDelayMs = minMs;
+    state_->maxDelayMs = std::max(minMs, maxMs);
+}
+
+void FaultyLink::drop() { state_->dropRequested = true; }
+
+}  // namespace net

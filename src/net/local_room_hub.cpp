@@ -1,0 +1,87 @@
+#include "net/local_room_hub.h"
+
+#include <chrono>
+#include <utility>
+
+#include "net/room_client.h"
+
+namespace net {
+namespace {
+
+LocalRoomHub::Clock realClockFromNow() {
+    const auto start = std::chrono::steady_clock::now();
+    return [start] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+}
+
+}  // namespace
+
+class LocalRoomHub::Connection : public ClientTransport {
+public:
+    Connection(LocalRoomHub& hub, ConnectionId id) : hub_(&hub), id_(id) {}
+    ~Connection() override {
+        if (hub_) hub_->closed(id_);
+    }
+
+    void send(Request request) override {
+        if (hub_) hub_->inbound_.push_back(Inbound{id_, std::move(request)});
+    }
+    std::vector<Event> poll() override {
+        if (hub_) hub_->pump();
+        return std::exchange(received_, {});
+    }
+    bool isOpen() const override { return hub_ != nullptr; }
+
+    void receive(Event event) { received_.push_back(std::move(event)); }
+    void hubGone() { hub_ = nullptr; }
+
+private:
+    LocalRoomHub* hub_;
+    ConnectionId id_;
+    std::vector<Event> received_;
+};
+
+LocalRoomHub::LocalRoomHub(Clock clock) : clock_(clock ? std::move(clock) : realClockFromNow()) {}
+
+LocalRoomHub::~LocalRoomHub() {
+    for (auto& [id, connection] : connections_) connection->hubGone();
+}
+
+std::unique_ptr<ClientTransport> LocalRoomHub::openConnection() {
+    const ConnectionId id = nextConnection_++;
+    auto connection = std::make_unique<Connection>(*this, id);
+    connections_.emplace(id, connection.get());
+    return connection;
+}
+
+void LocalRoomHub::pump() {
+    const std::int64_t now = nowMs();
+    while (!inbound_.empty()) {
+        Inbound next = std::move(inbound_.front());
+        inbound_.pop_front();
+        if (next.request) {
+            service_.handle(next.connection, std::move(*next.request));
+        } else {
+            service_.connectionLost(next.connection, now);
+        }
+    }
+    service_.advance(now);
+}
+
+void LocalRoomHub::deliver(ConnectionId connection, Event event) {
+    if (auto it = connections_.find(connection); it != connections_.end()) it->second->receive(std::move(event));
+}
+
+void LocalRoomHub::closed(ConnectionId connection) {
+    connections_.erase(connection);
+    // Queued behind the connection's last requests: a goodbye sent just
+    // before closing is still read as leaving on purpose.
+    inbound_.push_back(Inbound{connection, std::nullopt});
+}
+
+void attachToHub(engine::Device& device, LocalRoomHub& hub) {
+    roomClient(device).useTransport([&hub] { return hub.openConnection(); });
+}
+
+}  // namespace net

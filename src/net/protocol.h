@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/space/math.h"
+#include "net/room_types.h"
+#include "net/value.h"
+
+// What travels between a client and the room service, as plain data: every
+// transport carries exactly these structs, and the wire encoder turns each
+// into one frame. None of them names its sender; the service knows it from
+// the connection, which is what makes the sender of a call trustworthy.
+namespace net {
+
+using ConnectionId = std::uint32_t;
+
+// A network object as every device of the room builds it.
+struct NetworkObjectSpec {
+    int viewId = 0;
+    int ownerActor = kNoActor;
+    std::string templateName;
+    engine::Vector3 position{0.0f};
+    engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int group = 0;
+};
+
+// ---- client to service ----
+
+struct ConnectRequest {
+    std::string versionTag;
+    std::string userId;
+    std::string nickname;
+};
+struct JoinLobbyRequest {};
+struct JoinRandomRoomRequest {};
+struct CreateRoomRequest {
+    std::optional<std::string> name;  // none: the service picks one
+    RoomOptions options;
+};
+struct JoinRoomRequest {
+    std::string name;
+};
+struct FindFriendsRequest {
+    std::vector<std::string> userIds;
+};
+// A flag left unset keeps its value.
+struct SetRoomFlagsRequest {
+    std::optional<bool> open;
+    std::optional<bool> visible;
+};
+struct LoadLevelRequest {
+    std::string sceneName;
+};
+struct InstantiateRequest {
+    NetworkObjectSpec object;
+    // The room scene the creator made it in; the service drops an object
+    // whose scene the room has already left, since every copy would die with
+    // that scene anyway.
+    int sceneGeneration = 0;
+};
+struct RpcRequest {
+    int viewId = 0;
+    std::string name;
+    RpcTarget target = RpcTarget::All;
+    std::vector<Value> args;
+};
+// Leaving on purpose: the seat is freed at once, unlike a dropped link.
+struct DisconnectRequest {};
+
+using Request = std::variant<ConnectRequest, JoinLobbyRequest, JoinRandomRoomRequest, CreateRoomRequest,
+                             JoinRoomRequest, FindFriendsRequest, SetRoomFlagsRequest, LoadLevelRequest,
+                             InstantiateRequest, RpcRequest, DisconnectRequest>;
+
+// ---- service to client ----
+
+struct ConnectedEvent {};
+struct JoinedLobbyEvent {};
+
+enum class JoinOperation { JoinRandomRoom, CreateRoom, JoinRoom };
+struct JoinFailedEvent {
+    JoinOperation operation = JoinOperation::JoinRoom;
+    short code = 0;
+    std::string message;
+};
+
+struct JoinedRoomEvent {
+    std::string roomName;
+    RoomOptions options;
+    std::vector<Player> players;  // join order
+    int masterActor = kNoActor;
+    int localActor = kNoActor;
+    std::string sceneName;  // empty until the master loads one
+    int sceneGeneration = 0;
+};
+struct PlayerEnteredEvent {
+    Player player;
+};
+// When the master itself left, the new master comes with the departure, so
+// that the remaining device is already master when it hears of it.
+struct PlayerLeftEvent {
+    int actor = kNoActor;
+    std::optional<int> newMasterActor;
+};
+struct MasterSwitchedEvent {
+    int masterActor = kNoActor;
+};
+struct RoomFlagsEvent {
+    bool open = true;
+    bool visible = true;
+};
+struct FriendListEvent {
+    std::vector<FriendInfo> friends;
+};
+struct LevelLoadedEvent {
+    std::string sceneName;
+    int sceneGeneration = 0;
+};
+struct ObjectCreatedEvent {
+    NetworkObjectSpec object;
+};
+struct RpcEvent {
+    int senderActor = kNoActor;
+    int viewId = 0;
+    std::string name;
+    std::vector<Value> args;
+};
+using Event = std::variant<ConnectedEvent, JoinedLobbyEvent, JoinFailedEvent, JoinedRoomEvent, PlayerEnteredEvent,
+                           PlayerLeftEvent, MasterSwitchedEvent, RoomFlagsEvent, FriendListEvent, LevelLoadedEvent,
+                           ObjectCreatedEvent, RpcEvent>;
+
+// Where the service sends its events: the transport that owns the numbered
+// connections.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void deliver(ConnectionId connection, Event event) = 0;
+};
+
+}  // namespace net

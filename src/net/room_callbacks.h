@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "net/room_types.h"
+
+namespace net {
+
+// The base of components that follow the room service (the launcher, the
+// room manager). Every live one on the device hears every callback, on the
+// device's frame, in the order the events arrived.
+class RoomCallbacks : public engine::Component {
+public:
+    virtual void OnConnectedToMaster() {}
+    virtual void OnJoinedLobby() {}
+    virtual void OnJoinRandomFailed(short /*code*/, std::string /*message*/) {}
+    virtual void OnCreateRoomFailed(short /*code*/, std::string /*message*/) {}
+    virtual void OnJoinRoomFailed(short /*code*/, std::string /*message*/) {}
+    virtual void OnJoinedRoom() {}
+    virtual void OnPlayerEnteredRoom(const Player& /*player*/) {}
+    virtual void OnPlayerLeftRoom(const Player& /*player*/) {}
+    virtual void OnMasterClientSwitched(const Player& /*newMaster*/) {}
+    virtual void OnFriendListUpdate(const std::vector<FriendInfo>& /*friends*/) {}
+    virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+};
+
+}  // namespace net

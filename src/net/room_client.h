@@ -1,0 +1,138 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/device.h"
+#include "engine/space/math.h"
+#include "net/client_transport.h"
+#include "net/network_objects.h"
+#include "net/protocol.h"
+
+namespace net {
+
+class NetworkView;
+
+// The room service as one device sees it: the operations the game calls,
+// the queries it reads and the callbacks it hears. Everything received is
+// handed over at the device's frame start, in the room's order; while a
+// scene is loading, the rest waits until it has loaded, so that callbacks
+// and calls reach the components of the scene they were meant for.
+//
+// Operations return false, with a log line, when they are refused here and
+// nothing was sent.
+class RoomClient {
+public:
+    // Opens a fresh connection for each connect(); null when the service
+    // cannot be reached.
+    using TransportFactory = std::function<std::unique_ptr<ClientTransport>()>;
+
+    explicit RoomClient(engine::Device& device);
+    ~RoomClient();
+    RoomClient(const RoomClient&) = delete;
+    RoomClient& operator=(const RoomClient&) = delete;
+
+    void useTransport(TransportFactory factory) { connector_ = std::move(factory); }
+
+    bool connect(std::string versionTag, std::string userId, std::string nickname);
+    bool joinLobby();
+    bool joinRandomRoom();
+    bool createRoom(std::optional<std::string> name, RoomOptions options);
+    bool joinRoom(std::string name);
+    bool findFriends(std::vector<std::string> userIds);
+    bool setRoomOpen(bool open);
+    bool setRoomVisible(bool visible);
+    // Leaves the room at once; OnDisconnected(ClientRequest) follows at the
+    // next frame start.
+    bool disconnect();
+    // Master only: this device loads the scene, and every device of the
+    // room that syncs scenes follows, now or when it joins.
+    bool loadLevel(std::string sceneName);
+    void setAutomaticallySyncScene(bool sync) { syncScene_ = sync; }
+    bool automaticallySyncScene() const { return syncScene_; }
+    // Builds the object here at once and on every other device of the room
+    // from the template each registered under `templateName`; null when
+    // refused.
+    engine::GameObject* instantiate(std::string_view templateName, engine::Vector3 position,
+                                    engine::Quaternion rotation, int group = 0);
+
+    bool isConnected() const { return phase_ != Phase::Disconnected; }
+    bool isConnectedAndReady() const;
+    bool inLobby() const { return phase_ == Phase::InLobby; }
+    bool inRoom() const { return phase_ == Phase::InRoom; }
+    bool isMasterClient() const { return inRoom() && room_.masterActor == room_.localActor; }
+    int localActor() const { return room_.localActor; }
+    // Join order.
+    const std::vector<Player>& playerList() const { return room_.players; }
+    int roomPlayerCount() const { return static_cast<int>(room_.players.size()); }
+    const std::string& roomName() const { return room_.name; }
+    bool roomIsOpen() const { return room_.options.isOpen; }
+    bool roomIsVisible() const { return room_.options.isVisible; }
+
+    // The sending half of NetworkView::RPC.
+    void call(NetworkView& view, std::string_view name, RpcTarget target, std::vector<Value> args);
+
+private:
+    enum class Phase { Disconnected, Connecting, OnMaster, InLobby, Joining, InRoom };
+
+    struct RoomState {
+        std::string name;
+        RoomOptions options;
+        std::vector<Player> players;
+        int masterActor = kNoActor;
+        int localActor = kNoActor;
+        int sceneGeneration = 0;
+    };
+
+    // The end of a session is told in line with the events before it.
+    using Inbound = std::variant<Event, DisconnectCause>;
+
+    bool refuse(std::string_view operation, std::string_view reason);
+    bool startJoin(std::string_view operation, Request request);
+    bool sendInRoomAsMaster(std::string_view operation, Request request);
+    void send(Request request);
+    void endSession(DisconnectCause cause);
+
+    // room_client_events.cpp
+    void deliverReceived();
+    void apply(Inbound& inbound);
+    void on(ConnectedEvent& event);
+    void on(JoinedLobbyEvent& event);
+    void on(JoinFailedEvent& event);
+    void on(JoinedRoomEvent& event);
+    void on(PlayerEnteredEvent& event);
+    void on(PlayerLeftEvent& event);
+    void on(MasterSwitchedEvent& event);
+    void on(RoomFlagsEvent& event);
+    void on(FriendListEvent& event);
+    void on(LevelLoadedEvent& event);
+    void on(ObjectCreatedEvent& event);
+    void on(RpcEvent& event);
+    void on(DisconnectCause cause);
+    std::optional<Player> playerOf(int actor) const;
+    template <class Callback>
+    void notify(Callback&& callback);
+
+    engine::Device& device_;
+    engine::Device::HookId frameStartHook_;
+    TransportFactory connector_;
+    std::unique_ptr<ClientTransport> transport_;
+    Phase phase_ = Phase::Disconnected;
+    Phase phaseBeforeJoin_ = Phase::Disconnected;
+    bool syncScene_ = false;
+    RoomState room_;
+    NetworkObjects objects_;
+    int objectsMade_ = 0;
+    std::deque<Inbound> inbox_;
+};
+
+// The device's room client, made on first use.
+RoomClient& roomClient(engine::Device& device);
+
+}  // namespace net

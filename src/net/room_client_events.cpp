@@ -1,0 +1,146 @@
+// The receiving half of RoomClient: events applied to the client's state and
+// handed to the device's callbacks, network objects and remote calls.
+
+#include <algorithm>
+
+#include "engine/world.h"
+#include "net/network_view.h"
+#include "net/room_callbacks.h"
+#include "net/room_client.h"
+
+namespace net {
+
+void RoomClient::deliverReceived() {
+    if (transport_) {
+        for (Event& event : transport_->poll()) inbox_.emplace_back(std::move(event));
+        if (!transport_->isOpen()) endSession(DisconnectCause::ConnectionLost);
+    }
+    // A scene load asked for by an event or a callback holds the rest until
+    // it has been applied, at the start of a later frame.
+    while (!inbox_.empty() && !device_.scenes().isLoading()) {
+        Inbound next = std::move(inbox_.front());
+        inbox_.pop_front();
+        apply(next);
+    }
+}
+
+void RoomClient::apply(Inbound& inbound) {
+    if (auto* cause = std::get_if<DisconnectCause>(&inbound)) {
+        on(*cause);
+        return;
+    }
+    std::visit([this](auto& event) { on(event); }, std::get<Event>(inbound));
+}
+
+template <class Callback>
+void RoomClient::notify(Callback&& callback) {
+    // Refs, because a callback may destroy or switch off the others.
+    std::vector<engine::Ref<RoomCallbacks>> listeners;
+    for (RoomCallbacks* listener : device_.world().findObjectsOfType<RoomCallbacks>()) listeners.emplace_back(listener);
+    for (const auto& listener : listeners) {
+        if (listener && listener->isActiveAndEnabled()) callback(*listener);
+    }
+}
+
+std::optional<Player> RoomClient::playerOf(int actor) const {
+    auto it = std::find_if(room_.players.begin(), room_.players.end(),
+                           [actor](const Player& p) { return p.actorNumber == actor; });
+    if (it == room_.players.end()) return std::nullopt;
+    return *it;
+}
+
+void RoomClient::on(ConnectedEvent&) {
+    phase_ = Phase::OnMaster;
+    notify([](RoomCallbacks& c) { c.OnConnectedToMaster(); });
+}
+
+void RoomClient::on(JoinedLobbyEvent&) {
+    phase_ = Phase::InLobby;
+    notify([](RoomCallbacks& c) { c.OnJoinedLobby(); });
+}
+
+void RoomClient::on(JoinFailedEvent& event) {
+    phase_ = phaseBeforeJoin_;
+    device_.log().info("room client: " + event.message);
+    switch (event.operation) {
+        case JoinOperation::JoinRandomRoom:
+            notify([&](RoomCallbacks& c) { c.OnJoinRandomFailed(event.code, event.message); });
+            break;
+        case JoinOperation::CreateRoom:
+            notify([&](RoomCallbacks& c) { c.OnCreateRoomFailed(event.code, event.message); });
+            break;
+        case JoinOperation::JoinRoom:
+            notify([&](RoomCallbacks& c) { c.OnJoinRoomFailed(event.code, event.message); });
+            break;
+    }
+}
+
+void RoomClient::on(JoinedRoomEvent& event) {
+    phase_ = Phase::InRoom;
+    room_ = RoomState{event.roomName, event.options, std::move(event.players), event.masterActor, event.localActor,
+                      event.sceneGeneration};
+    objects_.clear();
+    objectsMade_ = 0;
+    notify([](RoomCallbacks& c) { c.OnJoinedRoom(); });
+    // A latecomer follows the room into the scene the master loaded; the
+    // room's objects, which arrive next, then wait for that scene.
+    if (syncScene_ && !event.sceneName.empty() && device_.scenes().active().name != event.sceneName) {
+        device_.scenes().load(event.sceneName);
+    }
+}
+
+void RoomClient::on(PlayerEnteredEvent& event) {
+    room_.players.push_back(event.player);
+    notify([&](RoomCallbacks& c) { c.OnPlayerEnteredRoom(event.player); });
+}
+
+void RoomClient::on(PlayerLeftEvent& event) {
+    const std::optional<Player> leaver = playerOf(event.actor);
+    std::erase_if(room_.players, [&](const Player& p) { return p.actorNumber == event.actor; });
+    if (event.newMasterActor) room_.masterActor = *event.newMasterActor;
+    if (leaver) notify([&](RoomCallbacks& c) { c.OnPlayerLeftRoom(*leaver); });
+    if (event.newMasterActor) {
+        if (auto master = playerOf(*event.newMasterActor)) {
+            notify([&](RoomCallbacks& c) { c.OnMasterClientSwitched(*master); });
+        }
+    }
+}
+
+void RoomClient::on(MasterSwitchedEvent& event) {
+    room_.masterActor = event.masterActor;
+    if (auto master = playerOf(event.masterActor)) notify([&](RoomCallbacks& c) { c.OnMasterClientSwitched(*master); });
+}
+
+void RoomClient::on(RoomFlagsEvent& event) {
+    room_.options.isOpen = event.open;
+    room_.options.isVisible = event.visible;
+}
+
+void RoomClient::on(FriendListEvent& event) {
+    notify([&](RoomCallbacks& c) { c.OnFriendListUpdate(event.friends); });
+}
+
+void RoomClient::on(LevelLoadedEvent& event) {
+    room_.sceneGeneration = event.sceneGeneration;
+    // Even the scene already shown is loaded afresh: a rematch reloads the table.
+    if (syncScene_) device_.scenes().load(event.sceneName);
+}
+
+void RoomClient::on(ObjectCreatedEvent& event) { objects_.build(device_, event.object); }
+
+void RoomClient::on(RpcEvent& event) {
+    NetworkView* view = objects_.find(event.viewId);
+    if (!view) {
+        device_.log().warning("room client: dropped the call '" + event.name + "' for network object " +
+                              std::to_string(event.viewId) + ", which is not in this scene");
+        return;
+    }
+    view->receive(event.name, event.args, CallInfo{event.senderActor});
+}
+
+void RoomClient::on(DisconnectCause cause) {
+    device_.log().info(std::string("room client: disconnected (") + toString(cause) + ")");
+    notify([cause](RoomCallbacks& c) { c.OnDisconnected(cause); });
+}
+
+}  // namespace net
