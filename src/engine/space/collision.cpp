@@ -50,8 +50,7 @@ Box worldBox(const Transform& transform, Vector3 center, Vector3 size) {
 std::optional<RayHit> findNearestHit(const Ray& ray, std::span<const Box> boxes, float maxDistance) {
     std::optional<RayHit> nearest;
     for (std::size_t index = 0; index < boxes.size(); ++index) {
-        const float limit = nearest ? nearest->distance : maxDistance;
-        const auto distance = intersect(ray, boxes[index], limit);
+        const auto distance = intersect(ray, boxes[index], maxDistance);
         if (distance && (!nearest || *distance < nearest->distance)) nearest = RayHit{index, *distance};
     }
     return nearest;
