@@ -135,6 +135,21 @@ TEST_F(ThreeLevels, LookAtPointsForwardAtTheTarget) {
     EXPECT_LT(angle(child.rotation(), before), 1e-3f);
 }
 
+// A card turned a quarter about Z under a table stretched along X is
+// stretched along its own Y, not its X.
+TEST(Transform, LossyScaleFollowsTheTurnedAxesUnderANonUniformParent) {
+    Transform table;
+    table.setLocalScale({2, 1, 1});
+    Transform card;
+    card.setEulerAngles({0, 0, 90});
+    card.setLocalScale({1, 2, 1});
+    EXPECT_TRUE(vectorsNear(card.lossyScale(), {1, 2, 1}));
+
+    card.setParent(&table);
+    EXPECT_TRUE(vectorsNear(card.localScale(), {1, 1, 1}));
+    EXPECT_TRUE(vectorsNear(card.lossyScale(), {1, 2, 1}));
+}
+
 TEST(Transform, ZeroScaleInvertsToZeroRatherThanInfinity) {
     Transform flattened;
     flattened.setLocalScale({0, 1, 1});
