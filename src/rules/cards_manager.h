@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/device.h"
+#include "rules/card_values.h"
+
+namespace scopa {
+
+class CardsManager;
+
+// What outlives one table: the running total, the bot's settings for the
+// current game and the table state now in play. One per device
+// (CardsManager::statics), never shared by a master and a guest in one
+// process.
+struct CardsManagerStatics {
+    engine::Ref<CardsManager> Instance;
+    int TotalScore = 0;
+    bool FakeIARejectMatch = false;
+    float PercentageSuccesIa = 0.0f;
+    float MinRangeIA = 20.0f;
+    float MaxRangeIA = 80.0f;
+};
+
+// The shared table state: both hands, the table, the undealt deck, both
+// capture piles, the scopa and falsetta counters and the last capturer.
+// "Master" fields belong to the local player and "Opponent" ones to the
+// other, on every device. The match controller moves cards between the
+// lists; the results panel reads them at the end.
+class CardsManager : public engine::Component {
+public:
+    static constexpr int kNessunaPresa = -1;
+    static constexpr int kPresaMaster = 1;
+    static constexpr int kPresaOpponent = 2;
+
+    static CardsManagerStatics& statics(engine::Device& device) { return device.statics<CardsManagerStatics>(); }
+    // The table state of the running table scene, or null before one starts
+    // (or after it is gone).
+    static CardsManager* Instance(engine::Device& device) { return statics(device).Instance.get(); }
+
+    void Start() override;
+
+    // Removes the card from whichever hand holds it; a card in neither hand
+    // (on the table, say) changes nothing.
+    void RemoveFromHands(CardId CartaGiocata);
+    // A new game hides the results of the previous one.
+    void StartGame();
+    // Opens the results panel once per game: the panel scores the game when
+    // it opens, so a second call must not open it again.
+    void EndGame();
+    // The back key's action: shows the exit confirmation, or hides it.
+    void voidChiamatoUscita();
+
+    bool gameEnded = false;
+
+    std::vector<CardId> CarteMaster;
+    std::vector<CardId> CarteOpponent;
+    // In order of arrival.
+    std::vector<CardId> CarteTavolo;
+    // The last element is dealt first. Filled on the master client only.
+    std::vector<CardId> CarteMazzoRimanenti;
+    // In order of capture: the played card, then the cards it took.
+    std::vector<CardId> VinteCarteMaster;
+    std::vector<CardId> VinteCarteOpponent;
+
+    int ScopeMaster = 0;
+    int ScopeOpponent = 0;
+    // A scopa booked while a falsetta waits for its answer: 0 none,
+    // kPresaMaster or kPresaOpponent.
+    int ScopaPrenota = 0;
+    int PuntiBluffMaster = 0;
+    int PuntiBluffOpponent = 0;
+    int LastPresa = kNessunaPresa;
+
+    // Scene content, wired by the scene that builds the table.
+    engine::Ref<engine::GameObject> ExitPanel;
+    engine::Ref<engine::GameObject> EndGamePanel;
+    // The results panel's visible body, kept hidden until its sequence has
+    // filled it.
+    engine::Ref<engine::GameObject> EndGameContainer;
+    engine::Ref<engine::GameObject> ConnectingPanel;
+    // Index 0 for the local player's scopa banner, 1 for the opponent's.
+    std::array<engine::Ref<engine::GameObject>, 2> AnimazioniScopa;
+    // Index CardId - 1.
+    std::array<engine::Ref<engine::GameObject>, kCarteNelMazzo> Cards;
+    // Cards found in the overflow table slots, waiting for a free slot.
+    std::vector<engine::Ref<engine::GameObject>> ListaCarteDaRiordinareSuTavolo;
+    engine::Ref<engine::GameObject> ScrittaSeleziona;
+    engine::Ref<engine::GameObject> Scritte;
+    engine::Ref<engine::GameObject> NomeAvversario;
+    engine::Ref<engine::GameObject> CarteRimanenti;
+
+    bool SkipInitAtStart = false;
+    bool HavetoInitCard = true;
+};
+
+}  // namespace scopa
