@@ -8,7 +8,9 @@ namespace net {
 
 // The client's end of one connection to the room service. The room client
 // polls it once per frame, at frame start, so whatever the transport does
-// underneath, events reach the game on its own frame loop.
+// underneath, events reach the game on its own frame loop. Destroying it
+// closes the connection after handing over what was sent, as a socket's
+// orderly close does: a goodbye sent just before is not lost.
 class ClientTransport {
 public:
     virtual ~ClientTransport() = default;

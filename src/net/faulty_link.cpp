@@ -40,6 +40,11 @@ class FaultyTransport : public ClientTransport {
 public:
     FaultyTransport(std::unique_ptr<ClientTransport> inner, std::shared_ptr<FaultyLink::State> state)
         : inner_(std::move(inner)), state_(std::move(state)) {}
+    // An orderly close flushes what was sent, delayed or not.
+    ~FaultyTransport() override {
+        if (!isOpen()) return;
+        for (Held<Request>& held : outgoing_) inner_->send(std::move(held.message));
+    }
 
     void send(Request request) override {
         if (isOpen()) outgoing_.push_back({state_->arrival(lastOutgoing_), std::move(request)});
