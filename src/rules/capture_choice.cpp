@@ -7,6 +7,9 @@
 namespace scopa {
 
 std::vector<Combination> CercaPossibiliCombinazioni(std::span<const CardId> carteTavolo, CardId car) {
+    // 0 would "reach" its value with no card at all and offer an empty
+    // capture; a number that names no card takes nothing.
+    if (!isCardId(car)) return {};
     std::vector<int> valoriTavolo(carteTavolo.size());
     std::ranges::transform(carteTavolo, valoriTavolo.begin(), RitornaValoreCarta);
 

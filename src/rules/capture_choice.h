@@ -12,7 +12,8 @@ namespace scopa {
 // `carteTavolo` (in table order). A table card of the same value must be
 // taken when there is one, so single-card captures, when any exist, are the
 // only ones offered; otherwise every capture by sum is. Empty when the card
-// can only be laid on the table. Order as RitornaListePossibili.
+// can only be laid on the table, and for a number that names no card.
+// Order as RitornaListePossibili.
 std::vector<Combination> CercaPossibiliCombinazioni(std::span<const CardId> carteTavolo, CardId car);
 
 // The table cards a combination of values takes: each value, in order, goes

@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptureCase{"SumsInSearchOrder", {1, 12, 23, 34}, 5, {{3, 2}, {4, 1}}},
                     CaptureCase{"SameSumFromTwoTwos", {2, 12, 3}, 35, {{3, 2}, {3, 2}}},
                     CaptureCase{"NoSumReachesTen", {3, 14}, 40, {}},
-                    CaptureCase{"AceWithoutAceLays", {2, 13, 24}, 31, {}}),
+                    CaptureCase{"AceWithoutAceLays", {2, 13, 24}, 31, {}},
+                    // No card (0, or -1 for a tap on nothing) never offers
+                    // the empty capture.
+                    CaptureCase{"NoCardTakesNothing", {2, 13, 24}, 0, {}},
+                    CaptureCase{"MissedTapTakesNothing", {2, 13, 24}, -1, {}}),
     [](const auto& test) { return test.param.name; });
 
 struct MappingCase {
