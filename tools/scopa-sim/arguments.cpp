@@ -19,22 +19,22 @@ Arguments Arguments::parse(std::span<const std::string_view> words, std::span<co
     Arguments arguments;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
-        const FlagSpec* spec = findSpec(flags, word);
-        if (spec == nullptr) {
+        const FlagSpec* known = findSpec(flags, word);
+        if (known == nullptr) {
             throw UsageError(word.starts_with("-") ? "unknown flag " + std::string(word)
                                                    : "unexpected argument " + quoted(word));
         }
         if (arguments.has(word)) throw UsageError(std::string(word) + " is given twice");
-        if (spec->kind == FlagKind::Switch) {
+        if (known->kind == FlagKind::Switch) {
             arguments.values_.emplace(word, "");
             continue;
         }
         if (i + 1 == words.size()) throw UsageError(std::string(word) + " needs a value");
         arguments.values_.emplace(word, words[++i]);
     }
-    for (const FlagSpec& spec : flags) {
-        if (spec.presence == Presence::Required && !arguments.has(spec.name)) {
-            throw UsageError("missing " + std::string(spec.name));
+    for (const FlagSpec& expected : flags) {
+        if (expected.presence == Presence::Required && !arguments.has(expected.name)) {
+            throw UsageError("missing " + std::string(expected.name));
         }
     }
     return arguments;
