@@ -17,6 +17,7 @@ const char* toString(LogLevel level) {
 Log::Log(std::string deviceName) : deviceName_(std::move(deviceName)) {}
 
 void Log::write(LogLevel level, std::string_view message) {
+    ++counts_[static_cast<std::size_t>(level)];
     if (level >= stderrLevel_) {
         std::cerr << '[' << deviceName_ << "] " << toString(level) << ": " << message << '\n';
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -33,6 +34,8 @@ public:
     const std::deque<std::string>& recent() const { return recent_; }
     bool contains(std::string_view fragment) const;
     void clearRecent() { recent_.clear(); }
+    // Lines written at this level since the log was made, kept or not.
+    std::size_t count(LogLevel level) const { return counts_[static_cast<std::size_t>(level)]; }
 
     static constexpr std::size_t kRecentLines = 2000;
 
@@ -41,6 +44,7 @@ private:
     LogLevel stderrLevel_ = LogLevel::Warning;
     std::ofstream file_;
     std::deque<std::string> recent_;
+    std::array<std::size_t, 4> counts_{};
 };
 
 const char* toString(LogLevel level);
