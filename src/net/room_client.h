@@ -68,6 +68,8 @@ public:
     bool inRoom() const { return phase_ == Phase::InRoom; }
     bool isMasterClient() const { return inRoom() && room_.masterActor == room_.localActor; }
     int localActor() const { return room_.localActor; }
+    // The master client's actor number, or kNoActor outside a room.
+    int masterActor() const { return room_.masterActor; }
     // Join order.
     const std::vector<Player>& playerList() const { return room_.players; }
     int roomPlayerCount() const { return static_cast<int>(room_.players.size()); }
