@@ -1,0 +1,95 @@
+#include "play/play_summary.h"
+
+#include <iomanip>
+
+#include <nlohmann/json.hpp>
+
+namespace scopa::sim {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json sideJson(const SideRecord& side) {
+    return Json{{"pile", side.VinteCarteMaster},
+                {"scope", side.ScopeMaster},
+                {"bluff", side.PuntiBluffMaster},
+                {"total", side.count.puntiMaster},
+                {"add", side.count.pointsToAdd}};
+}
+
+std::string hex(std::uint64_t value) {
+    std::ostringstream out;
+    out << std::hex << std::setw(16) << std::setfill('0') << value;
+    return out.str();
+}
+
+}  // namespace
+
+void PlaySummary::addFinished(const GameRecord& game, int forcedMovesInGame) {
+    ++finished;
+    const int mine = game.master.count.puntiMaster;
+    const int theirs = game.master.count.puntiOpponent;
+    if (mine > theirs) {
+        ++winsMaster;
+    } else if (theirs > mine) {
+        ++winsGuest;
+    } else {
+        ++draws;
+    }
+    scope += game.master.ScopeMaster + game.master.ScopeOpponent;
+    forcedMoves += forcedMovesInGame;
+    for (const ConstantMoves& move : game.master.moves) {
+        if (move.idMossa != idMossa::LastMove) ++moves;
+    }
+    addToDigest(digest, game);
+}
+
+void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
+    const Json summary{{"games", s.games},
+                       {"finished", s.finished},
+                       {"aborted", s.aborted},
+                       {"desyncs", s.desyncs},
+                       {"errors", s.errors},
+                       {"wins", Json{{"master", s.winsMaster}, {"guest", s.winsGuest}, {"draws", s.draws}}},
+                       {"scope", s.scope},
+                       {"forced_moves", s.forcedMoves},
+                       {"moves", s.moves},
+                       {"virtual_seconds", s.virtualSeconds},
+                       {"wall_seconds", s.wallSeconds},
+                       {"games_per_second", s.wallSeconds > 0 ? s.finished / s.wallSeconds : 0.0},
+                       {"digest", hex(s.digest)}};
+    out << summary.dump() << '\n';
+}
+
+void writeJsonGame(std::ostream& out, int index, const GameRecord& game) {
+    int moves = 0;
+    for (const ConstantMoves& move : game.master.moves) {
+        if (move.idMossa != idMossa::LastMove) ++moves;
+    }
+    const Json line{{"game", index},
+                    {"first", game.first == Seat::Master ? "master" : "guest"},
+                    {"moves", moves},
+                    {"master", sideJson(game.master)},
+                    {"guest", sideJson(game.guest)}};
+    out << line.dump() << '\n';
+}
+
+void writeReadableGame(std::ostream& out, int index, const GameRecord& game) {
+    const SideRecord& m = game.master;
+    out << "game " << index << ": " << (game.first == Seat::Master ? "master" : "guest") << " led; master "
+        << m.count.puntiMaster << " - guest " << m.count.puntiOpponent << " (cards " << m.VinteCarteMaster.size()
+        << "-" << m.VinteCarteOpponent.size() << ", scope " << m.ScopeMaster << "-" << m.ScopeOpponent << "); "
+        << m.count.title << "\n";
+}
+
+void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
+    out << s.finished << " of " << s.games << " games finished";
+    if (s.aborted) out << ", " << s.aborted << " aborted";
+    out << "; master won " << s.winsMaster << ", guest won " << s.winsGuest << ", " << s.draws << " drawn\n"
+        << s.moves << " moves, " << s.scope << " scope, " << s.forcedMoves << " forced by the turn clock\n"
+        << std::fixed << std::setprecision(1) << s.virtualSeconds << " s of game time in " << std::setprecision(3)
+        << s.wallSeconds << " s\n"
+        << "desyncs " << s.desyncs << ", errors " << s.errors << ", digest " << hex(s.digest) << "\n";
+}
+
+}  // namespace scopa::sim
