@@ -13,12 +13,9 @@ namespace net {
 struct FaultyLink::State {
     State(LocalRoomHub& h, std::uint64_t seed) : hub(h), random(seed) {}
 
-    // The arrival time of the next message on a connection whose previous
-    // one arrives at `last`.
-    std::int64_t arrival(std::int64_t& last) {
+    std::int64_t arrival() {
         std::uniform_int_distribution<int> delay(minDelayMs, maxDelayMs);
-        last = std::max(last, hub.nowMs() + delay(random));
-        return last;
+        return hub.nowMs() + delay(random);
     }
 
     LocalRoomHub& hub;
@@ -30,6 +27,9 @@ struct FaultyLink::State {
 
 namespace {
 
+// Held messages leave only from the front, so one that drew a short delay
+// waits behind an earlier one that drew a long delay, as on an ordered
+// stream.
 template <class Message>
 struct Held {
     std::int64_t arrivesAtMs;
@@ -47,7 +47,7 @@ public:
     }
 
     void send(Request request) override {
-        if (isOpen()) outgoing_.push_back({state_->arrival(lastOutgoing_), std::move(request)});
+        if (isOpen()) outgoing_.push_back({state_->arrival(), std::move(request)});
     }
 
     std::vector<Event> poll() override {
@@ -64,7 +64,7 @@ public:
             inner_->send(std::move(outgoing_.front().message));
             outgoing_.pop_front();
         }
-        for (Event& event : inner_->poll()) incoming_.push_back({state_->arrival(lastIncoming_), std::move(event)});
+        for (Event& event : inner_->poll()) incoming_.push_back({state_->arrival(), std::move(event)});
         std::vector<Event> arrived;
         while (!incoming_.empty() && incoming_.front().arrivesAtMs <= now) {
             arrived.push_back(std::move(incoming_.front().message));
@@ -80,8 +80,6 @@ private:
     std::shared_ptr<FaultyLink::State> state_;
     std::deque<Held<Request>> outgoing_;
     std::deque<Held<Event>> incoming_;
-    std::int64_t lastOutgoing_ = 0;
-    std::int64_t lastIncoming_ = 0;
 };
 
 }  // namespace

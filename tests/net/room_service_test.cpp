@@ -1,0 +1,96 @@
+#include <map>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "net/room_service.h"
+
+// The room logic on its own, fed raw requests as a hostile or buggy client
+// could send them, past every check the room client makes.
+namespace net {
+namespace {
+
+class RecordingSink : public EventSink {
+public:
+    void deliver(ConnectionId connection, Event event) override { received[connection].push_back(std::move(event)); }
+    std::map<ConnectionId, std::vector<Event>> received;
+};
+
+class RoomServiceTest : public ::testing::Test {
+protected:
+    static constexpr ConnectionId kMaster = 1;
+    static constexpr ConnectionId kGuest = 2;
+
+    RoomServiceTest() {
+        service.handle(kMaster, ConnectRequest{"1Classica", "MARCO", "Marco"});
+        service.handle(kGuest, ConnectRequest{"1Classica", "LUCA", "Luca"});
+        service.handle(kMaster, CreateRoomRequest{"Tavolo", RoomOptions{2, 10'000, true, true}});
+        service.handle(kGuest, JoinRoomRequest{"Tavolo"});
+        sink.received.clear();
+    }
+
+    template <class E>
+    std::vector<E> eventsOf(ConnectionId connection) {
+        std::vector<E> found;
+        for (const Event& event : sink.received[connection]) {
+            if (const E* match = std::get_if<E>(&event)) found.push_back(*match);
+        }
+        return found;
+    }
+
+    RecordingSink sink;
+    engine::Log log{"service"};
+    RoomService service{sink, log};
+};
+
+class MasterOnlyRequestTest : public RoomServiceTest, public ::testing::WithParamInterface<Request> {};
+
+TEST_P(MasterOnlyRequestTest, IsRefusedFromTheGuestWithALogLineAndReachesNobody) {
+    service.handle(kGuest, GetParam());
+    EXPECT_TRUE(sink.received.empty());
+    EXPECT_TRUE(log.contains("refused"));
+    EXPECT_TRUE(log.contains("from actor 2, who is not the master client"));
+
+    service.handle(kMaster, GetParam());
+    EXPECT_EQ(sink.received[kGuest].size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomService, MasterOnlyRequestTest,
+                         ::testing::Values(Request{SetRoomFlagsRequest{false, std::nullopt}},
+                                           Request{LoadLevelRequest{"TableScene2"}}));
+
+TEST_F(RoomServiceTest, AnObjectsOwnerIsTheConnectionsActorWhateverThePayloadSays) {
+    NetworkObjectSpec claimed{2 * kViewIdsPerActor + 1, /*ownerActor=*/1, "Controller"};
+    service.handle(kGuest, InstantiateRequest{claimed, 0});
+    ASSERT_EQ(eventsOf<ObjectCreatedEvent>(kMaster).size(), 1u);
+    EXPECT_EQ(eventsOf<ObjectCreatedEvent>(kMaster)[0].object.ownerActor, 2);
+
+    // Nor may the guest take an id from the master's range.
+    NetworkObjectSpec forged{1 * kViewIdsPerActor + 1, 2, "Controller"};
+    service.handle(kGuest, InstantiateRequest{forged, 0});
+    EXPECT_EQ(eventsOf<ObjectCreatedEvent>(kMaster).size(), 1u);
+    EXPECT_TRUE(log.contains("outside its range"));
+}
+
+TEST_F(RoomServiceTest, AnObjectMadeInASceneTheRoomHasLeftIsDropped) {
+    service.handle(kMaster, LoadLevelRequest{"TableScene1"});
+    // The guest made it before hearing of the load.
+    service.handle(kGuest, InstantiateRequest{NetworkObjectSpec{2 * kViewIdsPerActor + 1, 2, "Player"}, 0});
+    EXPECT_TRUE(eventsOf<ObjectCreatedEvent>(kMaster).empty());
+
+    // A newcomer gets only the objects of the scene the room is in.
+    service.handle(kMaster, InstantiateRequest{NetworkObjectSpec{1 * kViewIdsPerActor + 1, 1, "Player"}, 1});
+    constexpr ConnectionId kLate = 3;
+    service.handle(kGuest, DisconnectRequest{});
+    service.handle(kLate, ConnectRequest{"1Classica", "ANNA", "Anna"});
+    service.handle(kLate, JoinRoomRequest{"Tavolo"});
+    ASSERT_EQ(eventsOf<JoinedRoomEvent>(kLate).size(), 1u);
+    EXPECT_EQ(eventsOf<JoinedRoomEvent>(kLate)[0].sceneName, "TableScene1");
+    ASSERT_EQ(eventsOf<ObjectCreatedEvent>(kLate).size(), 1u);
+    EXPECT_EQ(eventsOf<ObjectCreatedEvent>(kLate)[0].object.viewId, 1 * kViewIdsPerActor + 1);
+}
+
+}  // namespace
+}  // namespace net
