@@ -30,6 +30,8 @@ public:
     // hears OnDisconnected(ConnectionLost) at its next frame start.
     void drop();
 
+    // Shared with the transports the link has opened, which outlive no hub
+    // but may outlive the link.
     struct State;
 
 private:

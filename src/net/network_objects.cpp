@@ -5,18 +5,18 @@
 
 namespace net {
 
-NetworkView* NetworkObjects::build(engine::Device& device, const NetworkObjectSpec& spec) {
-    engine::GameObject* object = device.instantiate(spec.templateName);
+NetworkView* NetworkObjects::build(engine::Device& device, const NetworkObjectInfo& info) {
+    engine::GameObject* object = device.instantiate(info.templateName);
     if (!object) return nullptr;
-    object->transform().setPosition(spec.position);
-    object->transform().setRotation(spec.rotation);
+    object->transform().setPosition(info.position);
+    object->transform().setRotation(info.rotation);
     // A template may bring its own view, to register its calls early.
     NetworkView* view = object->getComponent<NetworkView>();
     if (!view) view = &object->addComponent<NetworkView>();
-    view->viewId_ = spec.viewId;
-    view->ownerActor_ = spec.ownerActor;
-    view->group_ = spec.group;
-    views_[spec.viewId] = view;
+    view->viewId_ = info.viewId;
+    view->ownerActor_ = info.ownerActor;
+    view->group_ = info.group;
+    views_[info.viewId] = view;
     return view;
 }
 

@@ -19,7 +19,7 @@ class NetworkView;
 class NetworkObjects {
 public:
     // Null, logged by the device, when it has no template of that name.
-    NetworkView* build(engine::Device& device, const NetworkObjectSpec& spec);
+    NetworkView* build(engine::Device& device, const NetworkObjectInfo& info);
     // Null once the object has gone with its scene.
     NetworkView* find(int viewId);
     void clear() { views_.clear(); }

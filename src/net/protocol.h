@@ -19,7 +19,7 @@ namespace net {
 using ConnectionId = std::uint32_t;
 
 // A network object as every device of the room builds it.
-struct NetworkObjectSpec {
+struct NetworkObjectInfo {
     int viewId = 0;
     int ownerActor = kNoActor;
     std::string templateName;
@@ -56,7 +56,7 @@ struct LoadLevelRequest {
     std::string sceneName;
 };
 struct InstantiateRequest {
-    NetworkObjectSpec object;
+    NetworkObjectInfo object;
     // The room scene the creator made it in; the service drops an object
     // whose scene the room has already left, since every copy would die with
     // that scene anyway.
@@ -120,7 +120,7 @@ struct LevelLoadedEvent {
     int sceneGeneration = 0;
 };
 struct ObjectCreatedEvent {
-    NetworkObjectSpec object;
+    NetworkObjectInfo object;
 };
 struct RpcEvent {
     int senderActor = kNoActor;

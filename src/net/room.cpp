@@ -57,7 +57,7 @@ int Room::join(ConnectionId connection, std::string userId, std::string nickname
     for (const Seat& seat : seats_) players.push_back(seat.player);
     const Seat& joiner = seats_.back();
     send(joiner, JoinedRoomEvent{name_, options_, players, masterActor_, actor, sceneName_, sceneGeneration_});
-    for (const NetworkObjectSpec& object : objects_) send(joiner, ObjectCreatedEvent{object});
+    for (const NetworkObjectInfo& object : objects_) send(joiner, ObjectCreatedEvent{object});
 
     broadcast(PlayerEnteredEvent{joiner.player}, actor);
     if (takesMaster && seats_.size() > 1) broadcast(MasterSwitchedEvent{actor}, actor);
@@ -121,7 +121,7 @@ void Room::loadLevel(int sender, const std::string& sceneName) {
 }
 
 void Room::instantiate(int sender, InstantiateRequest request) {
-    NetworkObjectSpec& object = request.object;
+    NetworkObjectInfo& object = request.object;
     if (object.viewId / kViewIdsPerActor != sender || object.viewId % kViewIdsPerActor == 0) {
         log_.warning("room " + name_ + ": refused object id " + std::to_string(object.viewId) + " from actor " +
                      std::to_string(sender) + ", outside its range");

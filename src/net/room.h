@@ -67,7 +67,7 @@ private:
     int nextActor_ = 1;
     std::string sceneName_;
     int sceneGeneration_ = 0;
-    std::vector<NetworkObjectSpec> objects_;  // of the current scene, for late joiners
+    std::vector<NetworkObjectInfo> objects_;  // of the current scene, for late joiners
 };
 
 }  // namespace net

@@ -136,12 +136,12 @@ engine::GameObject* RoomClient::instantiate(std::string_view templateName, engin
         refuse(operation, "this player's object ids are used up");
         return nullptr;
     }
-    const NetworkObjectSpec spec{room_.localActor * kViewIdsPerActor + ++objectsMade_, room_.localActor,
+    const NetworkObjectInfo made{room_.localActor * kViewIdsPerActor + ++objectsMade_, room_.localActor,
                                  std::string(templateName), position, rotation, group};
     // Sent before it is built, so that a call its components make while
     // being built reaches the others after the object itself.
-    send(InstantiateRequest{spec, room_.sceneGeneration});
-    return &objects_.build(device_, spec)->gameObject();
+    send(InstantiateRequest{made, room_.sceneGeneration});
+    return &objects_.build(device_, made)->gameObject();
 }
 
 void RoomClient::call(NetworkView& view, std::string_view name, RpcTarget target, std::vector<Value> args) {

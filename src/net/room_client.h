@@ -101,7 +101,7 @@ private:
     void send(Request request);
     void endSession(DisconnectCause cause);
 
-    // room_client_events.cpp
+    // The receiving half, in room_client_events.cpp.
     void deliverReceived();
     void apply(Inbound& inbound);
     void on(ConnectedEvent& event);

@@ -62,13 +62,13 @@ INSTANTIATE_TEST_SUITE_P(RoomService, MasterOnlyRequestTest,
                                            Request{LoadLevelRequest{"TableScene2"}}));
 
 TEST_F(RoomServiceTest, AnObjectsOwnerIsTheConnectionsActorWhateverThePayloadSays) {
-    NetworkObjectSpec claimed{2 * kViewIdsPerActor + 1, /*ownerActor=*/1, "Controller"};
+    NetworkObjectInfo claimed{2 * kViewIdsPerActor + 1, /*ownerActor=*/1, "Controller"};
     service.handle(kGuest, InstantiateRequest{claimed, 0});
     ASSERT_EQ(eventsOf<ObjectCreatedEvent>(kMaster).size(), 1u);
     EXPECT_EQ(eventsOf<ObjectCreatedEvent>(kMaster)[0].object.ownerActor, 2);
 
     // Nor may the guest take an id from the master's range.
-    NetworkObjectSpec forged{1 * kViewIdsPerActor + 1, 2, "Controller"};
+    NetworkObjectInfo forged{1 * kViewIdsPerActor + 1, 2, "Controller"};
     service.handle(kGuest, InstantiateRequest{forged, 0});
     EXPECT_EQ(eventsOf<ObjectCreatedEvent>(kMaster).size(), 1u);
     EXPECT_TRUE(log.contains("outside its range"));
@@ -77,11 +77,11 @@ TEST_F(RoomServiceTest, AnObjectsOwnerIsTheConnectionsActorWhateverThePayloadSay
 TEST_F(RoomServiceTest, AnObjectMadeInASceneTheRoomHasLeftIsDropped) {
     service.handle(kMaster, LoadLevelRequest{"TableScene1"});
     // The guest made it before hearing of the load.
-    service.handle(kGuest, InstantiateRequest{NetworkObjectSpec{2 * kViewIdsPerActor + 1, 2, "Player"}, 0});
+    service.handle(kGuest, InstantiateRequest{NetworkObjectInfo{2 * kViewIdsPerActor + 1, 2, "Player"}, 0});
     EXPECT_TRUE(eventsOf<ObjectCreatedEvent>(kMaster).empty());
 
     // A newcomer gets only the objects of the scene the room is in.
-    service.handle(kMaster, InstantiateRequest{NetworkObjectSpec{1 * kViewIdsPerActor + 1, 1, "Player"}, 1});
+    service.handle(kMaster, InstantiateRequest{NetworkObjectInfo{1 * kViewIdsPerActor + 1, 1, "Player"}, 1});
     constexpr ConnectionId kLate = 3;
     service.handle(kGuest, DisconnectRequest{});
     service.handle(kLate, ConnectRequest{"1Classica", "ANNA", "Anna"});
