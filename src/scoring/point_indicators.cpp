@@ -1,0 +1,75 @@
+#include "scoring/point_indicators.h"
+
+#include <algorithm>
+
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "scoring/anim_punti_dai.h"
+#include "rules/cards_manager.h"
+#include "scoring/indicators_points.h"
+
+namespace scopa {
+namespace {
+
+// A point with nothing to show it is still credited, at the moment it would
+// have set off for its indicator, so that the counters keep the pace of a
+// table that draws it.
+engine::Coroutine PuntoSenzaVolo(engine::Device& device, double attesa, int points, bool toLocal, bool scopa) {
+    co_await engine::WaitSeconds{attesa};
+    IndicatorsPoints::AddPoints(device, points, toLocal, scopa);
+}
+
+}  // namespace
+
+void PointIndicators::Awake() { device().statics<PointIndicatorsStatics>().Instance = this; }
+
+PointIndicators* PointIndicators::Instance(engine::Device& device) {
+    return device.statics<PointIndicatorsStatics>().Instance.get();
+}
+
+void PointIndicators::PartiAnimPunto(engine::Device& device, float delay, engine::Vector3 worldPosition, bool toLocal,
+                                     int points, bool scopa) {
+    if (PointIndicators* indicatori = Instance(device); indicatori && indicatori->isActiveAndEnabled()) {
+        indicatori->StartCoroutine(indicatori->DelayAnimPunto(delay, worldPosition, toLocal, points, scopa));
+        return;
+    }
+    device.log().warning("PartiAnimPunto: no point indicators on the table; the point is credited without flying");
+    // The table state keeps the point's time instead: it is where the point
+    // is credited, so it is there whenever crediting is possible at all.
+    if (CardsManager* tavolo = CardsManager::Instance(device); tavolo && tavolo->isActiveAndEnabled()) {
+        tavolo->StartCoroutine(PuntoSenzaVolo(device, delay + Anim_PuntiDai::kSecondiInMostra, points, toLocal, scopa));
+        return;
+    }
+    IndicatorsPoints::AddPoints(device, points, toLocal, scopa);
+}
+
+void PointIndicators::CreaSegnaPuntiBuff(engine::Device& device, const std::vector<engine::Vector3>& posizioni,
+                                         bool toLocal, const std::vector<int>& punti) {
+    if (posizioni.size() != punti.size()) {
+        device.log().warning("CreaSegnaPuntiBuff: " + std::to_string(posizioni.size()) + " positions for " +
+                             std::to_string(punti.size()) + " points; the extra ones are dropped");
+    }
+    const std::size_t quanti = std::min(posizioni.size(), punti.size());
+    for (std::size_t k = 0; k < quanti; ++k) {
+        PartiAnimPunto(device, static_cast<float>(k) * kIntervalloPuntiFalsetta, posizioni[k], toLocal, punti[k],
+                       false);
+    }
+}
+
+engine::Coroutine PointIndicators::DelayAnimPunto(float delay, engine::Vector3 worldPosition, bool toLocal, int points,
+                                                  bool scopa) {
+    co_await engine::WaitSeconds{delay};
+    engine::GameObject* copia = device().instantiate(scopa ? PrefabPuntoScopa : PrefabPunto);
+    Anim_PuntiDai* punto = copia ? copia->getComponent<Anim_PuntiDai>() : nullptr;
+    if (!punto) {
+        device().log().warning("PartiAnimPunto: no point template to show; the point is credited without flying");
+        if (copia) device().destroy(*copia);
+        co_await PuntoSenzaVolo(device(), Anim_PuntiDai::kSecondiInMostra, points, toLocal, scopa);
+        co_return;
+    }
+    if (ContenitorePunti) copia->setParent(ContenitorePunti.get());
+    copia->transform().setPosition(IndicatorsPoints::PosizioneDaVector3(device(), worldPosition));
+    punto->Init(toLocal, points, scopa);
+}
+
+}  // namespace scopa

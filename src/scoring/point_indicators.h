@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/coroutine.h"
+#include "engine/ref.h"
+#include "engine/space/math.h"
+
+namespace engine {
+class Device;
+class GameObject;
+}  // namespace engine
+
+namespace scopa {
+
+class PointIndicators;
+
+struct PointIndicatorsStatics {
+    engine::Ref<PointIndicators> Instance;
+};
+
+// Starts the points that fly to the score indicators: a scopa's point, or
+// the falsetta points of a challenge. The table scene holds one; the match
+// reaches it through the static entry points below, which still credit
+// every point when a table has none, or lacks a template.
+class PointIndicators : public engine::Component {
+public:
+    // Delay between the points of one falsetta challenge.
+    static constexpr float kIntervalloPuntiFalsetta = 0.1f;
+
+    // Templates of a falsetta point and of a scopa point, each an object
+    // with an Anim_PuntiDai.
+    std::string PrefabPunto;
+    std::string PrefabPuntoScopa;
+    // Where the copies go in the interface.
+    engine::Ref<engine::GameObject> ContenitorePunti;
+
+    void Awake() override;
+
+    static PointIndicators* Instance(engine::Device& device);
+
+    // After `delay` seconds, a point of `points` (a scopa when `scopa`)
+    // appears at the screen position of `worldPosition` and flies to the
+    // local player's indicator when `toLocal`, else to the opponent's; it is
+    // credited on arrival. A table without PointIndicators, or without the
+    // template, logs it and credits the point when it would have set off
+    // (after `delay` plus the time it shows), without the flight.
+    static void PartiAnimPunto(engine::Device& device, float delay, engine::Vector3 worldPosition, bool toLocal,
+                               int points, bool scopa);
+    // One falsetta point per position, the k-th (from 0) started after
+    // k x 0.1 s with the k-th value of `punti`.
+    static void CreaSegnaPuntiBuff(engine::Device& device, const std::vector<engine::Vector3>& posizioni,
+                                   bool toLocal, const std::vector<int>& punti);
+
+private:
+    engine::Coroutine DelayAnimPunto(float delay, engine::Vector3 worldPosition, bool toLocal, int points,
+                                     bool scopa);
+};
+
+}  // namespace scopa
