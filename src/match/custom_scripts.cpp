@@ -1,0 +1,214 @@
+// Start-up handshake, the master's deal of a new game, and the rematch.
+#include "match/custom_scripts.h"
+
+#include <exception>
+
+#include "engine/device.h"
+#include "match/match_ports.h"
+#include "match/shuffle.h"
+#include "net/network_view.h"
+#include "net/room_client.h"
+#include "online/match_setup.h"
+#include "rules/cards_manager.h"
+#include "rules/move_log.h"
+#include "table/card_properties.h"
+#include "table/orientations.h"
+#include "table/position_manager.h"
+#include "table/table_hud.h"
+
+namespace scopa {
+namespace {
+
+// How long the waits of a falsetta move last, so that the opponent has time
+// to answer it.
+constexpr float kAttesaRispostaFalsetta = 20.0f;
+// A bot accepts a rematch on a draw from 50 to 99 out of 0 to 99.
+constexpr int kSogliaRivincitaBot = 50;
+
+}  // namespace
+
+void CustomScripts::Awake() { view(); }
+
+void CustomScripts::OnEnable() { StartCoroutine(InitAFineFrame()); }
+
+engine::Coroutine CustomScripts::InitAFineFrame() {
+    // The scene's other objects (the table state, the anchors) start during
+    // this frame; by its end they are all there.
+    co_await engine::EndOfFrame{};
+    try {
+        init();
+    } catch (const std::exception& e) {
+        device().log().error(std::string("errore init: ") + e.what());
+    }
+}
+
+void CustomScripts::Update() {
+    MatchSetup& flags = setup();
+    if ((flags.isMasterReady && flags.IsClientReady) || (flags.IsFakeMatch && flags.isMasterReady)) {
+        // Cleared first, so that both announcements arriving in one frame
+        // start one game.
+        flags.isMasterReady = false;
+        flags.IsClientReady = false;
+        StartProcessStartGame();
+    }
+    net::NetworkView* rete = view();
+    if (callready && rete) {
+        callready = false;
+        rete->RPC("GetReady", net::RpcTarget::All, IsMasterClient());
+    }
+}
+
+void CustomScripts::init() {
+    CardsManager& stato = tavolo();
+    stato.StartGame();
+    FacciaSopraMani = scopa::FacciaSopraMani;
+    FacciaSotto = scopa::FacciaSotto;
+    FacciaSottoWin = scopa::FacciaSottoWin;
+    IDPlayer = IsMasterClient() ? 1 : 2;
+    const engine::Vector3 fuori = ancora(posizioni().PosMazzoOUT, "PosMazzoOUT");
+    for (std::size_t i = 0; i < AllCarteTavolo.size(); ++i) {
+        AllCarteTavolo[i] = stato.Cards[i];
+        CardProperties* card = AllCarteTavolo[i] ? AllCarteTavolo[i]->getComponent<CardProperties>() : nullptr;
+        cardProperties[i] = card;
+        if (!card) continue;
+        // A bot rematch reuses the cards: what the last game left pending
+        // must not move them again.
+        card->StopAllCoroutines();
+        card->ForceOrientation(FacciaSotto);
+        card->ForceDestination(fuori);
+    }
+    stato.gameEnded = false;
+    askReplayMaster = false;
+    askReplayClient = false;
+}
+
+void CustomScripts::SendReady() { callready = true; }
+
+void CustomScripts::GetReady(bool ismaster) {
+    if (ismaster) {
+        setup().isMasterReady = true;
+    } else {
+        setup().IsClientReady = true;
+    }
+}
+
+void CustomScripts::StartProcessStartGame() {
+    net::NetworkView* rete = view();
+    if (rete && rete->isMine()) {
+        if (TurnClockPort* clock = turnClock()) clock->SetSegnalatore(this);
+        gameObject().setName("MioComunicatore");
+    }
+    net::RoomClient& client = net::roomClient(device());
+    TableHud* hud = TableHud::Instance(device());
+    if (client.roomPlayerCount() == 2) {
+        if (!client.isMasterClient() && rete) rete->RPC("StartGame", net::RpcTarget::MasterClient, IDPlayer);
+        const auto& giocatori = client.playerList();
+        if (hud) hud->SetNomeAvversario(giocatori[client.isMasterClient() ? 1 : 0].nickname);
+    } else if (setup().IsFakeMatch) {
+        if (hud) hud->SetNomeAvversario(setup().PublicRandomPlayerName);
+        if (client.isMasterClient()) StartCoroutine(DelayStart());
+    }
+}
+
+void CustomScripts::StartGame(int /*idMsg*/) {
+    if (IsMasterClient()) StartCoroutine(DelayStart());
+}
+
+engine::Coroutine CustomScripts::DelayStart() {
+    co_await engine::WaitSeconds{0.1};
+    try {
+        CardsManager& stato = tavolo();
+        stato.CarteMazzoRimanenti = MescolaMazzo(device().random());
+        if (device().prefs().getInt("AbledVibration", 0) == 0) device().facts().vibrate();
+        ResetVariableGame();
+        askReplayMaster = false;
+        askReplayClient = false;
+        PrimaDistribuzione();
+    } catch (const std::exception& e) {
+        Abbandona("errore DelayStart", e.what());
+    }
+}
+
+void CustomScripts::PrimaDistribuzione() {
+    CardsManager& stato = tavolo();
+    if (ForceExtraction) {
+        EstraiPerTest();
+    } else {
+        EstraiTrecarte();
+        EstraiQuattroCarte();
+    }
+    chiInizia = device().random().range(0, 100) > 50 && !ForceExtraction;
+    statics(device()).TurnoNumero = 1;
+    net::NetworkView& rete = vista();
+    if (setup().PlayFriendState != 0) rete.RPC("SettaIfFalsetta", net::RpcTarget::All, setup().IsScopaFalsetta);
+    InviaRicevi3Carte();
+    rete.RPC("RiceviCarteTavoloIniziali", net::RpcTarget::All, IDPlayer, net::IntArray(stato.CarteTavolo));
+    statics(device()).TurnoNumero = 0;
+    rete.RPC("ChangeTurn", net::RpcTarget::All, chiInizia);
+}
+
+void CustomScripts::ResetVariableGame() {
+    constantVariables(device()).InizializzaListaMosse();
+    CardsManager& stato = tavolo();
+    stato.gameEnded = false;
+    stato.VinteCarteMaster.clear();
+    stato.VinteCarteOpponent.clear();
+    stato.CarteTavolo.clear();
+    stato.CarteMaster.clear();
+    stato.CarteOpponent.clear();
+    stato.ScopeMaster = 0;
+    stato.ScopeOpponent = 0;
+    stato.PuntiBluffMaster = 0;
+    stato.PuntiBluffOpponent = 0;
+    // A scopa still booked when the last game ended must not reach this one.
+    stato.ScopaPrenota = 0;
+    stato.LastPresa = CardsManager::kNessunaPresa;
+    CardsManagerStatics& bot = CardsManager::statics(device());
+    bot.PercentageSuccesIa = device().random().range(bot.MinRangeIA, bot.MaxRangeIA);
+    bot.FakeIARejectMatch = false;
+    if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
+    temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
+}
+
+void CustomScripts::UpdateTimers() {
+    const bool attesaRisposta = StatoFalsetta == FaseFalsetta::InRisoluzione;
+    statics(device()).SecondiPrimaDiMettereLeCarteInWin =
+        attesaRisposta ? kAttesaRispostaFalsetta : DEFAULTSecondiPrimaDiMettereLeCarteInWin;
+    SecondiPrimaDiNextTurnConCartePrese =
+        attesaRisposta ? kAttesaRispostaFalsetta : DEFAULSecondiPrimaDiNextTurnConCartePrese;
+}
+
+void CustomScripts::SettaIfFalsetta(bool isFalsetta) { setup().IsScopaFalsetta = isFalsetta; }
+
+void CustomScripts::AskReplay() {
+    if (net::NetworkView* rete = view()) rete->RPC("ActualAskReplay", net::RpcTarget::All, IsMasterClient());
+}
+
+void CustomScripts::ActualAskReplay(bool IsMaster) {
+    if (setup().IsFakeMatch) {
+        CardsManagerStatics& bot = CardsManager::statics(device());
+        if (bot.FakeIARejectMatch) return;
+        if (device().random().range(0, 100) < kSogliaRivincitaBot) {
+            // The results panel's own timeout tells the player.
+            bot.FakeIARejectMatch = true;
+            return;
+        }
+        net::NetworkView& rete = vista();
+        rete.RPC("init", net::RpcTarget::All);
+        rete.RPC("StartGame", net::RpcTarget::MasterClient, IDPlayer);
+        return;
+    }
+    if (IsMaster) {
+        askReplayMaster = true;
+    } else {
+        askReplayClient = true;
+    }
+    net::RoomClient& client = net::roomClient(device());
+    // Only the master may load a scene for the room; the other device
+    // follows it there.
+    if (askReplayMaster && askReplayClient && client.roomPlayerCount() == 2 && client.isMasterClient()) {
+        client.loadLevel("TableScene2");
+    }
+}
+
+}  // namespace scopa

@@ -1,0 +1,275 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/coroutine.h"
+#include "engine/ref.h"
+#include "engine/space/math.h"
+#include "match/capture_options.h"
+#include "rules/card_values.h"
+#include "rules/combination.h"
+#include "rules/id_mossa.h"
+
+namespace engine {
+class Device;
+class GameObject;
+}  // namespace engine
+
+namespace net {
+class NetworkView;
+}
+
+namespace scopa {
+
+class CardProperties;
+class CardsManager;
+class PositionManager;
+class TurnClockPort;
+struct MatchSetup;
+
+// What the local player may do now (statoGioco).
+enum class StatoGioco : int {
+    SceltaCarta = 0,        // own turn: tap a hand card
+    SceltaCarteTavolo = 1,  // own turn: tap the table cards of a capture
+    TurnoAvversario = 2,
+    MossaInviata = 3,       // own move sent, waiting for it and its animations
+};
+
+// StatoFalsetta: where the current move stands in the falsetta mode.
+enum class FaseFalsetta : int {
+    Normale = 1,
+    InRisoluzione = 2,  // a falsetta move waits for its answer
+    SceltaClaim = 3,    // the local player is choosing the cards of a claim
+};
+
+// CalledBluff: which side of a pending falsetta this device is on.
+enum class FalsettaPendente : int {
+    Nessuna = 0,
+    DaDecidere = 1,         // the opponent laid it; the local player answers
+    AttesaRisposta = 2,     // the local player laid it and waits
+};
+
+// The controller's values that outlive one controller object: a bot
+// rematch keeps the object, an online one rebuilds it, and both read these.
+struct CustomScriptsStatics {
+    // Set to 1 before the first deal of a game and to 0 before its first
+    // turn; every turn adds 1. Move records and the bot's first-deal delay
+    // read it.
+    int TurnoNumero = 0;
+    // Current delay before captured cards fly to the pile (20 s while a
+    // falsetta waits for its answer).
+    float SecondiPrimaDiMettereLeCarteInWin = 1.5f;
+};
+
+// The match controller: one network object per table, owned by the master
+// client and mirrored on the other device, through whose remote calls the
+// two devices play a game. Each device runs it on its own copy of the table
+// state (CardsManager), seen from the local player's side. The master client
+// owns the deck, deals, relays every move and announces every turn.
+//
+// Its code is split by concern: start-up and rematch (custom_scripts.cpp),
+// dealing and table slots (custom_scripts_deal.cpp), a played card
+// (custom_scripts_play.cpp), turns and the end of the game
+// (custom_scripts_turns.cpp), remote calls and who may send them
+// (custom_scripts_calls.cpp), the forced move (custom_scripts_forced.cpp).
+class CustomScripts : public engine::Component {
+public:
+    // Tunables, set by the scene; the defaults are the game's.
+    float incrementoDaiCarte = 0.3f;       // seconds between two cards of a deal
+    float tempoCarteIniziali = 2.5f;       // before the first table card of a game moves
+    float defaultTempoMazzo = 3.0f;        // deck view time of a deal
+    float temporitiramazzo = 2.0f;         // deck view time of the next deal
+    float temporitiramazzoextra = 1.0f;    // added for a game's first deal
+    float tempoDaiCarteMano = 0.5f;        // before the first hand card moves
+    // Deals the fixed test layout instead of a shuffled deck.
+    bool ForceExtraction = false;
+    float QuantoAggiuntaTempoRispostaIA = 2.0f;
+    float AggiuntaTempoRispostaIA = 0.0f;
+    float MinTempoRispostaIA = 0.6f;
+    float MaxTempoRispostaIA = 1.0f;
+    float DEFAULTSecondiPrimaDiMettereLeCarteInWin = 1.5f;
+    float DEFAULSecondiPrimaDiNextTurnConCartePrese = 0.5f;
+    float SecondiControlloRiordineCarteConCartePrese = 0.7f;
+    float SecondiControlloRiordineCarteSenzaCartePrese = 0.1f;
+    float SecondiPrimaDiNextTurnSenzaCartePrese = 0.2f;
+    float SecondiPrimaDiNextTurnConCartePrese = 0.5f;
+
+    // Set by init.
+    engine::Vector3 FacciaSopraMani{0.0f};
+    engine::Vector3 FacciaSotto{0.0f};
+    engine::Vector3 FacciaSottoWin{0.0f};
+    std::array<engine::Ref<engine::GameObject>, kCarteNelMazzo> AllCarteTavolo;
+    std::array<engine::Ref<CardProperties>, kCarteNelMazzo> cardProperties;  // index CardId - 1
+    int IDPlayer = -1;  // 1 on the master client, 2 on the other device
+
+    // State of the game in progress.
+    bool callready = false;  // a ready announcement goes out next frame
+    StatoGioco statoGioco = StatoGioco::SceltaCarta;
+    FaseFalsetta StatoFalsetta = FaseFalsetta::Normale;
+    FalsettaPendente CalledBluff = FalsettaPendente::Nessuna;
+    std::vector<CardId> CombinazioneSelezioneInCorso;  // table cards tapped so far, in tap order
+    CardId CartaSelezionataPerSelezione = 0;            // the hand card whose capture is being chosen
+    CardId CartABluff = 0;                              // falsetta mode: the last move's card
+    std::vector<CardId> CartEBluff;                     // and its capture list
+    bool askReplayMaster = false;
+    bool askReplayClient = false;
+    bool chiInizia = false;  // the master client opens this game
+    int IAFidato = 0;
+    bool inAnimationDaiCarte = false;  // a hand is being dealt: taps wait
+
+    static CustomScriptsStatics& statics(engine::Device& device);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+    // --- start-up and rematch -------------------------------------------
+    // Puts the 40 cards face down off the table and clears the end-of-game
+    // flags. Also the remote call "init".
+    void init();
+    // The ready component calls this once it has found the controller.
+    void SendReady();
+    void GetReady(bool ismaster);
+    void StartProcessStartGame();
+    void StartGame(int idMsg);
+    void ResetVariableGame();
+    void UpdateTimers();
+    void SettaIfFalsetta(bool isFalsetta);
+    // The results panel's rematch button, through the turn clock.
+    void AskReplay();
+    void ActualAskReplay(bool IsMaster);
+
+    // --- dealing and table slots ----------------------------------------
+    void EstraiTrecarte();
+    void EstraiQuattroCarte();
+    void EstraiPerTest();
+    void DaiAltreCarte();
+    void Ricevi3Carte(int idMsg, const std::vector<CardId>& MasterCards, const std::vector<CardId>& ClientsCards,
+                      const std::vector<CardId>& CarteMazzoRimanenti);
+    void RiceviCarteTavoloIniziali(int idMsg, const std::vector<CardId>& CarteTavoloR);
+    void AggiornaCheckPosizioniCarte();
+    void AssegnaCartaToTable(CardId carta);
+    void AssegnaCartaToTablePosition(CardId carta, int pos, float delay);
+    void ControllaRiordineCarte();
+    // Face up with a fresh random tilt of +5 or -5 degrees.
+    engine::Vector3 FacciaSopraTavolo();
+
+    // --- playing a card ---------------------------------------------------
+    // A tap: the tapped card's CardId, or -1 when nothing was hit. The one
+    // entry point of the player's taps, hand cards and table cards alike.
+    void SelezionataCarta(int car);
+    void VisualizeMessage(std::string_view message);
+    void CartaAttualmenteSelezionata(CardId car, bool TurnoForzato);
+    // The captures `car` may make on the current table (rules' search over
+    // CarteTavolo).
+    std::vector<Combination> CercaPossibiliCombinazioni(CardId car) const;
+    void PannelloSelezione(CardId car, const std::vector<Combination>& combinazioni);
+    void CartaSelezionataDaSelezione(int car);
+    void DisabilitaSelectAnimazione();
+    void GiocaXCombinazione(bool falsetta);
+    void GiocaUnicaCombinazionePossibile(CardId car, const Combination& combinazioneSelezionata);
+    // Sends a move to the master client; no capture list lays the card.
+    void GiocaCombinazione(CardId car, std::optional<std::vector<CardId>> combinazioneSelezionata, bool falsetta);
+    // Master client: relays a move to every device, unchanged.
+    void MasterCalledMove(CardId car, const std::optional<std::vector<CardId>>& combinazioneSelezionata,
+                          bool ismastermove, bool falsetta);
+    void RiceviMossa(const std::optional<std::vector<CardId>>& CartePreseDalTavolo, CardId CartaGiocata,
+                     bool IsMasterMakingMove, bool Falsetta);
+    void GesisciRichiestaPannello(bool IsMasterMakingMove, bool falsetta);
+
+    // --- turns and the end of the game ------------------------------------
+    void MasterChangeTurn();
+    void ChangeTurn(bool ismasterTurn);
+    // The end-of-game sweep, named as they always were: ...ToOpponent fills
+    // the local pile, ...ToMaster the opponent's.
+    void AssignEndGameCardsToOpponent();
+    void AssignEndGameCardsToMaster();
+    // Both hands empty, the deck down to 5 cards or fewer and every card in a
+    // pile or on the table. The other device keeps no deck, so there the
+    // count of 40 decides.
+    bool UltimaGiocata() const;
+
+    // --- the forced move --------------------------------------------------
+    // The turn clock ran out: play the bot's choice for the local player.
+    void GiocaAlPostoMioIA();
+    void PlayIAForMePart2(const OpzioniPresa& opzioni);
+    // The mover flag of a move made here: in a bot game the local player
+    // counts as master and the bot as not; online, the room roles decide.
+    bool IsMakingMasterForIA(bool perGiocatoreLocale) const;
+
+    // This copy belongs to the master client: the local player's own object
+    // on the master device, the other's elsewhere. Deal and move handlers act
+    // only then.
+    bool CopiaDelMaster() const;
+    bool IsMasterClient() const;
+    // Null until the object carries one.
+    net::NetworkView* view();
+
+private:
+    // custom_scripts.cpp
+    engine::Coroutine InitAFineFrame();
+    engine::Coroutine DelayStart();
+    void PrimaDistribuzione();
+
+    // custom_scripts_deal.cpp
+    engine::Coroutine BloccaTocchi(float dopo, bool blocca);
+    engine::Coroutine DelayCallAnalytics();
+    void JustCloseRoom();
+    void InviaRicevi3Carte();
+
+    // custom_scripts_play.cpp
+    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool isfalsetta, CardId cartagiocata,
+                                            bool mossaLocale);
+    void EseguiPresa(const std::vector<CardId>& presa, CardId giocata, bool mossaLocale, bool falsetta);
+    void RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata, bool IsMasterMakingMove,
+                       bool falsetta);
+    // Flies a point to a player's indicator (or credits it, headless).
+    void PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa);
+    engine::Coroutine AccreditaDopo(float ritardo, bool alGiocatoreLocale, int punti, bool scopa);
+
+    // custom_scripts_turns.cpp
+    engine::Coroutine DelayDaiCarte(bool presedatavolo);
+    engine::Coroutine DelayAzioniNextTurn(bool presedatavolo);
+    engine::Coroutine ControlloAzioniEndGame();
+    engine::Coroutine MiniDelayEndGame();
+    engine::Coroutine MiniDelayEndGame2();
+    void SpazzaTavolo(bool versoPilaLocale);
+
+    // custom_scripts_calls.cpp
+    void RegistraChiamate(net::NetworkView& rete);
+    bool MittenteEIlMaster(int senderActor, std::string_view chiamata) const;
+    bool FlagMasterDelMittente(bool ismaster, int senderActor, std::string_view chiamata) const;
+    std::optional<std::string> MotivoRifiutoRelay(CardId car, const std::optional<std::vector<CardId>>& presa,
+                                                  bool ismastermove, bool falsetta, int senderActor) const;
+
+    // Shared lookups; each throws std::runtime_error when the scene lacks
+    // what it names, which the calling handler turns into an abandoned game.
+    net::NetworkView& vista();
+    CardsManager& tavolo() const;
+    PositionManager& posizioni() const;
+    CardProperties& carta(CardId id);
+    engine::Vector3 ancora(const engine::Ref<engine::GameObject>& anchor, std::string_view nome) const;
+    engine::Vector3 ancora(const std::vector<engine::Ref<engine::GameObject>>& anchors, std::size_t i,
+                           std::string_view nome) const;
+    engine::Vector3 slotTavolo(int slot) const;
+    bool carteInizializzate() const;
+    void initSeMancano();
+    MatchSetup& setup() const;
+    TurnClockPort* turnClock() const;
+    void SetScritta(int id);
+    // A handler failed: log it and leave the game.
+    void Abbandona(std::string_view diagnostica, std::string_view dettaglio);
+
+    engine::Ref<net::NetworkView> view_;
+    // Whose turn the last "ChangeTurn" gave, and whether the master has
+    // relayed that turn's move yet; the relay checks both.
+    std::optional<bool> turnoDelMaster_;
+    bool mossaDelTurnoRelayata_ = false;
+};
+
+}  // namespace scopa

@@ -1,0 +1,309 @@
+// One move: the taps that choose it, sending it, and carrying it out on
+// every device with its scopa check.
+#include <algorithm>
+#include <exception>
+#include <numeric>
+
+#include "engine/device.h"
+#include "match/custom_scripts.h"
+#include "match/match_hooks.h"
+#include "match/match_ports.h"
+#include "net/network_view.h"
+#include "online/match_setup.h"
+#include "rules/capture_choice.h"
+#include "rules/cards_manager.h"
+#include "rules/move_log.h"
+#include "table/card_properties.h"
+#include "table/position_manager.h"
+#include "table/ui_manager.h"
+
+namespace scopa {
+namespace {
+
+bool contiene(const std::vector<CardId>& carte, CardId carta) { return std::ranges::find(carte, carta) != carte.end(); }
+
+int sommaValori(const std::vector<CardId>& carte) {
+    return std::accumulate(carte.begin(), carte.end(), 0,
+                           [](int somma, CardId c) { return somma + RitornaValoreCarta(c); });
+}
+
+// A tap that hit no card arrives as -1.
+bool nessunaCarta(int car) { return car < kPrimaCarta; }
+
+}  // namespace
+
+void CustomScripts::SelezionataCarta(int car) {
+    if (inAnimationDaiCarte) {
+        VisualizeMessage("wait Animatgion");
+        return;
+    }
+    const CardsManager& stato = tavolo();
+    switch (statoGioco) {
+        case StatoGioco::SceltaCarta:
+            if (nessunaCarta(car)) {
+                VisualizeMessage("selezionato nulla");
+                DisabilitaSelectAnimazione();
+            } else if (!contiene(stato.CarteMaster, car)) {
+                VisualizeMessage("La carta non è tua!");
+            } else {
+                VisualizeMessage("CARTA SELEZIONATA");
+                if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
+                // FIXME: in the falsetta mode the falsetta question for this
+                // card opens here (UIManager.SetCartaAskIfFalsetta); until the
+                // falsetta switch exists every card is played openly.
+                CartaAttualmenteSelezionata(car, false);
+            }
+            return;
+        case StatoGioco::SceltaCarteTavolo:
+            if (nessunaCarta(car)) {
+                VisualizeMessage("selezionato nulla");
+                DisabilitaSelectAnimazione();
+            } else if (contiene(stato.CarteTavolo, car)) {
+                CartaSelezionataDaSelezione(car);
+            } else {
+                VisualizeMessage("Non è una carta del tavolo!");
+            }
+            return;
+        case StatoGioco::TurnoAvversario: VisualizeMessage("Turno dell'avversario"); return;
+        case StatoGioco::MossaInviata: VisualizeMessage("Turno tuo in attesa di animazione"); return;
+    }
+}
+
+std::vector<Combination> CustomScripts::CercaPossibiliCombinazioni(CardId car) const {
+    return scopa::CercaPossibiliCombinazioni(tavolo().CarteTavolo, car);
+}
+
+void CustomScripts::CartaAttualmenteSelezionata(CardId car, bool /*TurnoForzato*/) {
+    // FIXME: with StatoFalsetta at SceltaClaim and cards on the table, the
+    // falsetta claim selection (EvidenziaTuttePerFalsetta) opens instead.
+    const std::vector<Combination> combinazioni = CercaPossibiliCombinazioni(car);
+    if (combinazioni.empty()) {
+        GiocaCombinazione(car, std::nullopt, false);
+    } else if (combinazioni.size() == 1) {
+        GiocaUnicaCombinazionePossibile(car, combinazioni.front());
+    } else {
+        PannelloSelezione(car, combinazioni);
+    }
+}
+
+void CustomScripts::GiocaUnicaCombinazionePossibile(CardId car, const Combination& combinazioneSelezionata) {
+    GiocaCombinazione(car, tableCardsForCombination(tavolo().CarteTavolo, combinazioneSelezionata), false);
+}
+
+void CustomScripts::PannelloSelezione(CardId car, const std::vector<Combination>& combinazioni) {
+    statoGioco = StatoGioco::SceltaCarteTavolo;
+    SetScritta(1);
+    CartaSelezionataPerSelezione = car;
+    CombinazioneSelezioneInCorso.clear();
+    for (const CardId c : tavolo().CarteTavolo) {
+        const int valore = RitornaValoreCarta(c);
+        const bool offerta = std::ranges::any_of(
+            combinazioni, [valore](const Combination& comb) { return std::ranges::find(comb, valore) != comb.end(); });
+        if (offerta) carta(c).SetAnimationSelect(AnimazioneSelezione::Candidata);
+    }
+}
+
+void CustomScripts::CartaSelezionataDaSelezione(int car) {
+    if (nessunaCarta(car)) {
+        DisabilitaSelectAnimazione();
+        return;
+    }
+    if (car == CartaSelezionataPerSelezione) {
+        VisualizeMessage("la carta è quella selezionata");
+        return;
+    }
+    if (contiene(CombinazioneSelezioneInCorso, car)) {
+        VisualizeMessage("carta gia selezionata");
+        return;
+    }
+    CombinazioneSelezioneInCorso.push_back(car);
+    carta(car).SetAnimationSelect(AnimazioneSelezione::Scelta);
+    const int somma = sommaValori(CombinazioneSelezioneInCorso);
+    // FIXME: in a falsetta claim (StatoFalsetta SceltaClaim) the claim's own
+    // rules apply here: any set worth 10 or less, with its confirm buttons.
+    // The chosen set is not compared with the offered ones: whatever adds up
+    // is a capture.
+    const int obiettivo = RitornaValoreCarta(CartaSelezionataPerSelezione);
+    if (somma == obiettivo) {
+        GiocaXCombinazione(false);
+    } else if (somma > obiettivo) {
+        VisualizeMessage("combinazioneErrata");
+        DisabilitaSelectAnimazione();
+    }
+}
+
+void CustomScripts::DisabilitaSelectAnimazione() {
+    statoGioco = StatoGioco::SceltaCarta;
+    SetScritta(0);
+    // FIXME: the falsetta switch is reset here (unarmed, shown in the
+    // falsetta mode while the table holds cards).
+    StatoFalsetta = FaseFalsetta::Normale;
+    if (UIManager* ui = UIManager::Instance(device())) ui->SetConfirmBLUFFVISIBLE(false);
+    for (const CardId c : tavolo().CarteTavolo) carta(c).SetAnimationSelect(AnimazioneSelezione::Nessuna);
+}
+
+void CustomScripts::GiocaXCombinazione(bool falsetta) {
+    std::vector<CardId> scelte = CombinazioneSelezioneInCorso;
+    DisabilitaSelectAnimazione();
+    GiocaCombinazione(CartaSelezionataPerSelezione, std::move(scelte), falsetta);
+}
+
+void CustomScripts::GiocaCombinazione(CardId car, std::optional<std::vector<CardId>> combinazioneSelezionata,
+                                      bool falsetta) {
+    statoGioco = StatoGioco::MossaInviata;
+    TurnClockPort* clock = turnClock();
+    if (clock) clock->StopCronometro();
+    SetScritta(3);
+    // FIXME: the falsetta switch hides here, keeping its armed state.
+    if (combinazioneSelezionata && clock) clock->StartConteggioControllo();
+    vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, car, net::IntArray(std::move(combinazioneSelezionata)),
+                IsMasterClient(), falsetta);
+}
+
+void CustomScripts::MasterCalledMove(CardId car, const std::optional<std::vector<CardId>>& combinazioneSelezionata,
+                                     bool ismastermove, bool falsetta) {
+    if (!IsMasterClient()) return;
+    mossaDelTurnoRelayata_ = true;
+    vista().RPC("RiceviMossa", net::RpcTarget::All, net::IntArray(combinazioneSelezionata), car, ismastermove,
+                falsetta);
+}
+
+void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CartePreseDalTavolo, CardId CartaGiocata,
+                                bool IsMasterMakingMove, bool Falsetta) {
+    CalledBluff = FalsettaPendente::Nessuna;
+    StatoFalsetta = FaseFalsetta::Normale;
+    const bool mossaLocale = IsMasterMakingMove == IsMasterClient();
+    if (Falsetta) {
+        CalledBluff = mossaLocale ? FalsettaPendente::AttesaRisposta : FalsettaPendente::DaDecidere;
+        StatoFalsetta = FaseFalsetta::InRisoluzione;
+    }
+    if (setup().IsScopaFalsetta) {
+        CartABluff = CartaGiocata;
+        CartEBluff = CartePreseDalTavolo.value_or(std::vector<CardId>{});
+        UpdateTimers();
+    }
+    if (!CopiaDelMaster()) return;
+    try {
+        initSeMancano();
+        CardsManager& stato = tavolo();
+        if (!CartePreseDalTavolo) {
+            AssegnaCartaToTable(CartaGiocata);
+            stato.CarteTavolo.push_back(CartaGiocata);
+            stato.RemoveFromHands(CartaGiocata);
+        } else {
+            stato.LastPresa = mossaLocale ? CardsManager::kPresaMaster : CardsManager::kPresaOpponent;
+            GesisciRichiestaPannello(IsMasterMakingMove, Falsetta);
+            EseguiPresa(*CartePreseDalTavolo, CartaGiocata, mossaLocale, Falsetta);
+        }
+        RegistraMossa(CartePreseDalTavolo, CartaGiocata, IsMasterMakingMove, Falsetta);
+        StartCoroutine(ControllaSeAltreCarte(CartePreseDalTavolo.has_value(), Falsetta, CartaGiocata, mossaLocale));
+    } catch (const std::exception& e) {
+        Abbandona("errore RiceviMossa", "card played " + std::to_string(CartaGiocata) + ": " + e.what());
+    }
+}
+
+void CustomScripts::EseguiPresa(const std::vector<CardId>& presa, CardId giocata, bool mossaLocale, bool falsetta) {
+    CardsManager& stato = tavolo();
+    const PositionManager& anchors = posizioni();
+
+    const float attesaPila = statics(device()).SecondiPrimaDiMettereLeCarteInWin;
+    const engine::Vector3 pila = mossaLocale ? ancora(anchors.PosVinteMaster, "PosVinteMaster")
+                                             : ancora(anchors.PosVintOpponent, "PosVintOpponent");
+    // A capture may take more cards than the scene has show places; the
+    // extra ones share the last place rather than fail the move.
+    auto postoInVista = [&anchors, this](std::size_t posto) {
+        if (anchors.PosEvidenziate.empty()) return ancora(anchors.PosEvidenziate, 0, "PosEvidenziate");
+        return ancora(anchors.PosEvidenziate, std::min(posto, anchors.PosEvidenziate.size() - 1), "PosEvidenziate");
+    };
+    auto mettiInPila = [&](CardProperties& c) {
+        c.SetDesination(pila, attesaPila, false, SuonoCarta::Tavolo);
+        c.SetOrientation(FacciaSottoWin, attesaPila);
+    };
+
+    CardProperties& giocataObj = carta(giocata);
+    giocataObj.SetDesination(postoInVista(0), 0.0f, false, SuonoCarta::Tavolo);
+    giocataObj.SetOrientation(falsetta && setup().IsScopaFalsetta ? FacciaSotto : FacciaSopraMani, 0.0f);
+    std::size_t posto = 1;
+    for (const CardId c : presa) {
+        if (c == 0) continue;
+        CardProperties& presaObj = carta(c);
+        presaObj.SetDesination(postoInVista(posto++), 0.0f, false, SuonoCarta::Tavolo);
+        presaObj.SetOrientation(FacciaSopraMani, 0.0f);
+    }
+    mettiInPila(giocataObj);
+    for (const CardId c : presa) {
+        if (c != 0) mettiInPila(carta(c));
+    }
+
+    std::vector<CardId>& mucchio = mossaLocale ? stato.VinteCarteMaster : stato.VinteCarteOpponent;
+    stato.RemoveFromHands(giocata);
+    mucchio.push_back(giocata);
+    for (const CardId c : presa) {
+        // Only cards that lie on the table change hands, so that a card is
+        // never in two lists at once.
+        if (std::erase(stato.CarteTavolo, c) > 0) mucchio.push_back(c);
+    }
+}
+
+void CustomScripts::GesisciRichiestaPannello(bool IsMasterMakingMove, bool falsetta) {
+    const bool mossaAvversario = IsMasterMakingMove != IsMasterClient();
+    if (UIManager* ui = UIManager::Instance(device())) {
+        ui->IniziaPoggiaCarte(mossaAvversario, falsetta && setup().IsScopaFalsetta,
+                              statics(device()).SecondiPrimaDiMettereLeCarteInWin);
+    }
+    // FIXME: in a bot game, a falsetta the local player laid is answered by
+    // the bot here (SetIaVediCarte).
+}
+
+void CustomScripts::RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata,
+                                  bool IsMasterMakingMove, bool falsetta) {
+    std::vector<CardId> carte{giocata};
+    idMossa tipo = idMossa::MettiSulTavolo;
+    if (presa) {
+        carte.insert(carte.end(), presa->begin(), presa->end());
+        // In the falsetta mode a capture shown openly is told apart from a
+        // covered one.
+        tipo = setup().IsScopaFalsetta && !falsetta ? idMossa::MostraCarte : idMossa::MettiNelMazzo;
+    }
+    AggiungiMossa(device(), tipo, IsMasterMakingMove, falsetta, std::move(carte),
+                  MoveContext{IsMasterClient(), statics(device()).TurnoNumero});
+}
+
+engine::Coroutine CustomScripts::ControllaSeAltreCarte(bool presedatavolo, bool isfalsetta, CardId cartagiocata,
+                                                       bool mossaLocale) {
+    co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
+    CardsManager* stato = CardsManager::Instance(device());
+    if (stato && !UltimaGiocata() && stato->CarteTavolo.empty()) {
+        if (isfalsetta && setup().IsScopaFalsetta) {
+            // Booked until the falsetta is answered.
+            stato->ScopaPrenota = mossaLocale ? CardsManager::kPresaMaster : CardsManager::kPresaOpponent;
+        } else if (CardProperties* c = cardProperties[static_cast<std::size_t>(cartagiocata - 1)].get()) {
+            PartiAnimPunto(0.1f, c->transform().position(), mossaLocale, 1, true);
+        }
+        if (const auto& banner = device().statics<MatchHooks>().PartiAnimazioneScopa) banner(mossaLocale ? 0 : 1);
+    }
+    StartCoroutine(DelayDaiCarte(presedatavolo));
+}
+
+void CustomScripts::PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa) {
+    if (const auto& vola = device().statics<MatchHooks>().PartiAnimPunto) {
+        vola(ritardo, da, alGiocatoreLocale, punti, scopa);
+        return;
+    }
+    StartCoroutine(AccreditaDopo(ritardo, alGiocatoreLocale, punti, scopa));
+}
+
+engine::Coroutine CustomScripts::AccreditaDopo(float ritardo, bool alGiocatoreLocale, int punti, bool scopa) {
+    co_await engine::WaitSeconds{ritardo};
+    CardsManager* stato = CardsManager::Instance(device());
+    if (!stato) co_return;
+    // As the score indicator credits an arriving point: a scopa counts one
+    // whatever it carries; anything else is falsetta points.
+    if (scopa) {
+        ++(alGiocatoreLocale ? stato->ScopeMaster : stato->ScopeOpponent);
+    } else {
+        (alGiocatoreLocale ? stato->PuntiBluffMaster : stato->PuntiBluffOpponent) += punti;
+    }
+}
+
+}  // namespace scopa

@@ -1,0 +1,160 @@
+// After a move: the end-of-move wait, the next turn, and the end of the game.
+#include <exception>
+
+#include "engine/device.h"
+#include "match/custom_scripts.h"
+#include "match/match_ports.h"
+#include "net/network_view.h"
+#include "rules/cards_manager.h"
+#include "rules/move_log.h"
+#include "table/card_properties.h"
+#include "table/next_turn_wait.h"
+#include "table/position_manager.h"
+
+namespace scopa {
+namespace {
+
+// The last play: no deal is left once the deck is down to this.
+constexpr std::size_t kMazzoFinito = 5;
+// The automatic trust of a falsetta fires when this much of the wait is left.
+constexpr float kAttesaFiduciaAutomatica = 4.0f;
+
+}  // namespace
+
+bool CustomScripts::UltimaGiocata() const {
+    const CardsManager& stato = tavolo();
+    const std::size_t carteViste = stato.VinteCarteMaster.size() + stato.VinteCarteOpponent.size() +
+                                   stato.CarteTavolo.size();
+    return stato.CarteMaster.empty() && stato.CarteOpponent.empty() &&
+           stato.CarteMazzoRimanenti.size() <= kMazzoFinito && carteViste == kCarteNelMazzo;
+}
+
+engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
+    try {
+        co_await engine::WaitSeconds{1.0};
+        CardProperties::NessunaCartaInMovimento(device());
+        co_await engine::WaitSeconds{presedatavolo ? SecondiControlloRiordineCarteConCartePrese
+                                                   : SecondiControlloRiordineCarteSenzaCartePrese};
+        co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
+        ControllaRiordineCarte();
+        if (!UltimaGiocata()) {
+            StartCoroutine(DelayAzioniNextTurn(presedatavolo));
+            co_return;
+        }
+        co_await engine::WaitWhile{[this] { return CalledBluff != FalsettaPendente::Nessuna; }};
+        co_await engine::WaitSeconds{1.0};
+        StartCoroutine(ControlloAzioniEndGame());
+    } catch (const std::exception& e) {
+        Abbandona("errore DelayDaiCarte", e.what());
+    }
+}
+
+engine::Coroutine CustomScripts::DelayAzioniNextTurn(bool presedatavolo) {
+    // Shared with the table hold, which may lengthen or end it meanwhile:
+    // it is read anew on every frame.
+    float& attesa = device().statics<NextTurnWait>().sNextTurn;
+    attesa = presedatavolo ? SecondiPrimaDiNextTurnConCartePrese : SecondiPrimaDiNextTurnSenzaCartePrese;
+    while (attesa > kAttesaFiduciaAutomatica) {
+        co_await engine::NextFrame{};
+        attesa -= static_cast<float>(time().deltaTime);
+    }
+    if (CalledBluff == FalsettaPendente::DaDecidere) {
+        // FIXME: the automatic trust also sends "RiceviOk" (trust, this
+        // device's master flag) once the falsetta resolution exists.
+        CalledBluff = FalsettaPendente::Nessuna;
+    }
+    while (attesa > 0.0f) {
+        co_await engine::NextFrame{};
+        attesa -= static_cast<float>(time().deltaTime);
+    }
+    CardProperties::NessunaCartaInMovimento(device());
+    co_await engine::WaitSeconds{0.1};
+    if (TurnClockPort* clock = turnClock()) clock->ConfirmRitornoControllo();
+    if (!IsMasterClient()) co_return;
+    try {
+        const CardsManager& stato = tavolo();
+        if (stato.CarteMaster.empty() && stato.CarteOpponent.empty()) DaiAltreCarte();
+        MasterChangeTurn();
+    } catch (const std::exception& e) {
+        Abbandona("errore DelayAzioniNextTurn", e.what());
+    }
+}
+
+void CustomScripts::MasterChangeTurn() {
+    // The other player has just moved when the master waits: the master
+    // plays next. The turn therefore alternates move by move.
+    vista().RPC("ChangeTurn", net::RpcTarget::All, statoGioco == StatoGioco::TurnoAvversario);
+}
+
+void CustomScripts::ChangeTurn(bool ismasterTurn) {
+    ++statics(device()).TurnoNumero;
+    turnoDelMaster_ = ismasterTurn;
+    mossaDelTurnoRelayata_ = false;
+    TurnClockPort* clock = turnClock();
+    if (ismasterTurn == IsMasterClient()) {
+        statoGioco = StatoGioco::SceltaCarta;
+        SetScritta(0);
+        // FIXME: the falsetta switch is shown unarmed here.
+        if (clock) clock->StartCronometro(true);
+    } else {
+        statoGioco = StatoGioco::TurnoAvversario;
+        SetScritta(2);
+        // FIXME: the bot's timed move (DelayIA) starts here; it plays only in
+        // a bot game.
+        if (clock) clock->StartCronometro(false);
+    }
+}
+
+engine::Coroutine CustomScripts::ControlloAzioniEndGame() {
+    try {
+        CardsManager& stato = tavolo();
+        if (!stato.gameEnded && UltimaGiocata()) {
+            if (stato.LastPresa == CardsManager::kPresaOpponent) {
+                AssignEndGameCardsToMaster();
+            } else {
+                AssignEndGameCardsToOpponent();
+            }
+            StartCoroutine(MiniDelayEndGame());
+        }
+    } catch (const std::exception& e) {
+        Abbandona("errore ControlloAzioniEndGame", e.what());
+    }
+    co_await engine::WaitSeconds{0.0};
+}
+
+engine::Coroutine CustomScripts::MiniDelayEndGame() {
+    co_await engine::WaitSeconds{1.2};
+    StartCoroutine(MiniDelayEndGame2());
+}
+
+engine::Coroutine CustomScripts::MiniDelayEndGame2() {
+    co_await engine::WaitSeconds{0.0};
+    if (CardsManager* stato = CardsManager::Instance(device())) stato->EndGame();
+}
+
+void CustomScripts::AssignEndGameCardsToOpponent() { SpazzaTavolo(true); }
+
+void CustomScripts::AssignEndGameCardsToMaster() { SpazzaTavolo(false); }
+
+void CustomScripts::SpazzaTavolo(bool versoPilaLocale) {
+    CardsManager& stato = tavolo();
+    const PositionManager& anchors = posizioni();
+    const engine::Vector3 pila = versoPilaLocale ? ancora(anchors.PosVinteMaster, "PosVinteMaster")
+                                                 : ancora(anchors.PosVintOpponent, "PosVintOpponent");
+    std::vector<CardId>& mucchio = versoPilaLocale ? stato.VinteCarteMaster : stato.VinteCarteOpponent;
+    std::vector<CardId> spazzate;
+    while (!stato.CarteTavolo.empty()) {
+        const CardId c = stato.CarteTavolo.front();
+        spazzate.push_back(c);
+        mucchio.push_back(c);
+        CardProperties& oggetto = carta(c);
+        oggetto.SetDesination(pila, 0.0f, false, SuonoCarta::Tavolo);
+        oggetto.SetOrientation(FacciaSottoWin, 0.0f);
+        stato.CarteTavolo.erase(stato.CarteTavolo.begin());
+    }
+    // The record is the local player's exactly when the cards came here.
+    AggiungiMossa(device(), idMossa::LastMove, versoPilaLocale == IsMasterClient(), false, std::move(spazzate),
+                  MoveContext{IsMasterClient(), statics(device()).TurnoNumero});
+}
+
+}  // namespace scopa

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/space/math.h"
+
+namespace scopa {
+
+// Where the match hands over what other parts of the table show: the flying
+// points and scopa banners of the score indicators, and the analytics event
+// of a match start. One per device (device.statics<MatchHooks>()); the
+// component that does the work fills its hook while it is live and clears it
+// when it goes.
+struct MatchHooks {
+    // A point flies from `da` (a world position) to a player's indicator and
+    // is credited to the table state when it arrives (UIManager.PartiAnimPunto).
+    // Unset, the controller credits it itself `ritardo` seconds later, with no
+    // flight, so that a headless game still counts its scope.
+    std::function<void(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa)> PartiAnimPunto;
+    // The scopa banner: 0 the local player's, 1 the opponent's.
+    std::function<void(int id)> PartiAnimazioneScopa;
+    // An analytics event by name.
+    std::function<void(const std::string& evento)> LogEvent;
+};
+
+}  // namespace scopa
