@@ -5,7 +5,9 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "scoring/anim_punti_dai.h"
+#include "match/match_hooks.h"
 #include "rules/cards_manager.h"
+#include "scoring/anim_indicatore_scopa.h"
 #include "scoring/indicators_points.h"
 
 namespace scopa {
@@ -22,6 +24,21 @@ engine::Coroutine PuntoSenzaVolo(engine::Device& device, double attesa, int poin
 }  // namespace
 
 void PointIndicators::Awake() { device().statics<PointIndicatorsStatics>().Instance = this; }
+
+void PointIndicators::OnEnable() {
+    MatchHooks& hooks = device().statics<MatchHooks>();
+    engine::Device& dispositivo = device();
+    hooks.PartiAnimPunto = [&dispositivo](float delay, engine::Vector3 da, bool toLocal, int points, bool scopa) {
+        PartiAnimPunto(dispositivo, delay, da, toLocal, points, scopa);
+    };
+    hooks.PartiAnimazioneScopa = [&dispositivo](int id) { scopa::PartiAnimazioneScopa(dispositivo, id); };
+}
+
+void PointIndicators::OnDisable() {
+    MatchHooks& hooks = device().statics<MatchHooks>();
+    hooks.PartiAnimPunto = nullptr;
+    hooks.PartiAnimazioneScopa = nullptr;
+}
 
 PointIndicators* PointIndicators::Instance(engine::Device& device) {
     return device.statics<PointIndicatorsStatics>().Instance.get();

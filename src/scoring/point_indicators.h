@@ -22,9 +22,11 @@ struct PointIndicatorsStatics {
 };
 
 // Starts the points that fly to the score indicators: a scopa's point, or
-// the falsetta points of a challenge. The table scene holds one; the match
-// reaches it through the static entry points below, which still credit
-// every point when a table has none, or lacks a template.
+// the falsetta points of a challenge. The table scene holds one. While it is
+// live it fills the match's hooks (MatchHooks: PartiAnimPunto and
+// PartiAnimazioneScopa), which is how the match controller reaches it; the
+// static entry points below still credit every point when a table lacks a
+// template, or the component.
 class PointIndicators : public engine::Component {
 public:
     // Delay between the points of one falsetta challenge.
@@ -38,6 +40,8 @@ public:
     engine::Ref<engine::GameObject> ContenitorePunti;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     static PointIndicators* Instance(engine::Device& device);
 

@@ -5,6 +5,7 @@
 #include "engine/camera_view.h"
 #include "engine/device.h"
 #include "engine/scratch_folder.h"
+#include "match/match_hooks.h"
 #include "rules/cards_manager.h"
 #include "scoring/anim_indicatore_scopa.h"
 #include "scoring/anim_punti_dai.h"
@@ -84,9 +85,12 @@ protected:
 
 using FlyingPoint = PointsFixture;
 
+// The match controller's call for a local scopa, through its hook.
 TEST_F(FlyingPoint, AScopaCountsOnlyWhenItReachesTheIndicator) {
     const double startedAt = device.time().time;
-    PointIndicators::PartiAnimPunto(device, 0.1f, kCartaGiocata, true, 1, true);
+    const MatchHooks& hooks = device.statics<MatchHooks>();
+    ASSERT_TRUE(hooks.PartiAnimPunto);
+    hooks.PartiAnimPunto(0.1f, kCartaGiocata, true, 1, true);
 
     double appeared = -1;
     Anim_PuntiDai* lastSeen = nullptr;
@@ -189,6 +193,9 @@ TEST_P(Headless, APointWithoutPictureIsStillCredited) {
     } else {
         device.destroy(indicatori->gameObject());
         frames(1);
+        // The controller then keeps the time itself.
+        EXPECT_FALSE(device.statics<MatchHooks>().PartiAnimPunto);
+        EXPECT_FALSE(device.statics<MatchHooks>().PartiAnimazioneScopa);
     }
     PointIndicators::PartiAnimPunto(device, 0.1f, kCartaGiocata, true, 1, true);
     seconds(2.0);
@@ -232,10 +239,11 @@ TEST_F(ScopaBanner, SlidesInHoldsThenSlidesBackAndASecondScopaRestartsTheHold) {
     frames(1);
     EXPECT_EQ(object.transform().position().y, 500.0f);
 
-    PartiAnimazioneScopa(device, 0);
+    const MatchHooks& hooks = device.statics<MatchHooks>();
+    hooks.PartiAnimazioneScopa(0);
     seconds(1.0);  // 0.2 s to slide in
     EXPECT_EQ(object.transform().position().y, 300.0f);
-    PartiAnimazioneScopa(device, 0);
+    hooks.PartiAnimazioneScopa(0);
     seconds(1.4);
     EXPECT_EQ(object.transform().position().y, 300.0f);
     seconds(0.5);
