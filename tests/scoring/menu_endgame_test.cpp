@@ -188,11 +188,12 @@ TEST_F(RematchLine, TurnsToRejectedExactlyEightSecondsAfterTheRequest) {
     EXPECT_FALSE(panel.menu->attivaContdown);
 }
 
-TEST_F(RematchLine, ReopeningThePanelClearsALineStillCounting) {
+TEST_F(RematchLine, ClosingHidesTheBodyAndReopeningClearsALineStillCounting) {
     panel.open();
     panel.menu->RichiediRivincita();
     seconds(3.0);
     panel.object->setActive(false);
+    EXPECT_FALSE(panel.container->activeSelf());
     panel.open();
     seconds(10.0);
     EXPECT_EQ(panel.rivincita->text, "");
