@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+
+#include "engine/coroutine.h"
 #include "engine/ref.h"
+#include "match/match_ports.h"
 #include "net/room_callbacks.h"
 
 namespace engine {
@@ -18,8 +22,12 @@ struct GameManagerStatics {
 
 // The room manager of a table scene: it owns the room while a match is
 // played, creates the match controller, and is every way out of a match.
-class GameManager : public net::RoomCallbacks {
+// The match controller and the results panel reach it as the device's
+// RoomExitPort while it is live.
+class GameManager : public net::RoomCallbacks, public RoomExitPort {
 public:
+    static constexpr double kSecondiAttesaDisconnessione = 0.5;
+
     // The opponent-disconnected panel (component menuAvversarioDisconnesso).
     engine::Ref<engine::GameObject> PannelloAvversarioDisconnesso;
     // The templates the scene creates: the match controller, or one object
@@ -30,21 +38,44 @@ public:
     bool NotCreateObjectOnThisScene = false;
     // When the opponent leaves, keep the table and show the panel.
     bool NotReturn = false;
+    // The leave sequence has already asked for the launcher scene.
     bool onDisconnectedPrenoted = false;
+    // The coming disconnection was asked for by this device.
     bool notRaiseError = false;
 
     static GameManager* Instance(engine::Device& device);
 
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // The table scene start: back to the launcher when the room is not one
+    // a table can hold, else create the scene's network objects.
+    void Start() override;
+
     // The one exit from a match: disconnects, then back to LauncherScene.
     void LeaveRoom();
     // A match error: stores DisconnessioneConnessione = 1, then LeaveRoom.
-    void DisconnessoPerNonRitorno();
+    void DisconnessoPerNonRitorno() override;
     // New-opponent action: stores AutoRestart = 1, then LeaveRoom.
     void PrepareAutoRiavvia();
     // Master only: synchronised load of "TableScene" + the room's player count.
     void LoadArena();
     // Closes the room and shows the opponent-disconnected panel.
     void ActivateIAOrClose();
+
+    void OnPlayerEnteredRoom(const net::Player& player) override;
+    void OnPlayerLeftRoom(const net::Player& player) override;
+    void OnDisconnected(net::DisconnectCause cause) override;
+
+private:
+    engine::Coroutine DelayDisconnect();
+    void creaOggettiDiRete();
+    bool esisteGiocatoreLocale() const;
+
+    // Every exit path may fire on consecutive frames (the turn clock keeps
+    // running until the scene goes); one leave per table is enough, and a
+    // later call must not overwrite the reason the first one stored.
+    bool uscitaInCorso_ = false;
 };
 
 }  // namespace scopa

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/space/math.h"
+
+namespace engine {
+class Device;
+}
+
+namespace scopa {
+
+class PositionManager;
+
+// The match table seen from above: the table lies in the plane y = 0, the
+// local player's side towards -z (the bottom of the screen), the
+// opponent's towards +z. A card lying flat covers kLarghezzaCarta along x
+// and kAltezzaCarta along z; places are spaced so that two cards, even
+// tilted by the few degrees table cards lie askew, never touch.
+namespace table_layout {
+
+inline constexpr float kLarghezzaCarta = 2.0f;
+inline constexpr float kAltezzaCarta = 3.0f;
+inline constexpr float kSpessoreCarta = 0.02f;
+inline constexpr float kPassoX = 2.4f;
+inline constexpr int kPostiMano = 3;
+inline constexpr int kSlotOltre = 12;
+// The played card and up to ten captured cards.
+inline constexpr int kPostiEvidenziati = 11;
+
+// Far outside the camera's view.
+inline constexpr engine::Vector3 kMazzoFuori{0.0f, 0.0f, -40.0f};
+// High enough above the table to see every place, with a margin.
+inline constexpr engine::Vector3 kTelecamera{0.0f, 20.0f, 0.0f};
+
+// Builds the anchors under one object and the PositionManager that names them.
+PositionManager& buildTableAnchors(engine::Device& device);
+
+}  // namespace table_layout
+}  // namespace scopa

@@ -1,0 +1,142 @@
+#include "online/game_manager.h"
+
+#include "engine/device.h"
+#include "net/network_view.h"
+#include "net/room_client.h"
+#include "online/disconnection_reason.h"
+#include "online/match_setup.h"
+#include "online/pref_keys.h"
+#include "online/scene_names.h"
+
+namespace scopa {
+namespace {
+
+// Where the scene's network objects appear; they carry no picture, so the
+// place only has to be the same on every device.
+constexpr engine::Vector3 kPosizioneOggettiDiRete{0.0f, 5.0f, 0.0f};
+constexpr int kMassimoGiocatoriAlTavolo = 2;
+
+}  // namespace
+
+GameManager* GameManager::Instance(engine::Device& device) {
+    return device.statics<GameManagerStatics>().Instance.get();
+}
+
+void GameManager::Awake() { device().statics<GameManagerStatics>().Instance = this; }
+
+void GameManager::OnEnable() { device().statics<MatchPorts>().roomExit = this; }
+
+void GameManager::OnDisable() {
+    auto& ports = device().statics<MatchPorts>();
+    if (ports.roomExit == this) ports.roomExit = nullptr;
+    // The leave sequence ended with this component; a manager switched on
+    // again must be able to leave again.
+    uscitaInCorso_ = false;
+}
+
+void GameManager::Start() {
+    net::RoomClient& client = net::roomClient(device());
+    if (!client.isConnected() || client.roomPlayerCount() > kMassimoGiocatoriAlTavolo) {
+        device().scenes().load(kLauncherScene);
+        return;
+    }
+    if (playerPrefab.empty()) {
+        device().log().error("GameManager: the scene sets no playerPrefab, so nothing is created");
+        return;
+    }
+    if (esisteGiocatoreLocale()) return;
+    creaOggettiDiRete();
+}
+
+void GameManager::creaOggettiDiRete() {
+    net::RoomClient& client = net::roomClient(device());
+    const engine::Quaternion nessunaRotazione = glm::identity<engine::Quaternion>();
+    if (!IsScopaManager) {
+        client.instantiate(playerPrefab, kPosizioneOggettiDiRete, nessunaRotazione);
+        return;
+    }
+    const bool tavoloCompleto = client.roomPlayerCount() == 2 || device().statics<MatchSetup>().IsFakeMatch;
+    // Only the master creates the controller; the room service mirrors it
+    // on the other device.
+    if (tavoloCompleto && client.isMasterClient() && !NotCreateObjectOnThisScene) {
+        client.instantiate(PrefabScopaManager, kPosizioneOggettiDiRete, nessunaRotazione);
+    }
+}
+
+bool GameManager::esisteGiocatoreLocale() const {
+    for (const net::NetworkView* view : device().world().findObjectsOfType<net::NetworkView>()) {
+        if (view->gameObject().name() == playerPrefab && view->isMine()) return true;
+    }
+    return false;
+}
+
+void GameManager::LeaveRoom() {
+    if (uscitaInCorso_) return;
+    uscitaInCorso_ = true;
+    notRaiseError = true;
+    net::RoomClient& client = net::roomClient(device());
+    if (client.isConnected()) client.disconnect();
+    StartCoroutine(DelayDisconnect());
+}
+
+engine::Coroutine GameManager::DelayDisconnect() {
+    co_await engine::WaitSeconds{kSecondiAttesaDisconnessione};
+    // The disconnected callback loads the launcher, and the scene change
+    // ends this sequence with the table. Still being here means the
+    // disconnection was never reported, so the launcher is loaded from here.
+    onDisconnectedPrenoted = true;
+    device().scenes().load(kLauncherScene);
+}
+
+void GameManager::DisconnessoPerNonRitorno() {
+    if (uscitaInCorso_) return;
+    SalvaMotivoDisconnessione(device(), MotivoDisconnessione::ConnessionePersa);
+    LeaveRoom();
+}
+
+void GameManager::PrepareAutoRiavvia() {
+    if (uscitaInCorso_) return;
+    device().prefs().setInt(kAutoRestartKey, 1);
+    device().prefs().save();
+    LeaveRoom();
+}
+
+void GameManager::LoadArena() {
+    net::RoomClient& client = net::roomClient(device());
+    if (!client.isMasterClient()) {
+        device().log().error("GameManager: LoadArena is for the master client only");
+        return;
+    }
+    client.loadLevel(tableSceneFor(client.roomPlayerCount()));
+}
+
+void GameManager::ActivateIAOrClose() {
+    net::RoomClient& client = net::roomClient(device());
+    client.setRoomOpen(false);
+    client.setRoomVisible(false);
+    if (PannelloAvversarioDisconnesso) PannelloAvversarioDisconnesso->setActive(true);
+}
+
+void GameManager::OnPlayerEnteredRoom(const net::Player&) {
+    net::RoomClient& client = net::roomClient(device());
+    if (client.roomPlayerCount() <= kMassimoGiocatoriAlTavolo && client.isMasterClient()) LoadArena();
+}
+
+void GameManager::OnPlayerLeftRoom(const net::Player&) {
+    if (NotReturn) {
+        ActivateIAOrClose();
+    } else {
+        LoadArena();
+    }
+}
+
+void GameManager::OnDisconnected(net::DisconnectCause) {
+    if (!onDisconnectedPrenoted) {
+        if (!notRaiseError) SalvaMotivoDisconnessione(device(), MotivoDisconnessione::ConnessionePersa);
+        device().scenes().load(kLauncherScene);
+    }
+    onDisconnectedPrenoted = false;
+    notRaiseError = false;
+}
+
+}  // namespace scopa

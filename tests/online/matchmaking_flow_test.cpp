@@ -1,0 +1,122 @@
+#include <regex>
+
+#include <gmock/gmock.h>
+
+#include "online/match_setup.h"
+#include "online_fixture.h"
+
+namespace scopa::testing {
+namespace {
+
+using MatchmakingFlowTest = OnlineTest;
+
+TEST(VersionTag, NamesTheModeOrTheFriendMatch) {
+    struct Caso {
+        bool falsetta;
+        int statoAmico;
+        const char* tag;
+    };
+    for (const Caso& caso : {Caso{false, 0, "1Classica"}, Caso{true, 0, "1Falsetta"}, Caso{true, 1, "1Friend"},
+                             Caso{false, 2, "1Friend"}}) {
+        MatchSetup setup;
+        setup.IsScopaFalsetta = caso.falsetta;
+        setup.PlayFriendState = caso.statoAmico;
+        EXPECT_EQ(versionTagFor("1", setup), caso.tag);
+    }
+}
+
+class RandomPlayersTest : public OnlineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RandomPlayersTest, TwoPlayersOfOneModeMeetAtTheMatchTableAroundOneController) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    portaAlTavolo(marco, casuale(GetParam()), luca, casuale(GetParam()));
+    ASSERT_TRUE(finche([&] { return luca.controllori().size() == 1; }));
+
+    ASSERT_EQ(marco.controllori().size(), 1u);
+    const auto* originale = marco.controllori()[0]->GetComponent<net::NetworkView>();
+    const auto* copia = luca.controllori()[0]->GetComponent<net::NetworkView>();
+    EXPECT_EQ(copia->viewId(), originale->viewId());
+    EXPECT_TRUE(originale->isMine());
+    EXPECT_FALSE(copia->isMine());
+    EXPECT_EQ(originale->transform().position(), (engine::Vector3{0.0f, 5.0f, 0.0f}));
+    // The user id is the upper-cased nickname; the nickname is kept as typed.
+    EXPECT_EQ(luca.client().playerList()[0].userId, "MARCO");
+    EXPECT_EQ(luca.client().playerList()[0].nickname, "Marco");
+
+    // Both announce themselves ready and the master deals.
+    ASSERT_TRUE(finche([&] { return marco.tavolo()->CarteMaster.size() == 3 && luca.tavolo()->CarteMaster.size() == 3; }));
+    EXPECT_EQ(marco.tavolo()->CarteMaster, luca.tavolo()->CarteOpponent);
+    // Nobody else may join a game that has started.
+    ASSERT_TRUE(finche([&] { return luca.tavolo()->CarteTavolo.size() == 4; }));
+    tick(5);
+    EXPECT_FALSE(marco.client().roomIsOpen());
+    EXPECT_EQ(marco.controllori().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RandomPlayersTest, ::testing::Values(false, true),
+                         [](const auto& caso) { return caso.param ? "Falsetta" : "Classica"; });
+
+TEST_F(MatchmakingFlowTest, ClassicAndFalsettaPlayersNeverMeet) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    marco.chiediPartita(casuale(false));
+    ASSERT_TRUE(finche([&] { return marco.scena() == kWaitingTableScene; }));
+    luca.chiediPartita(casuale(true));
+    ASSERT_TRUE(finche([&] { return luca.scena() == kWaitingTableScene; }));
+    secondi(2.0);
+
+    EXPECT_EQ(marco.client().roomPlayerCount(), 1);
+    EXPECT_EQ(luca.client().roomPlayerCount(), 1);
+    EXPECT_NE(marco.client().roomName(), luca.client().roomName());
+    EXPECT_EQ(marco.scena(), kWaitingTableScene);
+}
+
+TEST_F(MatchmakingFlowTest, AFriendTypingTheCodeInLowerCaseFindsTheHostsHiddenRoom) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    // A stranger looking for a random game under the friend tag never lands there.
+    marco.chiediPartita(ospitante());
+    ASSERT_TRUE(finche([&] { return marco.scena() == kWaitingTableScene; }));
+    EXPECT_TRUE(std::regex_match(marco.client().roomName(), std::regex("[A-Z]{20}")));
+    EXPECT_FALSE(marco.client().roomIsVisible());
+
+    // The friends chose different modes: friends meet whatever the mode.
+    luca.chiediPartita(ospite("marco"));
+    ASSERT_TRUE(finche([&] { return marco.scena() == kMatchTableScene && luca.scena() == kMatchTableScene; }));
+    EXPECT_EQ(luca.client().roomName(), marco.client().roomName());
+    ASSERT_TRUE(finche([&] { return luca.controllori().size() == 1; }));
+}
+
+struct AmicoMancante {
+    const char* nome;
+    // What the friend does meanwhile: nothing, or wait in the lobby with no room.
+    bool amicoInLinea;
+};
+
+class FriendNotFoundTest : public OnlineTest, public ::testing::WithParamInterface<AmicoMancante> {};
+
+TEST_P(FriendNotFoundTest, ShowsTheMessageAndTakesTheExit) {
+    Giocatore& luca = aggiungi("Luca");
+    if (GetParam().amicoInLinea) {
+        Giocatore& marco = aggiungi("Marco");
+        ASSERT_TRUE(marco.client().connect("1Friend", "MARCO", "Marco"));
+        ASSERT_TRUE(finche([&] { return marco.client().isConnectedAndReady(); }));
+    }
+    auto* launcher = Launcher::Instance(luca.device);
+    int uscite = 0;
+    launcher->BottoneEsci = [&uscite] { ++uscite; };
+
+    luca.chiediPartita(ospite("MARCO"));
+    ASSERT_TRUE(finche([&] { return launcher->ErroreAmici->activeSelf(); }, 2.0));
+    EXPECT_EQ(uscite, 1);
+    EXPECT_FALSE(luca.client().inRoom());
+    EXPECT_EQ(luca.scena(), kLauncherScene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Friends, FriendNotFoundTest,
+                         ::testing::Values(AmicoMancante{"Offline", false}, AmicoMancante{"OnlineInNoRoom", true}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
+
+}  // namespace
+}  // namespace scopa::testing
