@@ -24,5 +24,6 @@ struct Command {
 const Command& subsetsCommand();
 const Command& capturesCommand();
 const Command& scoreCommand();
+const Command& playCommand();
 
 }  // namespace scopa::sim

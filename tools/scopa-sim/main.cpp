@@ -16,11 +16,12 @@ namespace {
 using scopa::sim::Command;
 
 // Add a subcommand here and in command.h; main needs nothing else.
-const std::array<const Command*, 3>& commands() {
-    static const std::array<const Command*, 3> kCommands = {
+const std::array<const Command*, 4>& commands() {
+    static const std::array<const Command*, 4> kCommands = {
         &scopa::sim::subsetsCommand(),
         &scopa::sim::capturesCommand(),
         &scopa::sim::scoreCommand(),
+        &scopa::sim::playCommand(),
     };
     return kCommands;
 }

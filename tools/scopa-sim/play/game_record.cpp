@@ -6,6 +6,14 @@
 namespace scopa::sim {
 namespace {
 
+std::string describe(const ConstantMoves& move) {
+    std::ostringstream out;
+    out << "kind " << static_cast<int>(move.idMossa) << (move.IsMyMove ? " mine" : " theirs")
+        << (move.isbluff ? " falsetta" : "") << " turn " << move.turno << " cards ";
+    for (std::size_t i = 0; i < move.ListaCarte.size(); ++i) out << (i ? "," : "") << move.ListaCarte[i];
+    return out.str();
+}
+
 std::string describe(const std::vector<CardId>& cards) {
     std::ostringstream out;
     out << '[';
@@ -71,8 +79,7 @@ void checkMirror(std::vector<std::string>& faults, const GameRecord& game) {
         const bool mirrored = a.idMossa == b.idMossa && a.isbluff == b.isbluff && a.turno == b.turno &&
                               a.ListaCarte == b.ListaCarte && a.IsMyMove != b.IsMyMove;
         if (!mirrored) {
-            faults.push_back("move " + std::to_string(i) + " differs: master " + describe(a.ListaCarte) + ", guest " +
-                             describe(b.ListaCarte));
+            faults.push_back("move " + std::to_string(i) + " differs: master " + describe(a) + "; guest " + describe(b));
             return;
         }
     }

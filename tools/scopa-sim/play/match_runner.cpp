@@ -1,0 +1,244 @@
+#include "play/match_runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "app/scenes/game_scenes.h"
+#include "match/custom_scripts.h"
+#include "net/room_client.h"
+#include "online/game_manager.h"
+#include "online/launcher.h"
+#include "online/manager_pointer.h"
+#include "online/match_setup.h"
+#include "online/pref_keys.h"
+#include "online/scene_names.h"
+#include "rules/cards_manager.h"
+#include "rules/constant_variables.h"
+#include "scoring/menu_endgame.h"
+
+namespace scopa::sim {
+namespace {
+
+// A game is 36 moves of a few seconds each plus the deals; anything near
+// half an hour of game time has stalled.
+constexpr double kMaxGameSeconds = 1800.0;
+constexpr double kMaxMeetingSeconds = 20.0;
+constexpr double kRematchChance = 0.5;
+
+std::filesystem::path makeScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "scopa-sim-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder in " + pattern);
+    return pattern;
+}
+
+engine::DeviceOptions deviceOptions(const std::filesystem::path& folder, const char* name, std::uint64_t seed) {
+    engine::DeviceOptions options;
+    options.name = name;
+    options.seed = seed;
+    options.files.dataDir = folder / name;
+    options.files.assetsDir = folder / "assets";
+    // The language decides texts the run compares; pin it so results do not
+    // depend on the machine's locale.
+    options.facts.language = engine::SystemLanguage::Italian;
+    return options;
+}
+
+// The records of the game that has just ended: each game's records close
+// with its end-of-game sweep, so they run from after the previous sweep.
+std::vector<ConstantMoves> currentGameMoves(const std::vector<ConstantMoves>& log) {
+    std::size_t end = log.size();
+    while (end > 0 && log[end - 1].idMossa != idMossa::LastMove) --end;
+    std::size_t start = end == 0 ? 0 : end - 1;
+    while (start > 0 && log[start - 1].idMossa != idMossa::LastMove) --start;
+    return {log.begin() + static_cast<std::ptrdiff_t>(start), log.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+CustomScripts* controllerOf(engine::Device& device) { return device.world().findObjectOfType<CustomScripts>(); }
+
+MenuEndgame* resultsPanelOf(engine::Device& device) {
+    const CardsManager* table = CardsManager::Instance(device);
+    if (!table || !table->EndGamePanel) return nullptr;
+    return table->EndGamePanel->getComponent<MenuEndgame>();
+}
+
+}  // namespace
+
+MatchRunner::MatchRunner(const RunnerOptions& options)
+    : options_(options), folder_(makeScratchFolder()), choices_(options.seed * 4 + 3) {
+    hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs_; });
+    hub_->log().setStderrLevel(options.stderrLevel);
+    host_ = std::make_unique<engine::Device>(deviceOptions(folder_, "master", options.seed * 4));
+    guest_ = std::make_unique<engine::Device>(deviceOptions(folder_, "guest", options.seed * 4 + 1));
+    hostPlayer_ = std::make_unique<RandomPlayer>(*host_, options.seed * 4 + 2, options.idleChance);
+    guestPlayer_ = std::make_unique<RandomPlayer>(*guest_, options.seed * 4 + 5, options.idleChance);
+    for (engine::Device* device : {host_.get(), guest_.get()}) {
+        device->log().setStderrLevel(options.stderrLevel);
+        registerGameScenes(*device);
+        net::attachToHub(*device, *hub_);
+        device->prefs().setString(kNomeFittizioKey, ConstantVariables::RandomPlayerName(device->random()));
+        device->scenes().load(kLauncherScene);
+    }
+}
+
+MatchRunner::~MatchRunner() {
+    // Devices first: their connections close into a hub that still exists.
+    hostPlayer_.reset();
+    guestPlayer_.reset();
+    host_.reset();
+    guest_.reset();
+    hub_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+int MatchRunner::errorLines() const {
+    return static_cast<int>(host_->log().count(engine::LogLevel::Error) +
+                            guest_->log().count(engine::LogLevel::Error) +
+                            hub_->log().count(engine::LogLevel::Error));
+}
+
+void MatchRunner::step() {
+    nowMs_ = std::llround((host_->time().time + options_.step) * 1000.0);
+    host_->step(options_.step);
+    guest_->step(options_.step);
+    hostPlayer_->act();
+    guestPlayer_->act();
+}
+
+bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds) {
+    const double deadline = host_->time().time + maxSeconds;
+    while (!done()) {
+        if (host_->time().time >= deadline) return false;
+        step();
+    }
+    return true;
+}
+
+bool MatchRunner::inScene(engine::Device& device, const char* scene) const {
+    return !device.scenes().isLoading() && device.scenes().active().name == scene;
+}
+
+bool MatchRunner::resultsShown(engine::Device& device) const {
+    const CardsManager* table = CardsManager::Instance(device);
+    if (!table || !table->gameEnded || !table->EndGamePanel || !table->EndGamePanel->activeInHierarchy()) return false;
+    // The panel has counted once its body shows.
+    const MenuEndgame* panel = resultsPanelOf(device);
+    return !panel || (panel->Container && panel->Container->activeSelf());
+}
+
+bool MatchRunner::meet() {
+    for (engine::Device* device : {host_.get(), guest_.get()}) {
+        MatchSetup& setup = device->statics<MatchSetup>();
+        setup.IsScopaFalsetta = options_.mode == GameMode::Falsetta;
+        setup.PlayFriendState = 0;
+        setup.PlayWithFriendRoom.clear();
+    }
+    const auto atLauncher = [this](engine::Device& device) {
+        return inScene(device, kLauncherScene) && Launcher::Instance(device);
+    };
+    if (!runUntil([&] { return atLauncher(*host_) && atLauncher(*guest_); }, kMaxMeetingSeconds)) return false;
+
+    // The host opens the room and waits in it; only then does the guest look
+    // for one, so that the two never open a room each.
+    Launcher::Instance(*host_)->Connect();
+    if (!runUntil([&] { return inScene(*host_, kWaitingTableScene); }, kMaxMeetingSeconds)) return false;
+    Launcher::Instance(*guest_)->Connect();
+    inMatch_ = runUntil(
+        [&] {
+            return inScene(*host_, kMatchTableScene) && inScene(*guest_, kMatchTableScene) && controllerOf(*host_) &&
+                   controllerOf(*guest_);
+        },
+        kMaxMeetingSeconds);
+    return inMatch_;
+}
+
+bool MatchRunner::rematch() {
+    engine::Ref<CardsManager> oldHost = CardsManager::Instance(*host_);
+    engine::Ref<CardsManager> oldGuest = CardsManager::Instance(*guest_);
+    for (engine::Device* device : {host_.get(), guest_.get()}) {
+        if (ManagerPointer* clock = ManagerPointer::Instance(*device)) clock->AskRematch();
+    }
+    // Both asked: the master reloads the table scene for both.
+    const auto freshTable = [](engine::Device& device, const engine::Ref<CardsManager>& old) {
+        const CardsManager* table = CardsManager::Instance(device);
+        return !old && table && !table->gameEnded && controllerOf(device);
+    };
+    return runUntil([&] { return freshTable(*host_, oldHost) && freshTable(*guest_, oldGuest); }, kMaxMeetingSeconds);
+}
+
+void MatchRunner::leave() {
+    for (engine::Device* device : {host_.get(), guest_.get()}) {
+        if (GameManager* manager = GameManager::Instance(*device)) {
+            manager->LeaveRoom();
+        } else {
+            net::roomClient(*device).disconnect();
+        }
+    }
+    runUntil([&] { return inScene(*host_, kLauncherScene) && inScene(*guest_, kLauncherScene); }, kMaxMeetingSeconds);
+    inMatch_ = false;
+}
+
+SideRecord MatchRunner::snapshot(engine::Device& device) const {
+    const CardsManager& table = *CardsManager::Instance(device);
+    SideRecord side;
+    side.VinteCarteMaster = table.VinteCarteMaster;
+    side.VinteCarteOpponent = table.VinteCarteOpponent;
+    side.ScopeMaster = table.ScopeMaster;
+    side.ScopeOpponent = table.ScopeOpponent;
+    side.PuntiBluffMaster = table.PuntiBluffMaster;
+    side.PuntiBluffOpponent = table.PuntiBluffOpponent;
+    side.CarteMaster = table.CarteMaster;
+    side.CarteOpponent = table.CarteOpponent;
+    side.CarteTavolo = table.CarteTavolo;
+    side.CarteMazzoRimanenti = table.CarteMazzoRimanenti;
+    side.moves = currentGameMoves(device.statics<ConstantVariables>().ListaMosse);
+
+    EndGameInput input;
+    input.VinteCarteMaster = side.VinteCarteMaster;
+    input.VinteCarteOpponent = side.VinteCarteOpponent;
+    input.ScopeMaster = side.ScopeMaster;
+    input.ScopeOpponent = side.ScopeOpponent;
+    input.PuntiBluffMaster = side.PuntiBluffMaster;
+    input.PuntiBluffOpponent = side.PuntiBluffOpponent;
+    side.count = countEndGame(input, TitleLanguage::Italian);
+    // The totals are the ones the device's own results panel showed.
+    if (const MenuEndgame* panel = resultsPanelOf(device)) {
+        side.count.puntiMaster = panel->puntiMaster;
+        side.count.puntiOpponent = panel->puntiOpponent;
+    }
+    return side;
+}
+
+std::optional<GameRecord> MatchRunner::playGame() {
+    if (!inMatch_ && !meet()) {
+        leave();
+        return std::nullopt;
+    }
+    const auto stillAtTable = [this] { return inScene(*host_, kMatchTableScene) && inScene(*guest_, kMatchTableScene); };
+    bool ended = false;
+    runUntil(
+        [&] {
+            ended = resultsShown(*host_) && resultsShown(*guest_);
+            return ended || !stillAtTable();
+        },
+        kMaxGameSeconds);
+    if (!ended) {
+        // The logs now hold part of a game; start the next one clean.
+        for (engine::Device* device : {host_.get(), guest_.get()}) {
+            device->statics<ConstantVariables>().InizializzaListaMosse();
+        }
+        leave();
+        return std::nullopt;
+    }
+
+    GameRecord record;
+    record.master = snapshot(*host_);
+    record.guest = snapshot(*guest_);
+    record.first = controllerOf(*host_)->chiInizia ? Seat::Master : Seat::Guest;
+
+    if (choices_.value() >= kRematchChance || !rematch()) leave();
+    return record;
+}
+
+}  // namespace scopa::sim

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/device.h"
+#include "net/local_room_hub.h"
+#include "play/game_record.h"
+#include "play/random_player.h"
+
+namespace scopa::sim {
+
+enum class GameMode { Classic, Falsetta };
+
+struct RunnerOptions {
+    GameMode mode = GameMode::Classic;
+    std::uint64_t seed = 1;
+    double idleChance = 0.05;
+    // Fixed frame step of both devices, in seconds of game time.
+    double step = 0.05;
+    // Lines from this level up reach standard error.
+    engine::LogLevel stderrLevel = engine::LogLevel::Error;
+};
+
+// Two devices of one process, a host and a guest, meeting over the embedded
+// room service and playing whole games through the same flow a person goes
+// through: the launcher connects, the host waits in its room, the guest
+// joins, and both play with a RandomPlayer each. Between games they either
+// ask for a rematch or leave and meet again from a fresh connection. The
+// host always opens the room, so it is the master client of every game.
+class MatchRunner {
+public:
+    explicit MatchRunner(const RunnerOptions& options);
+    ~MatchRunner();
+    MatchRunner(const MatchRunner&) = delete;
+    MatchRunner& operator=(const MatchRunner&) = delete;
+
+    // Plays the next game to its results panels; nothing when it could not
+    // start or did not end within its time.
+    std::optional<GameRecord> playGame();
+
+    int forcedMoves() const { return hostPlayer_->forcedMoves() + guestPlayer_->forcedMoves(); }
+    double virtualSeconds() const { return host_->time().time; }
+    // Error lines both devices and the service have logged.
+    int errorLines() const;
+
+private:
+    void step();
+    bool runUntil(const std::function<bool()>& done, double maxSeconds);
+    bool meet();
+    bool rematch();
+    void leave();
+    bool inScene(engine::Device& device, const char* scene) const;
+    bool resultsShown(engine::Device& device) const;
+    SideRecord snapshot(engine::Device& device) const;
+
+    RunnerOptions options_;
+    std::filesystem::path folder_;
+    std::int64_t nowMs_ = 0;
+    std::unique_ptr<net::LocalRoomHub> hub_;
+    std::unique_ptr<engine::Device> host_;
+    std::unique_ptr<engine::Device> guest_;
+    std::unique_ptr<RandomPlayer> hostPlayer_;
+    std::unique_ptr<RandomPlayer> guestPlayer_;
+    engine::Random choices_;
+    bool inMatch_ = false;
+};
+
+}  // namespace scopa::sim

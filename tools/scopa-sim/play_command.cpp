@@ -1,0 +1,116 @@
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <random>
+
+#include "command.h"
+#include "play/match_runner.h"
+#include "play/play_summary.h"
+
+namespace scopa::sim {
+namespace {
+
+constexpr std::array kFlags = {
+    FlagSpec{"--mode"},  FlagSpec{"--opponent"}, FlagSpec{"--games"},   FlagSpec{"--seed"},
+    FlagSpec{"--idle"},  FlagSpec{"--json", FlagKind::Switch}, FlagSpec{"--per-game", FlagKind::Switch},
+    FlagSpec{"--verbose", FlagKind::Switch},
+};
+
+constexpr std::string_view kHelp =
+    "usage: scopa-sim play [--mode classic] [--opponent online] [--games N] [--seed S]\n"
+    "                      [--idle P] [--json] [--per-game] [--verbose]\n"
+    "\n"
+    "Plays whole games between a master and a guest device in this process,\n"
+    "over the embedded room service, on a virtual clock. Each side is a seeded\n"
+    "random player tapping cards as a person would. Between games the devices\n"
+    "either ask for a rematch or leave and meet again. After every game the\n"
+    "two devices' tables, counts and move logs are checked against each other.\n"
+    "\n"
+    "  --mode classic     the game mode (default classic)\n"
+    "  --opponent online  two devices over the room service (default online)\n"
+    "  --games N          games to play, 1 to 1000000 (default 1)\n"
+    "  --seed S           seed of the whole run, 0 to 2147483647; the same seed\n"
+    "                     gives the same games (default: drawn at random)\n"
+    "  --idle P           chance, 0 to 1, that a player lets a turn run out so\n"
+    "                     that the turn clock plays for it (default 0.05)\n"
+    "  --json             one JSON line of totals instead of the readable report\n"
+    "  --per-game         also one line per game before the totals\n"
+    "  --verbose          the devices' and the service's log on standard error\n"
+    "                     (otherwise only their errors)\n"
+    "\n"
+    "Exit status: 0 when every game finished with no desync and no error,\n"
+    "1 otherwise, 2 for bad flags.\n";
+
+double parseChance(std::string_view text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !(value >= 0.0 && value <= 1.0)) {
+        throw UsageError("--idle: expected a number from 0 to 1, got '" + std::string(text) + "'");
+    }
+    return value;
+}
+
+void requireValue(const Arguments& arguments, std::string_view flag, std::string_view only) {
+    if (arguments.has(flag) && arguments.text(flag) != only) {
+        throw UsageError(std::string(flag) + ": only '" + std::string(only) + "' is available, got '" +
+                         std::string(arguments.text(flag)) + "'");
+    }
+}
+
+int run(const Arguments& arguments, std::ostream& out) {
+    requireValue(arguments, "--mode", "classic");
+    requireValue(arguments, "--opponent", "online");
+    const int games = arguments.integer("--games", 1, 1, 1'000'000);
+    const int seed = arguments.integer("--seed", static_cast<int>(std::random_device{}() & 0x7fffffff), 0, 0x7fffffff);
+    RunnerOptions options;
+    options.seed = static_cast<std::uint64_t>(seed);
+    options.idleChance = arguments.has("--idle") ? parseChance(arguments.text("--idle")) : 0.05;
+    if (arguments.has("--verbose")) options.stderrLevel = engine::LogLevel::Info;
+    const bool json = arguments.has("--json");
+    const bool perGame = arguments.has("--per-game");
+
+    const auto started = std::chrono::steady_clock::now();
+    PlaySummary summary;
+    summary.games = games;
+    MatchRunner runner(options);
+    for (int game = 1; game <= games; ++game) {
+        const int forcedBefore = runner.forcedMoves();
+        const auto record = runner.playGame();
+        if (!record) {
+            ++summary.aborted;
+            continue;
+        }
+        summary.addFinished(*record, runner.forcedMoves() - forcedBefore);
+        for (const std::string& fault : findDesyncs(*record)) {
+            std::cerr << "game " << game << ": " << fault << '\n';
+            ++summary.desyncs;
+        }
+        if (perGame) {
+            if (json) {
+                writeJsonGame(out, game, *record);
+            } else {
+                writeReadableGame(out, game, *record);
+            }
+        }
+    }
+    summary.errors = runner.errorLines();
+    summary.virtualSeconds = runner.virtualSeconds();
+    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (json) {
+        writeJsonSummary(out, summary);
+    } else {
+        out << "seed " << seed << '\n';
+        writeReadableSummary(out, summary);
+    }
+    return summary.allWell() ? 0 : 1;
+}
+
+}  // namespace
+
+const Command& playCommand() {
+    static constexpr Command kCommand{"play", "whole games between two simulated devices", kHelp, kFlags, run};
+    return kCommand;
+}
+
+}  // namespace scopa::sim
