@@ -57,6 +57,21 @@ TEST_P(RandomPlayersTest, TwoPlayersOfOneModeMeetAtTheMatchTableAroundOneControl
 INSTANTIATE_TEST_SUITE_P(Modes, RandomPlayersTest, ::testing::Values(false, true),
                          [](const auto& caso) { return caso.param ? "Falsetta" : "Classica"; });
 
+TEST_F(MatchmakingFlowTest, AThirdPlayerOfTheModeWaitsAloneOnceTheGameHasStarted) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    Giocatore& anna = aggiungi("Anna");
+    portaAlTavolo(marco, casuale(true), luca, casuale(true));
+    ASSERT_TRUE(finche([&] { return luca.tavolo()->CarteTavolo.size() == 4; }));
+    tick(5);
+
+    anna.chiediPartita(casuale(true));
+    ASSERT_TRUE(finche([&] { return anna.scena() == kWaitingTableScene; }));
+    EXPECT_EQ(anna.client().roomPlayerCount(), 1);
+    EXPECT_EQ(marco.client().roomPlayerCount(), 2);
+    EXPECT_EQ(marco.scena(), kMatchTableScene);
+}
+
 TEST_F(MatchmakingFlowTest, ClassicAndFalsettaPlayersNeverMeet) {
     Giocatore& marco = aggiungi("Marco");
     Giocatore& luca = aggiungi("Luca");

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kRigaTavolo = 1.8f;
 constexpr float kRigaMano = 8.5f;
-constexpr float kRigaEvidenziate = 4.9f;
+constexpr float kRigaEvidenziate = 5.0f;
 constexpr float kColonnaMazzo = 13.0f;
 // Level with the hands, beside the deck, clear of the show places.
 constexpr float kRigaPile = kRigaMano;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scenes/results_panel.h"
 #include "app/scenes/scene_parts.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/sprite_renderer.h"
@@ -36,10 +37,8 @@ engine::GameObject* pannelloAvversarioDisconnesso(engine::Device& device, engine
 PannelliTavolo buildTablePanels(engine::Device& device, engine::GameObject& canvas) {
     PannelliTavolo pannelli{};
     pannelli.ExitPanel = &pannello(device, "ExitPanel", &canvas, false);
-    // FIXME: the results component (MenuEndgame) and its rows go on this
-    // panel, its body in the container.
-    pannelli.EndGamePanel = &pannello(device, "EndGamePanel", &canvas, false);
-    pannelli.EndGameContainer = &pannello(device, "Container", pannelli.EndGamePanel, false);
+    pannelli.EndGamePanel = &buildResultsPanel(device, canvas);
+    pannelli.EndGameContainer = pannelli.EndGamePanel->findChild("Container");
     pannelli.ConnectingPanel = &pannello(device, "ConnectingPanel", &canvas, true);
     pannelli.PannelloAvversarioDisconnesso = pannelloAvversarioDisconnesso(device, canvas);
     return pannelli;
