@@ -203,6 +203,8 @@ struct MatchPeer {
         : device(engine::testing::testDeviceOptions(folder, name, seed)) {
         device.log().setStderrLevel(engine::LogLevel::Error);
         registerCustomScriptsTemplate(device);
+        // The classic mode unless a test asks for the falsetta one.
+        device.statics<MatchSetup>().IsScopaFalsetta = false;
         table = buildMatchTable(device);
         device.statics<MatchPorts>() = MatchPorts{&clock, &exit};
         net::roomClient(device).useTransport([&hub, &journal, name] {
@@ -231,6 +233,17 @@ struct MatchPeer {
         for (const CardId presa : tableCardsForCombination(stato().CarteTavolo, combinazioni.front())) {
             cs().SelezionataCarta(presa);
         }
+    }
+
+    // The move the bot would send for its side of a bot game: the first
+    // card of its hand, with the first capture that card can make.
+    void muoviBot() {
+        const CardId carta = stato().CarteOpponent.front();
+        const auto combinazioni = CercaPossibiliCombinazioni(stato().CarteTavolo, carta);
+        const net::IntArray presa =
+            combinazioni.empty() ? std::nullopt
+                                 : net::IntArray(tableCardsForCombination(stato().CarteTavolo, combinazioni.front()));
+        cs().view()->RPC("MasterCalledMove", net::RpcTarget::MasterClient, carta, presa, false, false);
     }
 
     engine::Device device;
