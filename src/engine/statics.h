@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +20,7 @@ public:
 
     template <class T>
     T& get() {
-        const std::type_index key(typeid(T));
+        const void* key = &Tag<T>::id;
         if (auto it = index_.find(key); it != index_.end()) return *static_cast<T*>(entries_[it->second].object);
         auto owned = std::make_unique<T>();
         T* object = owned.get();
@@ -33,7 +32,7 @@ public:
 
     template <class T>
     bool has() const {
-        return index_.contains(std::type_index(typeid(T)));
+        return index_.contains(&Tag<T>::id);
     }
 
     void clear() {
@@ -46,12 +45,20 @@ public:
     }
 
 private:
+    // One address per type, known at link time: hashing a pointer is far
+    // cheaper than hashing a type's name, and this lookup runs many times a
+    // frame.
+    template <class T>
+    struct Tag {
+        static constexpr char id = 0;
+    };
+
     struct Entry {
         void* object;
         void (*destroy)(void*);
     };
     std::vector<Entry> entries_;
-    std::unordered_map<std::type_index, std::size_t> index_;
+    std::unordered_map<const void*, std::size_t> index_;
 };
 
 }  // namespace engine

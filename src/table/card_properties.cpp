@@ -37,6 +37,7 @@ void CardProperties::OnDestroy() {
 }
 
 void CardProperties::Update() {
+    if (AttivaAnimazioneSelezione != AnimazioneSelezione::Nessuna) resting_ = false;
     switch (AttivaAnimazioneSelezione) {
         case AnimazioneSelezione::Scelta: return;  // a chosen card holds still until released
         case AnimazioneSelezione::Candidata: rock(); return;
@@ -57,30 +58,44 @@ void CardProperties::rock() {
 }
 
 void CardProperties::glide() {
+    if (resting_ && destination == restPosition_ && Angledestination == restRotation_) {
+        esceDaListaAnimazioni();
+        return;
+    }
     const float dt = static_cast<float>(time().deltaTime);
     const engine::Vector3 position = transform().position();
+    bool arrived = false;
     if (engine::distance(position, destination) > kSnapTolerance) {
         transform().setPosition(engine::moveTowards(position, destination, velMovimento * dt));
     } else {
         transform().setPosition(destination);
         esceDaListaAnimazioni();
+        arrived = true;
     }
 
     const engine::Quaternion rotation = transform().rotation();
+    bool turned = false;
     if (engine::angle(rotation, Angledestination) > kSnapTolerance) {
         transform().setRotation(engine::rotateTowards(rotation, Angledestination, velRotazione * dt));
     } else {
         transform().setRotation(Angledestination);
+        turned = true;
     }
+    resting_ = arrived && turned;
+    restPosition_ = destination;
+    restRotation_ = Angledestination;
 }
 
 void CardProperties::entraInListaAnimazioni() {
-    auto& moving = statics(device()).ListaAnimazioni;
-    if (!contains(moving, this)) moving.emplace_back(this);
+    if (inListaAnimazioni_) return;
+    statics(device()).ListaAnimazioni.emplace_back(this);
+    inListaAnimazioni_ = true;
 }
 
 void CardProperties::esceDaListaAnimazioni() {
+    if (!inListaAnimazioni_) return;
     std::erase_if(statics(device()).ListaAnimazioni, [this](const auto& entry) { return entry.get() == this; });
+    inListaAnimazioni_ = false;
 }
 
 void CardProperties::SetDesination(engine::Vector3 position, float delay, bool spostamentoTavolo, SuonoCarta suono) {

@@ -102,6 +102,16 @@ private:
 
     float countdownDirezione_ = 0.0f;
     float countdownOrientamento_ = 0.0f;
+    // Where glide last left the card at rest. Most of the 40 cards are idle
+    // most of the time, and a resting card then costs a comparison instead
+    // of a walk up the transform hierarchy. Only this component moves its
+    // card, so the transform still matches while these do.
+    bool resting_ = false;
+    // Whether ListaAnimazioni holds this card; only this component adds or
+    // removes its own entry (a destroyed card's entry is swept by others).
+    bool inListaAnimazioni_ = false;
+    engine::Vector3 restPosition_{0.0f};
+    engine::Quaternion restRotation_ = glm::identity<engine::Quaternion>();
 };
 
 }  // namespace scopa

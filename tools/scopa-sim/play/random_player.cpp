@@ -16,17 +16,16 @@ constexpr double kCaptureWhenPossible = 0.85;
 constexpr double kOverreachChance = 0.1;
 constexpr int kNothingHit = -1;
 
-CustomScripts* localController(engine::Device& device) {
-    if (auto* own = device.world().find("MioComunicatore")) {
-        if (auto* controller = own->getComponent<CustomScripts>()) return controller;
-    }
-    return device.world().findObjectOfType<CustomScripts>();
-}
-
 }  // namespace
 
 RandomPlayer::RandomPlayer(engine::Device& device, std::uint64_t seed, double idleChance)
     : device_(device), random_(seed), idleChance_(idleChance) {}
+
+CustomScripts* RandomPlayer::controller() {
+    // One controller per table; looked up again only once its scene has gone.
+    if (!controller_) controller_ = device_.world().findObjectOfType<CustomScripts>();
+    return controller_.get();
+}
 
 double RandomPlayer::now() const { return device_.time().time; }
 
@@ -43,7 +42,7 @@ void RandomPlayer::countForcedMoves() {
 
 void RandomPlayer::act() {
     countForcedMoves();
-    CustomScripts* controller = localController(device_);
+    CustomScripts* controller = this->controller();
     const CardsManager* table = CardsManager::Instance(device_);
     if (!controller || !table || table->gameEnded || controller->inAnimationDaiCarte) return;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "engine/ref.h"
 
 namespace engine {
 class Device;
@@ -38,9 +39,11 @@ private:
     double thinkingTime();
     double now() const;
     void countForcedMoves();
+    CustomScripts* controller();
 
     engine::Device& device_;
     engine::Random random_;
+    engine::Ref<CustomScripts> controller_;
     double idleChance_;
     int plannedTurn_ = -1;
     bool idleThisTurn_ = false;
