@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/random.h"
+#include "play/match_runner.h"
 #include "rules_only_game.h"
 
 namespace {
@@ -20,5 +21,21 @@ void BM_RulesOnlyGame(benchmark::State& state) {
     state.counters["moves_per_game"] = static_cast<double>(moves) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RulesOnlyGame);
+
+// The same games through everything the simulator runs: two devices, their
+// scenes and objects, the room service, the turn clocks and the random
+// players' taps, on a virtual clock.
+void BM_OnlineGameBetweenTwoDevices(benchmark::State& state) {
+    scopa::sim::RunnerOptions options;
+    options.idleChance = 0.0;
+    scopa::sim::MatchRunner runner(options);
+    int finished = 0;
+    for (auto _ : state) {
+        if (runner.playGame()) ++finished;
+    }
+    state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(finished),
+                                                            benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OnlineGameBetweenTwoDevices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
