@@ -31,16 +31,21 @@ protected:
         stato.VinteCarteMaster.clear();
         stato.VinteCarteOpponent.clear();
         std::vector<CardId>& altrove = resto == Resto::Mazzo ? stato.CarteMazzoRimanenti : stato.VinteCarteOpponent;
+        const PositionManager& anchors = *peer.table.positions;
+        const auto indice = [](const std::vector<CardId>& v, CardId c) { return std::ranges::find(v, c) - v.begin(); };
         for (CardId c = kPrimaCarta; c <= kUltimaCarta; ++c) {
-            const auto in = [c](const std::vector<CardId>& v) { return std::ranges::find(v, c) != v.end(); };
             CardProperties& carta = peer.table.carta(c);
             carta.StopAllCoroutines();
-            if (const auto it = std::ranges::find(tavolo, c); it != tavolo.end()) {
-                carta.ForceDestination(posizioneSlot(static_cast<int>(it - tavolo.begin())));
-                carta.ForceOrientation(FacciaSopraMani);
-            } else if (!in(mano) && !in(avversario)) {
+            carta.ForceOrientation(FacciaSopraMani);
+            if (const auto i = indice(tavolo, c); i < std::ssize(tavolo)) {
+                carta.ForceDestination(posizioneSlot(static_cast<int>(i)));
+            } else if (const auto m = indice(mano, c); m < std::ssize(mano)) {
+                carta.ForceDestination(anchors.PosMaster.at(static_cast<std::size_t>(m))->transform().position());
+            } else if (const auto a = indice(avversario, c); a < std::ssize(avversario)) {
+                carta.ForceDestination(anchors.PosOpponent.at(static_cast<std::size_t>(a))->transform().position());
+            } else {
                 altrove.push_back(c);
-                carta.ForceDestination({-20.0f, 5.0f, 0.0f});
+                carta.ForceDestination(anchors.PosMazzoOUT->transform().position());
             }
         }
         peer.device.statics<CardPropertiesStatics>().ListaAnimazioni.clear();
