@@ -8,7 +8,7 @@
 #include "match/shuffle.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"
 #include "table/card_properties.h"
@@ -111,11 +111,24 @@ void CustomScripts::StartProcessStartGame() {
 }
 
 void CustomScripts::StartGame(int /*idMsg*/) {
-    if (IsMasterClient()) StartCoroutine(DelayStart());
+    if (!IsMasterClient()) return;
+    // A deal is asked for once per game. Another request while one is on its
+    // way or while cards are still in play (a forged or repeated call) would
+    // reshuffle a game under way, so it is dropped.
+    const CardsManager* stato = CardsManager::Instance(device());
+    const bool inGioco = stato && (!stato->CarteMaster.empty() || !stato->CarteOpponent.empty() ||
+                                   !stato->CarteTavolo.empty() || !stato->CarteMazzoRimanenti.empty());
+    if (avvioInCorso_ || inGioco) {
+        device().log().warning("StartGame ignored: a game is already under way");
+        return;
+    }
+    avvioInCorso_ = true;
+    StartCoroutine(DelayStart());
 }
 
 engine::Coroutine CustomScripts::DelayStart() {
     co_await engine::WaitSeconds{0.1};
+    avvioInCorso_ = false;
     try {
         CardsManager& stato = tavolo();
         stato.CarteMazzoRimanenti = MescolaMazzo(device().random());

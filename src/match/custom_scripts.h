@@ -212,6 +212,8 @@ public:
 
 private:
     // custom_scripts.cpp
+    // A deal has been asked for and DelayStart has not dealt yet.
+    bool avvioInCorso_ = false;
     engine::Coroutine InitAFineFrame();
     engine::Coroutine DelayStart();
     void PrimaDistribuzione();

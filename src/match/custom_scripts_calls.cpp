@@ -12,7 +12,7 @@
 #include "match/move_check.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 
 namespace scopa {

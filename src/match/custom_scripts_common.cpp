@@ -7,7 +7,7 @@
 #include "match/match_ports.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 #include "table/card_properties.h"
 #include "table/position_manager.h"

@@ -10,7 +10,7 @@
 #include "match/match_ports.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 #include "table/card_properties.h"
 #include "table/orientations.h"
@@ -151,7 +151,15 @@ void CustomScripts::RiceviCarteTavoloIniziali(int /*idMsg*/, const std::vector<C
         initSeMancano();
         CardsManager& stato = tavolo();
         PositionManager& anchors = posizioni();
-        if (!IsMasterClient()) stato.CarteTavolo = CarteTavoloR;
+        if (!IsMasterClient()) {
+            stato.CarteTavolo = CarteTavoloR;
+            // The table opens a game. The master restarts its turn counter
+            // before every game; the other device must too, or from the
+            // second game on its move records carry the turns of every game
+            // since start-up. The first turn message then makes it 1 here
+            // as on the master.
+            statics(device()).TurnoNumero = 0;
+        }
         const engine::Vector3 mazzo = ancora(anchors.PosMazzo, "PosMazzo");
         float d = tempoCarteIniziali;
         for (std::size_t i = 0; i < CarteTavoloR.size(); ++i) {

@@ -7,7 +7,7 @@
 #include "match/custom_scripts.h"
 #include "match/match_ports.h"
 #include "net/network_view.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 
 namespace scopa {

@@ -9,7 +9,7 @@
 #include "match/match_hooks.h"
 #include "match/match_ports.h"
 #include "net/network_view.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"

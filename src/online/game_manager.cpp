@@ -4,7 +4,7 @@
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "online/disconnection_reason.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
 

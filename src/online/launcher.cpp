@@ -2,7 +2,7 @@
 
 #include "engine/device.h"
 #include "net/room_client.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
 #include "online/text_case.h"

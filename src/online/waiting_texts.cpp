@@ -1,7 +1,7 @@
 #include "online/waiting_texts.h"
 
 #include "engine/device.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "online/pref_keys.h"
 #include "rules/constant_variables.h"
 

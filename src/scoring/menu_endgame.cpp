@@ -4,7 +4,7 @@
 #include "engine/game_object.h"
 #include "match/match_ports.h"
 #include "net/room_client.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 #include "rules/constant_variables.h"
 #include "scoring/results_hooks.h"

@@ -153,6 +153,15 @@ TEST_F(Forged, AMoveOutOfTurnIsNotRelayed) {
     EXPECT_TRUE(master.device.log().contains("it is not the mover's turn"));
 }
 
+TEST_F(Forged, AStartGameDuringAGameDealsNothing) {
+    prepara(false);
+    const Istantanea prima = istantanea(master);
+    guest.cs().view()->RPC("StartGame", RpcTarget::MasterClient, 2);
+    attendi();
+    EXPECT_EQ(istantanea(master), prima);
+    EXPECT_TRUE(master.device.log().contains("StartGame ignored"));
+}
+
 TEST_F(Forged, OnlyTheFirstMoveOfATurnIsRelayed) {
     prepara(false);
     mossaOspite(7, IntArray{{5, 12}});

@@ -78,8 +78,13 @@ TEST_F(MatchTest, AcceptedBotRematchDealsAFreshGameOnTheSameTable) {
     ASSERT_TRUE(match.seatBot(master));
     ASSERT_TRUE(match.startGame());
     CardsManager& stato = master.stato();
+    // As a finished game leaves it: nothing in play, the cards in the piles.
     stato.ScopeMaster = 2;
     stato.VinteCarteMaster = {1, 2, 3};
+    stato.CarteMaster.clear();
+    stato.CarteOpponent.clear();
+    stato.CarteTavolo.clear();
+    stato.CarteMazzoRimanenti.clear();
     stato.gameEnded = true;
     // The bot answers at random; ask until it says yes.
     for (int tentativo = 0; tentativo < 20 && stato.gameEnded; ++tentativo) {

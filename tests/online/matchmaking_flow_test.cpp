@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "online_fixture.h"
 
 namespace scopa::testing {

@@ -20,7 +20,7 @@
 #include "online/game_manager.h"
 #include "online/launcher.h"
 #include "online/manager_pointer.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
 #include "rules/cards_manager.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/constant_variables.h"
 #include "scoring/results_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/room_fixture.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 #include "scoring/menu_endgame.h"
 #include "scoring/results_fixture.h"

@@ -22,7 +22,7 @@
 #include "net/local_room_hub.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
-#include "online/match_setup.h"
+#include "rules/match_setup.h"
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "support/test_device.h"

@@ -4,9 +4,11 @@
 
 namespace scopa {
 
-// The match-setup flags the room manager keeps across scene loads. They live
-// per device (device.statics<MatchSetup>()) so that the two devices of a test
-// or a simulation each have their own.
+// The match-setup flags that survive scene loads: the room manager and the
+// menus write them, the match controller and the results panel read them, so
+// they sit here, below all of those. They live per device
+// (device.statics<MatchSetup>()) so that the two devices of a test or a
+// simulation each have their own.
 struct MatchSetup {
     // The mode of the next or current match: falsetta when true.
     bool IsScopaFalsetta = true;
