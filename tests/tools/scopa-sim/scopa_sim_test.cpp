@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"subsets", "--values", "1", "--sum", "99999999999"}, "too large"},
                     BadInput{{"subsets", "--values", "1", "--sum", "2", "--sum", "3"}, "--sum is given twice"},
                     BadInput{{"subsets", "--sum", "2", "--depth", "3"}, "unknown flag --depth"},
+                    BadInput{{"play", "--games", "0"}, "--games"},
+                    BadInput{{"play", "--idle", "1.5"}, "--idle"},
+                    BadInput{{"play", "--mode", "briscola"}, "--mode"},
                     BadInput{{"deal"}, "unknown command"}, BadInput{{}, "missing command"}));
 
 TEST(ScopaSimHelp, DescribesTheCommandsAndEachCommandsFlags) {
@@ -153,6 +157,55 @@ TEST(ScopaSimHelp, DescribesTheCommandsAndEachCommandsFlags) {
     EXPECT_NE(captures.out.find("--table"), std::string::npos);
     const SimRun subsets = runSim({"subsets", "--help"});
     EXPECT_NE(subsets.out.find("--values"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Whole games under the sanitizers take a few seconds each: two games are
+// enough to cross a rematch or a fresh meeting.
+TEST(ScopaSimPlay, PlaysCheckedGamesAndReportsThemAsJson) {
+    const SimRun run = runSim({"play", "--games", "2", "--seed", "7", "--json", "--per-game"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<nlohmann::json> games;
+    nlohmann::json summary;
+    while (std::getline(lines, line)) {
+        auto parsed = nlohmann::json::parse(line);
+        if (parsed.contains("game")) {
+            games.push_back(parsed);
+        } else {
+            summary = parsed;
+        }
+    }
+    ASSERT_EQ(games.size(), 2u);
+    for (const auto& game : games) {
+        const auto& master = game["master"];
+        const auto& guest = game["guest"];
+        EXPECT_EQ(master["pile"].size() + guest["pile"].size(), 40u);
+        EXPECT_EQ(master["add"], master["total"].get<int>() * 100);
+        EXPECT_GT(game["moves"].get<int>(), 0);
+    }
+    EXPECT_EQ(summary["games"], 2);
+    EXPECT_EQ(summary["finished"], 2);
+    EXPECT_EQ(summary["desyncs"], 0);
+    EXPECT_EQ(summary["errors"], 0);
+    EXPECT_EQ(summary["moves"], 72) << "36 moves a game, whoever plays them";
+    const auto& wins = summary["wins"];
+    EXPECT_EQ(wins["master"].get<int>() + wins["guest"].get<int>() + wins["draws"].get<int>(), 2);
+    EXPECT_EQ(summary["digest"].get<std::string>().size(), 16u);
+}
+
+TEST(ScopaSimPlay, TheSameSeedPlaysTheSameGames) {
+    const auto digestOf = [](const char* seed) {
+        const SimRun run = runSim({"play", "--games", "1", "--seed", seed, "--json"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out)["digest"].get<std::string>();
+    };
+    EXPECT_EQ(digestOf("3"), digestOf("3"));
+    EXPECT_NE(digestOf("3"), digestOf("4"));
 }
 
 }  // namespace
