@@ -27,7 +27,7 @@ sim: deps
 	@cmake --build --preset release -j $(JOBS) --target scopa-sim
 
 play: sim
-	@$(SIM) play
+	@$(SIM) play --games 3 --per-game
 
 clean:
 	rm -rf build
