@@ -1,3 +1,4 @@
+#include "net/call_observer.h"
 #include "room_fixture.h"
 
 namespace net::testing {
@@ -104,6 +105,23 @@ TEST_F(RemoteCallTest, TheGuestCannotDoWhatOnlyTheMasterMay) {
     EXPECT_TRUE(master.client().roomIsVisible());
     EXPECT_EQ(master.scene(), "TableScene2");
     EXPECT_EQ(guest.scene(), "TableScene2");
+}
+
+}  // namespace
+}  // namespace net::testing
+
+namespace net::testing {
+namespace {
+
+TEST_F(RemoteCallTest, AnObserverSeesCallsLeaveAndArrive) {
+    std::vector<std::string> onGuest;
+    guest.device.statics<CallObserver>().onCall = [&](std::string_view name, CallDirection direction) {
+        onGuest.push_back(std::string(direction == CallDirection::Sent ? "sent " : "delivered ") + std::string(name));
+    };
+    viewOf(guest).RPC("Move", RpcTarget::MasterClient, 4);
+    viewOf(master).RPC("Echo", RpcTarget::All, 4);
+    settle();
+    EXPECT_THAT(onGuest, ElementsAre("sent Move", "delivered Echo"));
 }
 
 }  // namespace
