@@ -20,6 +20,8 @@ public:
     virtual std::vector<Event> poll() = 0;
     // False once the link is gone; a transport is never reopened.
     virtual bool isOpen() const = 0;
+    // Why the link is gone, once it is; a link that just broke was lost.
+    virtual DisconnectCause closeCause() const { return DisconnectCause::ConnectionLost; }
 };
 
 }  // namespace net

@@ -13,7 +13,7 @@ namespace net {
 void RoomClient::deliverReceived() {
     if (transport_) {
         for (Event& event : transport_->poll()) inbox_.emplace_back(std::move(event));
-        if (!transport_->isOpen()) endSession(DisconnectCause::ConnectionLost);
+        if (!transport_->isOpen()) endSession(transport_->closeCause());
     }
     // A scene load asked for by an event or a callback holds the rest until
     // it has been applied, at the start of a later frame.

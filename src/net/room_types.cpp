@@ -7,6 +7,7 @@ const char* toString(DisconnectCause cause) {
         case DisconnectCause::ClientRequest: return "client request";
         case DisconnectCause::ConnectionLost: return "connection lost";
         case DisconnectCause::ServiceUnreachable: return "service unreachable";
+        case DisconnectCause::ServerGoingAway: return "server going away";
     }
     return "?";
 }

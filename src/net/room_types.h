@@ -38,6 +38,7 @@ enum class DisconnectCause {
     ClientRequest,       // this device called disconnect()
     ConnectionLost,      // the link broke without a goodbye
     ServiceUnreachable,  // no transport to the service, or it refused to open
+    ServerGoingAway,     // the server said it is shutting down
 };
 
 const char* toString(DisconnectCause cause);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+namespace scopa::server {
+
+// Raises this process's open-file limit to its hard limit, since every
+// connection is a descriptor; returns the limit now in force.
+std::uint64_t raiseOpenFileLimit();
+
+}  // namespace scopa::server

@@ -1,0 +1,97 @@
+#include "server_settings.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace scopa::server {
+namespace {
+
+double parseNumber(std::string_view flag, std::string_view text, double min, double max) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !(value >= min && value <= max)) {
+        std::ostringstream message;
+        message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
+        throw UsageError(message.str());
+    }
+    return value;
+}
+
+Milliseconds parseSeconds(std::string_view flag, std::string_view text) {
+    return Milliseconds{static_cast<long long>(parseNumber(flag, text, 0.01, 3600.0) * 1000.0)};
+}
+
+// HOST:PORT, the host possibly a bracketed IPv6 address.
+void parseListenAddress(std::string_view text, ServerSettings& settings) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) throw UsageError("--rooms: expected HOST:PORT, got '" + std::string(text) + "'");
+    std::string_view host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    settings.host = std::string(host);
+    settings.port = static_cast<std::uint16_t>(parseNumber("--rooms port", text.substr(colon + 1), 0, 65535));
+}
+
+}  // namespace
+
+std::string helpText() {
+    const ServerSettings d;
+    std::ostringstream out;
+    out << "usage: scopa-server [--rooms HOST:PORT] [--keep-alive S] [--first-frame S]\n"
+           "                    [--frames-per-second N] [--frame-burst N] [--max-per-address N]\n"
+           "\n"
+           "Serves the game's room service over TCP: connection, lobby, random, created\n"
+           "and named rooms, friend look-up, synchronised scene loads, network objects\n"
+           "and remote calls, from one process on one event-loop thread. Prints\n"
+           "'rooms listening on HOST:PORT' once it accepts connections. On SIGTERM or\n"
+           "SIGINT it tells every client it is going away and exits.\n"
+           "\n"
+        << "  --rooms HOST:PORT        where to listen (default " << d.host << ':' << d.port
+        << "); port 0 picks a\n"
+           "                           free one. Loopback unless told otherwise.\n"
+        << "  --keep-alive S           a client heard from for S seconds is taken for gone\n"
+           "                           and its seat kept for its room's time-to-live (default "
+        << d.keepAliveTimeout.count() / 1000.0 << ")\n"
+        << "  --first-frame S          seconds a new connection has to send its first frame\n"
+           "                           (default "
+        << d.firstFrameTimeout.count() / 1000.0 << ")\n"
+        << "  --frames-per-second N    frames a connection may send per second, on average;\n"
+           "                           beyond it the connection is closed (default "
+        << d.framesPerSecond << ")\n"
+        << "  --frame-burst N          frames it may send at once above that pace (default " << d.frameBurst << ")\n"
+        << "  --max-per-address N      connections from one address at a time, 0 for no\n"
+           "                           bound (default "
+        << d.maxConnectionsPerAddress << ")\n"
+        << "\n"
+           "Malformed, oversized or unknown frames close only the connection they came on,\n"
+           "with a log line on standard error. Exit status: 0 after a clean stop, 1 when\n"
+           "it cannot listen, 2 for bad flags.\n";
+    return out.str();
+}
+
+std::optional<ServerSettings> parseCommandLine(std::span<const std::string_view> words) {
+    ServerSettings settings;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view flag = words[i];
+        if (flag == "--help" || flag == "-h") return std::nullopt;
+        if (i + 1 >= words.size()) throw UsageError("unknown flag or missing value: '" + std::string(flag) + "'");
+        const std::string_view value = words[++i];
+        if (flag == "--rooms") {
+            parseListenAddress(value, settings);
+        } else if (flag == "--keep-alive") {
+            settings.keepAliveTimeout = parseSeconds(flag, value);
+        } else if (flag == "--first-frame") {
+            settings.firstFrameTimeout = parseSeconds(flag, value);
+        } else if (flag == "--frames-per-second") {
+            settings.framesPerSecond = parseNumber(flag, value, 1, 1e6);
+        } else if (flag == "--frame-burst") {
+            settings.frameBurst = static_cast<int>(parseNumber(flag, value, 1, 1e6));
+        } else if (flag == "--max-per-address") {
+            settings.maxConnectionsPerAddress = static_cast<int>(parseNumber(flag, value, 0, 1e6));
+        } else {
+            throw UsageError("unknown flag '" + std::string(flag) + "' (scopa-server --help lists them)");
+        }
+    }
+    return settings;
+}
+
+}  // namespace scopa::server

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace net {
+
+struct ServerAddress {
+    std::string host;  // a name or an address; IPv6 without brackets
+    std::uint16_t port = 0;
+
+    bool operator==(const ServerAddress&) const = default;
+};
+
+// "HOST:PORT", IPv6 hosts in brackets; none for anything else.
+std::optional<ServerAddress> parseServerAddress(std::string_view text);
+
+// A server setting that is there but is no address.
+class BadServerSetting : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Which room server the game uses: the command line's --server, else the
+// environment variable SCOPA_SERVER, else none, which means the embedded
+// in-process service. An empty variable counts as unset. Throws
+// BadServerSetting, naming where the text came from, when it is not HOST:PORT.
+std::optional<ServerAddress> serverSetting(std::optional<std::string_view> commandLine, const char* environment);
+
+inline constexpr const char* kServerVariable = "SCOPA_SERVER";
+
+}  // namespace net
