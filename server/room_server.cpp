@@ -19,11 +19,13 @@ std::string hexByte(std::uint8_t value) {
     return text;
 }
 
-std::string seconds(Milliseconds ms) {
+std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g s", ms.count() / 1000.0);
+    std::snprintf(text, sizeof text, "%g", value);
     return text;
 }
+
+std::string seconds(Milliseconds ms) { return number(ms.count() / 1000.0) + " s"; }
 
 // Often enough to keep every time limit within a fifth of itself.
 Clock::duration sweepInterval(const ServerSettings& s) {
@@ -131,7 +133,7 @@ void RoomServer::refuse(ClientConnection& connection, std::string reason) {
 void RoomServer::onFrame(ClientConnection& connection, const net::wire::FrameView& frame) {
     connection.heardAFrame = true;
     if (!connection.budget.take(Clock::now())) {
-        refuse(connection, "more than " + std::to_string(settings_.framesPerSecond) + " frames per second");
+        refuse(connection, "more than " + number(settings_.framesPerSecond) + " frames per second");
         return;
     }
     if (frame.type == net::wire::FrameType::KeepAlive && frame.payload.empty()) return;

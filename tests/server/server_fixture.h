@@ -104,7 +104,10 @@ public:
     // Reads and drops everything until the server closes the connection.
     bool closedWithin(std::chrono::milliseconds wait) {
         const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (!closed && readSome(deadline)) frames_.clear();
+        while (!closed && readSome(deadline)) {
+            for (const auto& [type, payload] : frames_) sawGoodbye |= type == net::wire::FrameType::GoingAway;
+            frames_.clear();
+        }
         return closed;
     }
 

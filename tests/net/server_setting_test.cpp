@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "net/server_address.h"
+
+namespace net {
+namespace {
+
+TEST(ServerSetting, TheCommandLineWinsOverTheEnvironmentAndNeitherMeansTheEmbeddedService) {
+    EXPECT_EQ(serverSetting("10.0.0.2:7450", "127.0.0.1:9000"), (ServerAddress{"10.0.0.2", 7450}));
+    EXPECT_EQ(serverSetting(std::nullopt, "[::1]:9000"), (ServerAddress{"::1", 9000}));
+    EXPECT_EQ(serverSetting(std::nullopt, "rooms.example:80"), (ServerAddress{"rooms.example", 80}));
+    EXPECT_EQ(serverSetting(std::nullopt, ""), std::nullopt);
+    EXPECT_EQ(serverSetting(std::nullopt, nullptr), std::nullopt);
+}
+
+TEST(ServerSetting, TextThatIsNoAddressIsRefusedNamingWhereItCameFrom) {
+    for (const char* bad : {"localhost", ":7450", "host:", "host:0", "host:65536", "host:12ab", "::1:7450"}) {
+        EXPECT_THROW(serverSetting(bad, nullptr), BadServerSetting) << bad;
+        try {
+            serverSetting(std::nullopt, bad);
+            ADD_FAILURE() << bad;
+        } catch (const BadServerSetting& error) {
+            EXPECT_NE(std::string(error.what()).find("SCOPA_SERVER"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace net
