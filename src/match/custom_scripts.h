@@ -11,6 +11,7 @@
 #include "engine/ref.h"
 #include "engine/space/math.h"
 #include "match/capture_options.h"
+#include "match/falsetta_messages.h"
 #include "rules/card_values.h"
 #include "rules/combination.h"
 #include "rules/id_mossa.h"
@@ -76,7 +77,9 @@ struct CustomScriptsStatics {
 // dealing and table slots (custom_scripts_deal.cpp), a played card
 // (custom_scripts_play.cpp), turns and the end of the game
 // (custom_scripts_turns.cpp), remote calls and who may send them
-// (custom_scripts_calls.cpp), the forced move (custom_scripts_forced.cpp).
+// (custom_scripts_calls.cpp), the forced move (custom_scripts_forced.cpp),
+// the bot (custom_scripts_bot.cpp) and the falsetta claim, decision and
+// resolution (custom_scripts_falsetta.cpp).
 class CustomScripts : public engine::Component {
 public:
     // Tunables, set by the scene; the defaults are the game's.
@@ -202,6 +205,24 @@ public:
     // counts as master and the bot as not; online, the room roles decide.
     bool IsMakingMasterForIA(bool perGiocatoreLocale) const;
 
+    // --- the bot -----------------------------------------------------------
+    // The bot's move for its side of a bot game (its hand is CarteOpponent).
+    void GiocaTurnoIA();
+
+    // --- the falsetta -------------------------------------------------------
+    // The armed switch and a hand card: every table card becomes a candidate
+    // of the claim.
+    void EvidenziaTuttePerFalsetta(CardId car);
+    // Lays the chosen claim covered.
+    void GiocaFalsetta();
+    // The decider's answer: trust (`nonVedo`) or turn the card over. Sent
+    // once per falsetta, to every device including this one.
+    void SendCardsSeen(bool nonVedo, bool deciderIsMaster);
+    // Receiver of "RiceviOk": resolves the pending falsetta. A decision with
+    // no falsetta waiting, a second one for the same falsetta, or one naming
+    // the layer as decider changes nothing.
+    void RiceviOk(bool nonVedo, bool deciderIsMaster);
+
     // This copy belongs to the master client: the local player's own object
     // on the master device, the other's elsewhere. Deal and move handlers act
     // only then.
@@ -242,6 +263,24 @@ private:
     engine::Coroutine MiniDelayEndGame2();
     void SpazzaTavolo(bool versoPilaLocale);
 
+    // custom_scripts_bot.cpp
+    engine::Coroutine DelayIA();
+    engine::Coroutine SetIaVediCarte();
+    // Whole numbers with both ends included, from the device's generator.
+    int estraiIntero(int minIncluso, int maxIncluso);
+
+    // custom_scripts_falsetta.cpp
+    // The claim's own rules for a table card just chosen.
+    void SceltaClaim();
+    engine::Coroutine DelayRiceviOk(bool fiducia, bool deciderIsMaster);
+    void RiportaSulTavolo(const std::vector<CardId>& coinvolte);
+    // One falsetta point per card, flying from where each card lies.
+    void CreaSegnaPuntiBuff(const std::vector<CardId>& carte, bool alGiocatoreLocale);
+    void MostraRisultato(RispostaBluff risposta);
+    void SetBluffButtonState(bool armato, bool visibile);
+    bool SwitchArmato() const;
+    void ChiudiRisoluzione();
+
     // custom_scripts_calls.cpp
     void RegistraChiamate(net::NetworkView& rete);
     bool MittenteEIlMaster(int senderActor, std::string_view chiamata) const;
@@ -272,6 +311,18 @@ private:
     // relayed that turn's move yet; the relay checks both.
     std::optional<bool> turnoDelMaster_;
     bool mossaDelTurnoRelayata_ = false;
+    // The last move was a falsetta that still waits for its one decision;
+    // the layer of it is the master client when layerIsMaster_.
+    bool decisioneAttesa_ = false;
+    bool layerIsMaster_ = false;
+    // This device has sent its decision on the pending falsetta.
+    bool decisioneInviata_ = false;
+    // The last move's scopa check has run, so a reserved scopa is booked by
+    // the time its falsetta is resolved.
+    bool scopaControllata_ = false;
+    // From the accepted decision until the table is released: the end of the
+    // game waits for it, so that cards coming back count in the sweep.
+    bool risoluzioneInCorso_ = false;
 };
 
 }  // namespace scopa

@@ -109,6 +109,13 @@ void CustomScripts::RegistraChiamate(net::NetworkView& rete) {
         [this](const net::CallInfo& info, const net::IntArray& presa, Int giocata, bool ismaster, bool falsetta) {
             if (MittenteEIlMaster(info.senderActor, "RiceviMossa")) RiceviMossa(presa, giocata, ismaster, falsetta);
         });
+    registra<bool, bool>(rete, self, "RiceviOk", [this](const net::CallInfo& info, bool nonVedo, bool deciderIsMaster) {
+        // In a bot game the one device sends for both sides, the bot's
+        // answer too.
+        if (setup().IsFakeMatch || FlagMasterDelMittente(deciderIsMaster, info.senderActor, "RiceviOk")) {
+            RiceviOk(nonVedo, deciderIsMaster);
+        }
+    });
     registra<bool>(rete, self, "ActualAskReplay", [this](const net::CallInfo& info, bool IsMaster) {
         if (FlagMasterDelMittente(IsMaster, info.senderActor, "ActualAskReplay")) ActualAskReplay(IsMaster);
     });

@@ -25,7 +25,7 @@ void CustomScripts::GiocaAlPostoMioIA() {
         SetScritta(3);
         const CardsManager& stato = tavolo();
         const OpzioniPresa opzioni = OpzioniDiPresa(stato.CarteMaster, stato.CarteTavolo);
-        // FIXME: the falsetta switch hides here.
+        SetBluffButtonState(SwitchArmato(), false);
         PlayIAForMePart2(opzioni);
     } catch (const std::exception& e) {
         Abbandona("errore giocaalpostomioIA", e.what());

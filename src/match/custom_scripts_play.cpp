@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/device.h"
+#include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
 #include "match/match_hooks.h"
 #include "match/match_ports.h"
@@ -48,10 +49,12 @@ void CustomScripts::SelezionataCarta(int car) {
             } else {
                 VisualizeMessage("CARTA SELEZIONATA");
                 if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
-                // FIXME: in the falsetta mode the falsetta question for this
-                // card opens here (UIManager.SetCartaAskIfFalsetta); until the
-                // falsetta switch exists every card is played openly.
-                CartaAttualmenteSelezionata(car, false);
+                ComandiFalsetta* comandi = ComandiFalsetta::Instance(device());
+                if (setup().IsScopaFalsetta && comandi) {
+                    comandi->SetCartaAskIfFalsetta(car);
+                } else {
+                    CartaAttualmenteSelezionata(car, false);
+                }
             }
             return;
         case StatoGioco::SceltaCarteTavolo:
@@ -74,8 +77,10 @@ std::vector<Combination> CustomScripts::CercaPossibiliCombinazioni(CardId car) c
 }
 
 void CustomScripts::CartaAttualmenteSelezionata(CardId car, bool /*TurnoForzato*/) {
-    // FIXME: with StatoFalsetta at SceltaClaim and cards on the table, the
-    // falsetta claim selection (EvidenziaTuttePerFalsetta) opens instead.
+    if (StatoFalsetta == FaseFalsetta::SceltaClaim && !tavolo().CarteTavolo.empty()) {
+        EvidenziaTuttePerFalsetta(car);
+        return;
+    }
     const std::vector<Combination> combinazioni = CercaPossibiliCombinazioni(car);
     if (combinazioni.empty()) {
         GiocaCombinazione(car, std::nullopt, false);
@@ -118,9 +123,11 @@ void CustomScripts::CartaSelezionataDaSelezione(int car) {
     }
     CombinazioneSelezioneInCorso.push_back(car);
     carta(car).SetAnimationSelect(AnimazioneSelezione::Scelta);
+    if (StatoFalsetta == FaseFalsetta::SceltaClaim && setup().IsScopaFalsetta) {
+        SceltaClaim();
+        return;
+    }
     const int somma = sommaValori(CombinazioneSelezioneInCorso);
-    // FIXME: in a falsetta claim (StatoFalsetta SceltaClaim) the claim's own
-    // rules apply here: any set worth 10 or less, with its confirm buttons.
     // The chosen set is not compared with the offered ones: whatever adds up
     // is a capture.
     const int obiettivo = RitornaValoreCarta(CartaSelezionataPerSelezione);
@@ -135,8 +142,7 @@ void CustomScripts::CartaSelezionataDaSelezione(int car) {
 void CustomScripts::DisabilitaSelectAnimazione() {
     statoGioco = StatoGioco::SceltaCarta;
     SetScritta(0);
-    // FIXME: the falsetta switch is reset here (unarmed, shown in the
-    // falsetta mode while the table holds cards).
+    SetBluffButtonState(false, true);
     StatoFalsetta = FaseFalsetta::Normale;
     if (UIManager* ui = UIManager::Instance(device())) ui->SetConfirmBLUFFVISIBLE(false);
     for (const CardId c : tavolo().CarteTavolo) carta(c).SetAnimationSelect(AnimazioneSelezione::Nessuna);
@@ -154,7 +160,7 @@ void CustomScripts::GiocaCombinazione(CardId car, std::optional<std::vector<Card
     TurnClockPort* clock = turnClock();
     if (clock) clock->StopCronometro();
     SetScritta(3);
-    // FIXME: the falsetta switch hides here, keeping its armed state.
+    SetBluffButtonState(SwitchArmato(), false);
     if (combinazioneSelezionata && clock) clock->StartConteggioControllo();
     vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, car, net::IntArray(std::move(combinazioneSelezionata)),
                 IsMasterClient(), falsetta);
@@ -183,6 +189,11 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
         UpdateTimers();
     }
     if (!CopiaDelMaster()) return;
+    // Only a falsetta carried out here waits for its decision.
+    decisioneAttesa_ = Falsetta && setup().IsScopaFalsetta && CartePreseDalTavolo.has_value();
+    layerIsMaster_ = IsMasterMakingMove;
+    decisioneInviata_ = false;
+    scopaControllata_ = false;
     try {
         initSeMancano();
         CardsManager& stato = tavolo();
@@ -251,8 +262,7 @@ void CustomScripts::GesisciRichiestaPannello(bool IsMasterMakingMove, bool false
         ui->IniziaPoggiaCarte(mossaAvversario, falsetta && setup().IsScopaFalsetta,
                               statics(device()).SecondiPrimaDiMettereLeCarteInWin);
     }
-    // FIXME: in a bot game, a falsetta the local player laid is answered by
-    // the bot here (SetIaVediCarte).
+    if (setup().IsFakeMatch && falsetta && setup().IsScopaFalsetta && !mossaAvversario) StartCoroutine(SetIaVediCarte());
 }
 
 void CustomScripts::RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata,
@@ -282,6 +292,7 @@ engine::Coroutine CustomScripts::ControllaSeAltreCarte(bool presedatavolo, bool 
         }
         if (const auto& banner = device().statics<MatchHooks>().PartiAnimazioneScopa) banner(mossaLocale ? 0 : 1);
     }
+    scopaControllata_ = true;
     StartCoroutine(DelayDaiCarte(presedatavolo));
 }
 

@@ -41,7 +41,11 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
             StartCoroutine(DelayAzioniNextTurn(presedatavolo));
             co_return;
         }
-        co_await engine::WaitWhile{[this] { return CalledBluff != FalsettaPendente::Nessuna; }};
+        // Until the falsetta of the last play is answered and resolved: a
+        // caught one brings its cards back to the table, and the sweep must
+        // find them there.
+        co_await engine::WaitWhile{
+            [this] { return CalledBluff != FalsettaPendente::Nessuna || risoluzioneInCorso_; }};
         co_await engine::WaitSeconds{1.0};
         StartCoroutine(ControlloAzioniEndGame());
     } catch (const std::exception& e) {
@@ -59,8 +63,7 @@ engine::Coroutine CustomScripts::DelayAzioniNextTurn(bool presedatavolo) {
         attesa -= static_cast<float>(time().deltaTime);
     }
     if (CalledBluff == FalsettaPendente::DaDecidere) {
-        // FIXME: the automatic trust also sends "RiceviOk" (trust, this
-        // device's master flag) once the falsetta resolution exists.
+        SendCardsSeen(true, IsMasterClient());
         CalledBluff = FalsettaPendente::Nessuna;
     }
     while (attesa > 0.0f) {
@@ -94,13 +97,13 @@ void CustomScripts::ChangeTurn(bool ismasterTurn) {
     if (ismasterTurn == IsMasterClient()) {
         statoGioco = StatoGioco::SceltaCarta;
         SetScritta(0);
-        // FIXME: the falsetta switch is shown unarmed here.
+        SetBluffButtonState(false, true);
         if (clock) clock->StartCronometro(true);
     } else {
         statoGioco = StatoGioco::TurnoAvversario;
         SetScritta(2);
-        // FIXME: the bot's timed move (DelayIA) starts here; it plays only in
-        // a bot game.
+        // Also online, where it only spends the bot's extra time.
+        StartCoroutine(DelayIA());
         if (clock) clock->StartCronometro(false);
     }
 }

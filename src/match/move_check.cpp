@@ -10,6 +10,9 @@ std::optional<std::string> MotivoRifiutoMossa(const MossaRichiesta& mossa, std::
         return "card " + std::to_string(mossa.carta) + " is not in the mover's hand";
     }
     if (mossa.falsetta && !modalitaFalsetta) return "a falsetta outside the falsetta mode";
+    // Its decision and resolution are about the claimed cards: without any
+    // there is nothing to judge.
+    if (mossa.falsetta && (!mossa.presa || mossa.presa->empty())) return "a falsetta that claims no card";
     if (!mossa.presa) return std::nullopt;
 
     const std::vector<CardId>& presa = *mossa.presa;

@@ -79,18 +79,17 @@ TEST_F(Deal, TheTestLayoutEndsTheGameAfterSixHandCards) {
     EXPECT_EQ(stato.CarteOpponent, (std::vector<CardId>{2, 3, 4}));
     EXPECT_EQ(master.cs().statoGioco, StatoGioco::TurnoAvversario) << "the other player opens";
 
-    int giocate = 0;
+    // The bot plays its own three cards.
+    int giocateLocali = 0;
     ASSERT_TRUE(match.runUntil([&] {
-        if (master.cs().statoGioco == StatoGioco::TurnoAvversario && giocate % 2 == 0) {
-            master.muoviBot();
-            ++giocate;
-        } else if (master.sceltaAperta() && giocate % 2 == 1) {
+        if (master.sceltaAperta()) {
             master.giocaPrimaCarta();
-            ++giocate;
+            ++giocateLocali;
         }
         return master.table.endGamePanel->activeSelf();
     }));
-    EXPECT_EQ(giocate, 6);
+    EXPECT_EQ(giocateLocali, 3);
+    EXPECT_TRUE(stato.CarteOpponent.empty());
     EXPECT_TRUE(stato.CarteTavolo.empty());
     EXPECT_EQ(stato.VinteCarteMaster.size() + stato.VinteCarteOpponent.size(), 40u);
 }

@@ -14,8 +14,10 @@
 
 #include "engine/device.h"
 #include "engine/physics.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
 #include "match/match_ports.h"
 #include "net/client_transport.h"
@@ -48,6 +50,7 @@ struct MatchTable {
     PositionManager* positions = nullptr;
     TableHud* hud = nullptr;
     UIManager* ui = nullptr;
+    ComandiFalsetta* falsetta = nullptr;
     AnimazioneOscura* overlay = nullptr;
     std::array<CardProperties*, kCarteNelMazzo> carte{};  // index CardId - 1
     engine::GameObject* endGamePanel = nullptr;
@@ -131,6 +134,10 @@ inline MatchTable buildMatchTable(engine::Device& device) {
                          &table.ui->ButtonConfirmBluff, &table.ui->ButtonDenyBluff, &table.ui->ButtonBluffa}) {
         *button = &device.createObject("Pulsante", &uiObject);
     }
+    engine::GameObject& resultBox = device.createObject("RisultatoBluff", &uiObject);
+    resultBox.addComponent<engine::CanvasGroup>();
+    table.ui->testoRisultatoBluff = &device.createObject("TestoRisultatoBluff", &resultBox).addComponent<engine::Text>();
+    table.falsetta = &uiObject.addComponent<ComandiFalsetta>();
     engine::GameObject& overlayObject = device.createObject("AnimazioneOscura");
     table.overlay = &overlayObject.addComponent<AnimazioneOscura>();
     table.overlay->sr.emplace_back(&overlayObject.addComponent<engine::SpriteRenderer>());

@@ -6,6 +6,7 @@
 #include "app/scenes/scene_parts.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/sprite_renderer.h"
+#include "match/comandi_falsetta.h"
 #include "online/menu_avversario_disconnesso.h"
 #include "rules/cards_manager.h"
 #include "table/animazione_oscura.h"
@@ -72,6 +73,7 @@ void buildTableHud(engine::Device& device, engine::GameObject& canvas, const Pan
     engine::GameObject& risultato = device.createObject("RisultatoBluff", &canvas);
     risultato.addComponent<engine::CanvasGroup>();
     controlli.testoRisultatoBluff = &testo(device, "TestoRisultatoBluff", &risultato);
+    controlli.gameObject().addComponent<ComandiFalsetta>();
 
     AnimazioneOscura& oscura = device.createObject("AnimazioneOscura").addComponent<AnimazioneOscura>();
     auto& velo = device.createObject("Velo", &oscura.gameObject()).addComponent<engine::SpriteRenderer>();

@@ -1,9 +1,10 @@
 // The table while a player waits alone in a room: the room manager, which
 // brings both players to the match table when the second one arrives, the
-// waiting lines and the exit control's target.
+// bot's fallback, the waiting lines and the exit control's target.
 
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_parts.h"
+#include "online/auto_start_ia.h"
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
 #include "online/waiting_texts.h"
@@ -22,6 +23,9 @@ void buildWaitingTableScene(engine::Device& device) {
     ManagerPointer& uscita = device.createObject("ManagerPointer").addComponent<ManagerPointer>();
     uscita.NotInGame = true;
     uscita.Managerr = &stanza;
+
+    // Alone for long enough in a random room, the bot takes the other seat.
+    device.createObject("AutoStartIA").addComponent<AutoStartIA>();
 
     engine::GameObject& canvas = device.createObject("Canvas");
     engine::GameObject& attesa = pannello(device, "MatchMakingPanel", &canvas, true);

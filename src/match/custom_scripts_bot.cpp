@@ -1,0 +1,60 @@
+// The bot: its thinking time, its move for the opponent's side of a bot game,
+// and its answer to a falsetta the local player laid.
+#include <exception>
+
+#include "engine/device.h"
+#include "match/bot_decisions.h"
+#include "match/custom_scripts.h"
+#include "match/match_ports.h"
+#include "net/network_view.h"
+#include "rules/cards_manager.h"
+#include "rules/match_setup.h"
+
+namespace scopa {
+namespace {
+
+// The bot answers a falsetta after this many seconds, drawn.
+constexpr float kMinAttesaFiducia = 1.1f;
+constexpr float kMaxAttesaFiducia = 5.5f;
+
+}  // namespace
+
+int CustomScripts::estraiIntero(int minIncluso, int maxIncluso) {
+    return device().random().range(minIncluso, maxIncluso + 1);
+}
+
+engine::Coroutine CustomScripts::DelayIA() {
+    const float attesa = device().random().range(MinTempoRispostaIA, MaxTempoRispostaIA) + AggiuntaTempoRispostaIA;
+    co_await engine::WaitSeconds{attesa};
+    AggiuntaTempoRispostaIA = 0.0f;
+    if (setup().IsFakeMatch) GiocaTurnoIA();
+}
+
+void CustomScripts::GiocaTurnoIA() {
+    try {
+        const CardsManager& stato = tavolo();
+        if (stato.CarteOpponent.empty()) {
+            // A rematch or the end of the game came between the turn and the move.
+            device().log().warning("GiocaTurnoIA: the bot holds no card");
+            return;
+        }
+        const MossaBot mossa =
+            ScegliMossaBot(stato.CarteOpponent, stato.CarteTavolo, setup().IsScopaFalsetta,
+                           CardsManager::statics(device()).PercentageSuccesIa,
+                           [this](int minimo, int massimo) { return estraiIntero(minimo, massimo); });
+        if (TurnClockPort* clock = turnClock()) clock->StartConteggioControllo();
+        vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, mossa.carta, net::IntArray(mossa.presa),
+                    IsMakingMasterForIA(false), mossa.falsetta);
+    } catch (const std::exception& e) {
+        Abbandona("errore GiocaTurnoIA", e.what());
+    }
+}
+
+engine::Coroutine CustomScripts::SetIaVediCarte() {
+    co_await engine::WaitSeconds{device().random().range(kMinAttesaFiducia, kMaxAttesaFiducia)};
+    const bool fiducia = BotSiFida(IAFidato, estraiIntero(0, 100));
+    // The bot answers as the side that is not the master client.
+    SendCardsSeen(fiducia, false);
+}
+
+}  // namespace scopa

@@ -1,0 +1,180 @@
+// The falsetta: choosing a claim, the decision on a pending falsetta, and the
+// resolution every device runs from the move and the decision alone.
+#include <algorithm>
+#include <exception>
+#include <numeric>
+
+#include "engine/device.h"
+#include "match/comandi_falsetta.h"
+#include "match/custom_scripts.h"
+#include "net/network_view.h"
+#include "rules/cards_manager.h"
+#include "rules/match_setup.h"
+#include "rules/move_log.h"
+#include "table/card_properties.h"
+#include "table/ui_manager.h"
+
+namespace scopa {
+namespace {
+
+// A claim may name any table cards worth this much or less.
+constexpr int kMassimoClaim = 10;
+// A challenged falsetta holds the table this long at most; its resolution
+// releases it sooner.
+constexpr float kAttesaCarteScoperte = 14.0f;
+constexpr double kAttesaDopoScoperta = 2.0;
+constexpr double kAttesaPrimaDelRitorno = 0.1;
+constexpr float kRitardoRitornoSulTavolo = 1.0f;
+constexpr float kRitardoPuntoScopa = 0.1f;
+
+int sommaValori(std::span<const CardId> carte) {
+    return std::accumulate(carte.begin(), carte.end(), 0,
+                           [](int somma, CardId c) { return somma + RitornaValoreCarta(c); });
+}
+
+}  // namespace
+
+void CustomScripts::SetBluffButtonState(bool armato, bool visibile) {
+    if (ComandiFalsetta* comandi = ComandiFalsetta::Instance(device())) comandi->SetBluffButtonState(armato, visibile);
+}
+
+bool CustomScripts::SwitchArmato() const {
+    const ComandiFalsetta* comandi = ComandiFalsetta::Instance(device());
+    return comandi && comandi->falsettaNextCall;
+}
+
+void CustomScripts::EvidenziaTuttePerFalsetta(CardId car) {
+    StatoFalsetta = FaseFalsetta::SceltaClaim;
+    statoGioco = StatoGioco::SceltaCarteTavolo;
+    CombinazioneSelezioneInCorso.clear();
+    SetScritta(1);
+    CartaSelezionataPerSelezione = car;
+    for (const CardId c : tavolo().CarteTavolo) carta(c).SetAnimationSelect(AnimazioneSelezione::Candidata);
+}
+
+void CustomScripts::SceltaClaim() {
+    // The claim is never compared with the played card here: any set worth
+    // 10 or less may be claimed, and the opponent judges it.
+    if (UIManager* ui = UIManager::Instance(device())) ui->SetConfirmBLUFFVISIBLE(true);
+    if (sommaValori(CombinazioneSelezioneInCorso) > kMassimoClaim) {
+        VisualizeMessage("combinazioneErrata");
+        DisabilitaSelectAnimazione();
+    }
+}
+
+void CustomScripts::GiocaFalsetta() { GiocaXCombinazione(true); }
+
+void CustomScripts::SendCardsSeen(bool nonVedo, bool deciderIsMaster) {
+    if (!decisioneAttesa_ || decisioneInviata_) {
+        device().log().info("SendCardsSeen: no falsetta waits for this device's answer");
+        return;
+    }
+    decisioneInviata_ = true;
+    if (UIManager* ui = UIManager::Instance(device())) ui->SetButtonConfirmCardsVisible(false);
+    vista().RPC("RiceviOk", net::RpcTarget::All, nonVedo, deciderIsMaster);
+}
+
+void CustomScripts::RiceviOk(bool nonVedo, bool deciderIsMaster) {
+    if (!decisioneAttesa_) {
+        device().log().warning("RiceviOk ignored: no falsetta waits for a decision");
+        return;
+    }
+    if (deciderIsMaster == layerIsMaster_) {
+        device().log().warning("RiceviOk ignored: it names the player who laid the falsetta as its decider");
+        return;
+    }
+    decisioneAttesa_ = false;
+    risoluzioneInCorso_ = true;
+    StartCoroutine(DelayRiceviOk(nonVedo, deciderIsMaster));
+}
+
+engine::Coroutine CustomScripts::DelayRiceviOk(bool fiducia, bool deciderIsMaster) {
+    // The decision may come before the cards have settled on a slow device;
+    // the reserved scopa is booked by then.
+    co_await engine::WaitUntil{[this] { return scopaControllata_; }};
+    CalledBluff = FalsettaPendente::Nessuna;
+    std::vector<CardId> coinvolte{CartABluff};
+    coinvolte.insert(coinvolte.end(), CartEBluff.begin(), CartEBluff.end());
+    const bool claimVero = sommaValori(CartEBluff) == RitornaValoreCarta(CartABluff);
+    try {
+        CardsManager& stato = tavolo();
+        const bool chiCalaELocale = IsMasterClient() != deciderIsMaster;
+        const engine::Vector3 daGiocata = carta(CartABluff).transform().position();
+        const MoveContext contesto{IsMasterClient(), statics(device()).TurnoNumero};
+
+        if (fiducia) {
+            if (stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);
+            AggiungiMossa(device(), idMossa::ConfermaNegativa, deciderIsMaster, true, coinvolte, contesto);
+            if (chiCalaELocale) MostraRisultato(RispostaBluff::Fidato);
+            ChiudiRisoluzione();
+            co_return;
+        }
+
+        if (UIManager* ui = UIManager::Instance(device())) ui->SetWaitCardsOnTable(kAttesaCarteScoperte);
+        carta(CartABluff).ForceDirOrientation(FacciaSopraTavolo());
+        if (claimVero && stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);
+        AggiungiMossa(device(), claimVero ? idMossa::ConfermaPositiva : idMossa::ConfermaNegativa, deciderIsMaster,
+                      true, coinvolte, contesto);
+        if (chiCalaELocale) {
+            MostraRisultato(claimVero ? RispostaBluff::ConfermataPerChiCala : RispostaBluff::ScopertaPerChiCala);
+        } else {
+            MostraRisultato(claimVero ? RispostaBluff::ConfermataPerChiDecide : RispostaBluff::ScopertaPerChiDecide);
+        }
+        // Whoever was right wins a point per card involved.
+        CreaSegnaPuntiBuff(coinvolte, chiCalaELocale == claimVero);
+    } catch (const std::exception& e) {
+        Abbandona("errore DelayRiceviOk", e.what());
+        co_return;
+    }
+
+    co_await engine::WaitSeconds{kAttesaDopoScoperta};
+    if (!claimVero) {
+        CardProperties::StopAllCorutineCards(device());
+        co_await engine::WaitSeconds{kAttesaPrimaDelRitorno};
+        try {
+            RiportaSulTavolo(coinvolte);
+        } catch (const std::exception& e) {
+            Abbandona("errore DelayRiceviOk", e.what());
+        }
+    }
+    ChiudiRisoluzione();
+}
+
+void CustomScripts::RiportaSulTavolo(const std::vector<CardId>& coinvolte) {
+    CardsManager& stato = tavolo();
+    int posto = 0;
+    for (std::size_t i = 0; i < coinvolte.size(); ++i) {
+        const CardId c = coinvolte[i];
+        // Only a card that really went to a pile comes back, so that no card
+        // is ever on the table twice.
+        const bool inPila = (std::erase(stato.VinteCarteMaster, c) + std::erase(stato.VinteCarteOpponent, c)) > 0;
+        if (!inPila) continue;
+        stato.CarteTavolo.push_back(c);
+        AssegnaCartaToTablePosition(c, posto++, kRitardoRitornoSulTavolo);
+        // The played card shows askew like any table card, the claimed ones
+        // straight.
+        if (i == 0) carta(c).ForceDirOrientation(FacciaSopraTavolo());
+    }
+}
+
+void CustomScripts::CreaSegnaPuntiBuff(const std::vector<CardId>& carte, bool alGiocatoreLocale) {
+    constexpr float kIntervalloPunti = 0.1f;
+    for (std::size_t k = 0; k < carte.size(); ++k) {
+        PartiAnimPunto(kIntervalloPunti * static_cast<float>(k), carta(carte[k]).transform().position(),
+                       alGiocatoreLocale, 1, false);
+    }
+}
+
+void CustomScripts::MostraRisultato(RispostaBluff risposta) {
+    if (ComandiFalsetta* comandi = ComandiFalsetta::Instance(device())) comandi->SetTextResultBluff(risposta);
+}
+
+void CustomScripts::ChiudiRisoluzione() {
+    if (UIManager* ui = UIManager::Instance(device())) ui->StopWaitCardsOnTable();
+    statics(device()).SecondiPrimaDiMettereLeCarteInWin = DEFAULTSecondiPrimaDiMettereLeCarteInWin;
+    SecondiPrimaDiNextTurnConCartePrese = DEFAULSecondiPrimaDiNextTurnConCartePrese;
+    if (CardsManager* stato = CardsManager::Instance(device())) stato->ScopaPrenota = 0;
+    risoluzioneInCorso_ = false;
+}
+
+}  // namespace scopa

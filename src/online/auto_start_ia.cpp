@@ -1,0 +1,25 @@
+#include "online/auto_start_ia.h"
+
+#include "engine/device.h"
+#include "online/close_room_and_start_ia.h"
+#include "rules/match_setup.h"
+
+namespace scopa {
+namespace {
+
+constexpr float kSecondiPrimaDelBot = 5.0f;
+
+}  // namespace
+
+void AutoStartIA::Start() { TempoDelayAvviaIA = kSecondiPrimaDelBot; }
+
+void AutoStartIA::Update() {
+    if (device().statics<MatchSetup>().PlayFriendState != 0) return;
+    count += static_cast<float>(time().deltaTime);
+    if (count >= TempoDelayAvviaIA && !chiamato) {
+        chiamato = true;
+        CloseRoomAndStartIA(device());
+    }
+}
+
+}  // namespace scopa

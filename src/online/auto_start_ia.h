@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/component.h"
+
+namespace scopa {
+
+// On the waiting table: a player left alone in a random room for 5 s gets
+// the bot as opponent. Never in a friend match, where the host waits for the
+// friend without limit.
+class AutoStartIA : public engine::Component {
+public:
+    // Seconds this object has been waiting.
+    float count = 0.0f;
+    float TempoDelayAvviaIA = 5.0f;
+    // The bot match has been asked for; once per waiting table.
+    bool chiamato = false;
+
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace scopa
