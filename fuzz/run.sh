@@ -6,12 +6,12 @@ set -eu
 usage="usage: fuzz/run.sh BUILD_DIR SECONDS"
 build=${1:?$usage}
 seconds=${2:?$usage}
-here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found; the frame decoder's fuzzer is skipped"
   exit 77
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
