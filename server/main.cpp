@@ -10,7 +10,7 @@
 #include <asio/signal_set.hpp>
 
 #include "engine/log.h"
-#include "open_file_limit.h"
+#include "net/open_file_limit.h"
 #include "room_server.h"
 #include "server_settings.h"
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
     engine::Log log("scopa-server");
     log.setStderrLevel(engine::LogLevel::Info);
-    log.info("open-file limit " + std::to_string(raiseOpenFileLimit()));
+    log.info("open-file limit " + std::to_string(net::raiseOpenFileLimit()));
 
     asio::io_context io(1);
     RoomServer server(io, *settings, log);

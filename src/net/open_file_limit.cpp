@@ -1,8 +1,8 @@
-#include "open_file_limit.h"
+#include "net/open_file_limit.h"
 
 #include <sys/resource.h>
 
-namespace scopa::server {
+namespace net {
 
 std::uint64_t raiseOpenFileLimit() {
     rlimit limit{};
@@ -15,4 +15,4 @@ std::uint64_t raiseOpenFileLimit() {
     return limit.rlim_cur;
 }
 
-}  // namespace scopa::server
+}  // namespace net

@@ -25,5 +25,6 @@ const Command& subsetsCommand();
 const Command& capturesCommand();
 const Command& scoreCommand();
 const Command& playCommand();
+const Command& loadCommand();
 
 }  // namespace scopa::sim

@@ -16,12 +16,13 @@ namespace {
 using scopa::sim::Command;
 
 // Add a subcommand here and in command.h; main needs nothing else.
-const std::array<const Command*, 4>& commands() {
-    static const std::array<const Command*, 4> kCommands = {
+const std::array<const Command*, 5>& commands() {
+    static const std::array<const Command*, 5> kCommands = {
         &scopa::sim::subsetsCommand(),
         &scopa::sim::capturesCommand(),
         &scopa::sim::scoreCommand(),
         &scopa::sim::playCommand(),
+        &scopa::sim::loadCommand(),
     };
     return kCommands;
 }
