@@ -27,11 +27,17 @@ std::string number(double value) {
 
 std::string seconds(Milliseconds ms) { return number(ms.count() / 1000.0) + " s"; }
 
-// Often enough to keep every time limit within a fifth of itself.
-Clock::duration sweepInterval(const ServerSettings& s) {
+// Every connection is looked at once per round, often enough to keep every
+// time limit within a fifth of itself.
+Milliseconds sweepRound(const ServerSettings& s) {
     const Milliseconds shortest = std::min({s.keepAliveInterval(), s.firstFrameTimeout, s.keepAliveTimeout});
     return std::clamp<Milliseconds>(shortest / 5, Milliseconds{5}, Milliseconds{250});
 }
+
+// A round is walked in slices, one per tick: looking at all sixteen thousand
+// connections at once, and writing the keep-alives due among them, held up
+// every relay behind it by milliseconds.
+constexpr Milliseconds kSweepTick{5};
 
 }  // namespace
 
@@ -210,7 +216,7 @@ void RoomServer::close(ClientConnection& connection, Ending ending, std::string_
 }
 
 void RoomServer::scheduleSweep() {
-    sweepTimer_.expires_after(sweepInterval(settings_));
+    sweepTimer_.expires_after(std::min(kSweepTick, sweepRound(settings_)));
     sweepTimer_.async_wait([this](std::error_code error) {
         if (error || stopping_) return;
         sweep();
@@ -220,8 +226,14 @@ void RoomServer::scheduleSweep() {
 
 void RoomServer::sweep() {
     const auto now = Clock::now();
+    const auto round = sweepRound(settings_);
+    const std::size_t ticksPerRound = std::max<std::size_t>(1, round / kSweepTick);
+    std::size_t slice = (connections_.size() + ticksPerRound - 1) / ticksPerRound;
     std::vector<std::pair<ConnectionPtr, std::string>> ending;
-    for (const auto& [id, connection] : connections_) {
+    auto it = connections_.lower_bound(sweepCursor_);
+    for (; slice > 0 && !connections_.empty(); --slice, ++it) {
+        if (it == connections_.end()) it = connections_.begin();
+        const ConnectionPtr& connection = it->second;
         if (!connection->heardAFrame && now - connection->openedAt > settings_.firstFrameTimeout) {
             connection->refusal = "no frame within " + seconds(settings_.firstFrameTimeout) + " of connecting";
             ending.emplace_back(connection, "rejected: " + connection->refusal);
@@ -232,8 +244,12 @@ void RoomServer::sweep() {
             flush(connection);
         }
     }
+    sweepCursor_ = it == connections_.end() ? 0 : it->first;
     for (auto& [connection, why] : ending) close(*connection, Ending::SeatKept, why);
-    service_.advance(nowMs());
+    if (now - lastAdvance_ >= round) {
+        lastAdvance_ = now;
+        service_.advance(nowMs());
+    }
 }
 
 void RoomServer::sayGoodbye(const ConnectionPtr& connection) {

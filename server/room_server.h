@@ -75,6 +75,8 @@ private:
     std::map<net::ConnectionId, ConnectionPtr> connections_;
     std::unordered_map<std::string, int> perAddress_;
     net::ConnectionId nextId_ = 1;
+    net::ConnectionId sweepCursor_ = 0;  // where the next slice of the sweep starts
+    Clock::time_point lastAdvance_ = Clock::now();
     bool stopping_ = false;
     // One buffer for every read: the server reads one socket at a time, and
     // only the unfinished tail of a frame is kept per connection.

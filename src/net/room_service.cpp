@@ -34,8 +34,11 @@ void RoomService::handle(ConnectionId connection, Request request) {
         }
         return;
     }
+    // Only a departure can leave a room empty. Scanning every room after
+    // every call instead made the relay cost grow with the number of rooms.
+    const bool mayEmptyARoom = std::holds_alternative<DisconnectRequest>(request);
     std::visit([&](auto& operation) { on(connection, it->second, std::move(operation)); }, request);
-    removeEmptyRooms();
+    if (mayEmptyARoom) removeEmptyRooms();
 }
 
 void RoomService::connectionLost(ConnectionId connection, std::int64_t nowMs) {

@@ -28,6 +28,7 @@ using namespace std::chrono_literals;
 // Connections being opened at once; more only fill the server's backlog.
 constexpr int kConnectWindow = 256;
 constexpr auto kKeepAliveEvery = 3s;
+constexpr std::chrono::milliseconds kKeepAliveTick{10};
 constexpr auto kDrainTime = 3s;
 constexpr int kControllerView = 1001;  // the master's match controller
 
@@ -159,15 +160,19 @@ private:
         });
     }
 
+    // A slice of the clients per tick, all of them each second: writing every
+    // keep-alive due at once would hold up the calls behind them.
     void keepAlive() {
-        keepAliveTimer_.expires_after(1s);
+        keepAliveTimer_.expires_after(kKeepAliveTick);
         keepAliveTimer_.async_wait([this](std::error_code error) {
             if (error || finishing_) return;
             const auto now = Clock::now();
-            for (auto& client : clients_) {
-                if (client->socket.is_open() && now - client->lastSent >= kKeepAliveEvery) {
-                    net::wire::appendControlFrame(client->pending, net::wire::FrameType::KeepAlive);
-                    flush(*client);
+            const std::size_t slice = clients_.size() * kKeepAliveTick.count() / 1000 + 1;
+            for (std::size_t n = 0; n < slice && !clients_.empty(); ++n) {
+                Client& client = *clients_[keepAliveCursor_++ % clients_.size()];
+                if (client.socket.is_open() && now - client.lastSent >= kKeepAliveEvery) {
+                    net::wire::appendControlFrame(client.pending, net::wire::FrameType::KeepAlive);
+                    flush(client);
                 }
             }
             keepAlive();
@@ -394,6 +399,7 @@ private:
     std::vector<std::unique_ptr<Client>> clients_;
     std::vector<std::unique_ptr<Room>> rooms_;
     std::map<std::string, int> roomByName_;
+    std::size_t keepAliveCursor_ = 0;
     int nextConnect_ = 0;
     int connected_ = 0;
     int nextJoin_ = 0;
