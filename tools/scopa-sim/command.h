@@ -25,6 +25,7 @@ const Command& subsetsCommand();
 const Command& capturesCommand();
 const Command& scoreCommand();
 const Command& playCommand();
+const Command& botOptionsCommand();
 const Command& loadCommand();
 
 }  // namespace scopa::sim

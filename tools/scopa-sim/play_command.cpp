@@ -18,7 +18,8 @@ constexpr std::array kFlags = {
 };
 
 constexpr std::string_view kHelp =
-    "usage: scopa-sim play [--mode classic] [--opponent online] [--games N] [--seed S]\n"
+    "usage: scopa-sim play [--mode classic|falsetta] [--opponent online|bot] [--games N]\n"
+    "                      [--seed S]\n"
     "                      [--idle P] [--json] [--per-game] [--verbose]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
@@ -26,9 +27,15 @@ constexpr std::string_view kHelp =
     "random player tapping cards as a person would. Between games the devices\n"
     "either ask for a rematch or leave and meet again. After every game the\n"
     "two devices' tables, counts and move logs are checked against each other.\n"
+    "Against the bot one device plays: the master side is the random player\n"
+    "and the guest side the bot, which either accepts a rematch or refuses it;\n"
+    "there is nothing to mirror then, and the other checks still apply.\n"
     "\n"
-    "  --mode classic     the game mode (default classic)\n"
-    "  --opponent online  two devices over the room service (default online)\n"
+    "  --mode M           classic or falsetta (default classic); in the falsetta\n"
+    "                     mode players also lay, trust and challenge falsette\n"
+    "  --opponent O       online: two devices over the room service; bot: one\n"
+    "                     device alone in its room until the bot comes\n"
+    "                     (default online)\n"
     "  --games N          games to play, 1 to 1000000 (default 1)\n"
     "  --seed S           seed of the whole run, 0 to 2147483647; the same seed\n"
     "                     gives the same games (default: drawn at random)\n"
@@ -51,20 +58,23 @@ double parseChance(std::string_view text) {
     return value;
 }
 
-void requireValue(const Arguments& arguments, std::string_view flag, std::string_view only) {
-    if (arguments.has(flag) && arguments.text(flag) != only) {
-        throw UsageError(std::string(flag) + ": only '" + std::string(only) + "' is available, got '" +
-                         std::string(arguments.text(flag)) + "'");
-    }
+// The flag's value among two words, the first being the default.
+bool secondChoice(const Arguments& arguments, std::string_view flag, std::string_view first, std::string_view second) {
+    if (!arguments.has(flag) || arguments.text(flag) == first) return false;
+    if (arguments.text(flag) == second) return true;
+    throw UsageError(std::string(flag) + ": expected '" + std::string(first) + "' or '" + std::string(second) +
+                     "', got '" + std::string(arguments.text(flag)) + "'");
 }
 
 int run(const Arguments& arguments, std::ostream& out) {
-    requireValue(arguments, "--mode", "classic");
-    requireValue(arguments, "--opponent", "online");
+    const GameMode mode = secondChoice(arguments, "--mode", "classic", "falsetta") ? GameMode::Falsetta : GameMode::Classic;
+    const Opponent opponent = secondChoice(arguments, "--opponent", "online", "bot") ? Opponent::Bot : Opponent::Online;
     const int games = arguments.integer("--games", 1, 1, 1'000'000);
     const int seed = arguments.integer("--seed", static_cast<int>(std::random_device{}() & 0x7fffffff), 0, 0x7fffffff);
     RunnerOptions options;
     options.seed = static_cast<std::uint64_t>(seed);
+    options.mode = mode;
+    options.opponent = opponent;
     options.idleChance = arguments.has("--idle") ? parseChance(arguments.text("--idle")) : 0.05;
     if (arguments.has("--verbose")) options.stderrLevel = engine::LogLevel::Info;
     const bool json = arguments.has("--json");

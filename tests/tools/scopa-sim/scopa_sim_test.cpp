@@ -102,6 +102,14 @@ TEST(ScopaSimScore, PrintsTheRowsTitleAndPointsToAdd) {
                  "title HAI PERSO\nadd 300\n");
 }
 
+TEST(ScopaSimBotOptions, ListsTheBotsOptionsInOrderAndItsPick) {
+    // The two sevens tie on the 3 of coins and the sweep; the later wins.
+    expectOutput({"bot-options", "--hand", "7,17", "--table", "3,14"}, "7: 14+3 23\n17: 14+3 23\nbest 1\n");
+    expectOutput({"bot-options", "--hand", "27", "--table", "7"}, "27: 7 127\nbest 0\n");
+    expectOutput({"bot-options", "--hand", "12,35", "--table", "2,13"}, "12: 2 2\n35: 13+2 22\nbest 1\n");
+    expectOutput({"bot-options", "--hand", "5,16", "--table", ""}, "none\n");
+}
+
 struct BadInput {
     std::vector<std::string> arguments;
     std::string complaint;  // a fragment of the one error line
@@ -140,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"play", "--games", "0"}, "--games"},
                     BadInput{{"play", "--idle", "1.5"}, "--idle"},
                     BadInput{{"play", "--mode", "briscola"}, "--mode"},
+                    BadInput{{"play", "--opponent", "robot"}, "--opponent"},
+                    BadInput{{"bot-options", "--hand", "5", "--table", "5"}, "card 5 is in both"},
+                    BadInput{{"bot-options", "--hand", "", "--table", "5"}, "--hand"},
                     BadInput{{"deal"}, "unknown command"}, BadInput{{}, "missing command"}));
 
 TEST(ScopaSimHelp, DescribesTheCommandsAndEachCommandsFlags) {
@@ -206,6 +217,33 @@ TEST(ScopaSimPlay, TheSameSeedPlaysTheSameGames) {
     };
     EXPECT_EQ(digestOf("3"), digestOf("3"));
     EXPECT_NE(digestOf("3"), digestOf("4"));
+}
+
+// One falsetta game on two devices and one against the bot: every falsetta
+// ends one way, the desync check holds, and the bot's side fills the guest.
+TEST(ScopaSimPlay, FalsettaAndBotGamesReportTheirFalsette) {
+    for (const char* opponent : {"online", "bot"}) {
+        const SimRun run =
+            runSim({"play", "--mode", "falsetta", "--opponent", opponent, "--games", "1", "--seed", "5", "--json",
+                    "--per-game"});
+        ASSERT_EQ(run.status, 0) << opponent << ": " << run.err;
+        std::istringstream lines(run.out);
+        std::string line;
+        std::getline(lines, line);
+        const auto game = nlohmann::json::parse(line);
+        std::getline(lines, line);
+        const auto summary = nlohmann::json::parse(line);
+        EXPECT_EQ(game["master"]["pile"].size() + game["guest"]["pile"].size(), 40u) << opponent;
+        EXPECT_EQ(game["moves"], 36) << opponent;
+        const auto& falsette = summary["falsette"];
+        EXPECT_EQ(falsette, game["falsette"]);
+        EXPECT_GT(falsette["laid"].get<int>(), 0) << opponent;
+        EXPECT_EQ(falsette["laid"].get<int>(),
+                  falsette["trusted"].get<int>() + falsette["caught"].get<int>() + falsette["upheld"].get<int>())
+            << opponent;
+        EXPECT_EQ(summary["desyncs"], 0);
+        EXPECT_EQ(summary["finished"], 1);
+    }
 }
 
 }  // namespace

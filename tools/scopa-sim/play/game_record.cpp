@@ -1,5 +1,6 @@
 #include "game_record.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 
@@ -113,6 +114,35 @@ void fold(std::uint64_t& digest, const SideRecord& side) {
 }
 
 }  // namespace
+
+FalsetteCount& FalsetteCount::operator+=(const FalsetteCount& other) {
+    laid += other.laid;
+    trusted += other.trusted;
+    caught += other.caught;
+    upheld += other.upheld;
+    return *this;
+}
+
+FalsetteCount countFalsette(const std::vector<ConstantMoves>& moves) {
+    FalsetteCount count;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const ConstantMoves& move = moves[i];
+        if (move.idMossa == idMossa::MettiNelMazzo && move.isbluff) ++count.laid;
+        if (move.idMossa == idMossa::ConfermaPositiva) ++count.upheld;
+        if (move.idMossa != idMossa::ConfermaNegativa || move.ListaCarte.empty()) continue;
+        // Trusted and caught falsette are logged alike. A caught one sends its
+        // card back to the table, so a later record names that card again
+        // (a capture or the final sweep); a trusted one stays in its pile.
+        const CardId played = move.ListaCarte.front();
+        const bool seenAgain = std::any_of(moves.begin() + static_cast<std::ptrdiff_t>(i) + 1, moves.end(),
+                                           [played](const ConstantMoves& later) {
+                                               return std::ranges::find(later.ListaCarte, played) !=
+                                                      later.ListaCarte.end();
+                                           });
+        ++(seenAgain ? count.caught : count.trusted);
+    }
+    return count;
+}
 
 std::vector<std::string> findDesyncs(const GameRecord& game) {
     std::vector<std::string> faults;

@@ -39,6 +39,20 @@ struct GameRecord {
     bool againstBot = false;
 };
 
+// How the falsette of a game went. Laid ones are either trusted, or
+// challenged and then caught (the claim was false) or upheld (true).
+struct FalsetteCount {
+    int laid = 0;
+    int trusted = 0;
+    int caught = 0;
+    int upheld = 0;
+
+    FalsetteCount& operator+=(const FalsetteCount& other);
+};
+
+// Read from a device's move log of one game.
+FalsetteCount countFalsette(const std::vector<ConstantMoves>& moves);
+
 // Every way the two devices' ends of one game disagree with each other or
 // with the rules' invariants, one readable line each; empty when all holds.
 std::vector<std::string> findDesyncs(const GameRecord& game);

@@ -54,6 +54,33 @@ std::vector<ConstantMoves> currentGameMoves(const std::vector<ConstantMoves>& lo
     return {log.begin() + static_cast<std::ptrdiff_t>(start), log.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
+// The bot's side of a bot game as the one device counted it: that device's
+// opponent fields. The bot keeps no move log of its own.
+SideRecord botSide(const SideRecord& host) {
+    SideRecord bot;
+    bot.VinteCarteMaster = host.VinteCarteOpponent;
+    bot.VinteCarteOpponent = host.VinteCarteMaster;
+    bot.ScopeMaster = host.ScopeOpponent;
+    bot.ScopeOpponent = host.ScopeMaster;
+    bot.PuntiBluffMaster = host.PuntiBluffOpponent;
+    bot.PuntiBluffOpponent = host.PuntiBluffMaster;
+    bot.CarteMaster = host.CarteOpponent;
+    bot.CarteOpponent = host.CarteMaster;
+    bot.CarteTavolo = host.CarteTavolo;
+    EndGameInput input;
+    input.VinteCarteMaster = bot.VinteCarteMaster;
+    input.VinteCarteOpponent = bot.VinteCarteOpponent;
+    input.ScopeMaster = bot.ScopeMaster;
+    input.ScopeOpponent = bot.ScopeOpponent;
+    input.PuntiBluffMaster = bot.PuntiBluffMaster;
+    input.PuntiBluffOpponent = bot.PuntiBluffOpponent;
+    bot.count = countEndGame(input, TitleLanguage::Italian);
+    // The totals the device's own panel showed, seen from the bot's seat.
+    bot.count.puntiMaster = host.count.puntiOpponent;
+    bot.count.puntiOpponent = host.count.puntiMaster;
+    return bot;
+}
+
 CustomScripts* controllerOf(engine::Device& device) { return device.world().findObjectOfType<CustomScripts>(); }
 
 MenuEndgame* resultsPanelOf(engine::Device& device) {
@@ -69,10 +96,12 @@ MatchRunner::MatchRunner(const RunnerOptions& options)
     hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs_; });
     hub_->log().setStderrLevel(options.stderrLevel);
     host_ = std::make_unique<engine::Device>(deviceOptions(folder_, "master", options.seed * 4));
-    guest_ = std::make_unique<engine::Device>(deviceOptions(folder_, "guest", options.seed * 4 + 1));
     hostPlayer_ = std::make_unique<RandomPlayer>(*host_, options.seed * 4 + 2, options.idleChance);
-    guestPlayer_ = std::make_unique<RandomPlayer>(*guest_, options.seed * 4 + 5, options.idleChance);
-    for (engine::Device* device : {host_.get(), guest_.get()}) {
+    if (!againstBot()) {
+        guest_ = std::make_unique<engine::Device>(deviceOptions(folder_, "guest", options.seed * 4 + 1));
+        guestPlayer_ = std::make_unique<RandomPlayer>(*guest_, options.seed * 4 + 5, options.idleChance);
+    }
+    for (engine::Device* device : devices()) {
         device->log().setStderrLevel(options.stderrLevel);
         registerGameScenes(*device);
         net::attachToHub(*device, *hub_);
@@ -92,18 +121,26 @@ MatchRunner::~MatchRunner() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+std::vector<engine::Device*> MatchRunner::devices() const {
+    if (!guest_) return {host_.get()};
+    return {host_.get(), guest_.get()};
+}
+
+int MatchRunner::forcedMoves() const {
+    return hostPlayer_->forcedMoves() + (guestPlayer_ ? guestPlayer_->forcedMoves() : 0);
+}
+
 int MatchRunner::errorLines() const {
-    return static_cast<int>(host_->log().count(engine::LogLevel::Error) +
-                            guest_->log().count(engine::LogLevel::Error) +
-                            hub_->log().count(engine::LogLevel::Error));
+    std::size_t lines = hub_->log().count(engine::LogLevel::Error);
+    for (engine::Device* device : devices()) lines += device->log().count(engine::LogLevel::Error);
+    return static_cast<int>(lines);
 }
 
 void MatchRunner::step() {
     nowMs_ = std::llround((host_->time().time + options_.step) * 1000.0);
-    host_->step(options_.step);
-    guest_->step(options_.step);
+    for (engine::Device* device : devices()) device->step(options_.step);
     hostPlayer_->act();
-    guestPlayer_->act();
+    if (guestPlayer_) guestPlayer_->act();
 }
 
 bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds) {
@@ -128,7 +165,7 @@ bool MatchRunner::resultsShown(engine::Device& device) const {
 }
 
 bool MatchRunner::meet() {
-    for (engine::Device* device : {host_.get(), guest_.get()}) {
+    for (engine::Device* device : devices()) {
         MatchSetup& setup = device->statics<MatchSetup>();
         setup.IsScopaFalsetta = options_.mode == GameMode::Falsetta;
         setup.PlayFriendState = 0;
@@ -137,23 +174,42 @@ bool MatchRunner::meet() {
     const auto atLauncher = [this](engine::Device& device) {
         return inScene(device, kLauncherScene) && Launcher::Instance(device);
     };
-    if (!runUntil([&] { return atLauncher(*host_) && atLauncher(*guest_); }, kMaxMeetingSeconds)) return false;
+    const auto everyone = [this](const std::function<bool(engine::Device&)>& holds) {
+        for (engine::Device* device : devices()) {
+            if (!holds(*device)) return false;
+        }
+        return true;
+    };
+    if (!runUntil([&] { return everyone(atLauncher); }, kMaxMeetingSeconds)) return false;
 
     // The host opens the room and waits in it; only then does the guest look
     // for one, so that the two never open a room each.
     Launcher::Instance(*host_)->Connect();
     if (!runUntil([&] { return inScene(*host_, kWaitingTableScene); }, kMaxMeetingSeconds)) return false;
-    Launcher::Instance(*guest_)->Connect();
+    // Against the bot nobody else comes: the waiting table brings the bot.
+    if (guest_) Launcher::Instance(*guest_)->Connect();
     inMatch_ = runUntil(
         [&] {
-            return inScene(*host_, kMatchTableScene) && inScene(*guest_, kMatchTableScene) && controllerOf(*host_) &&
-                   controllerOf(*guest_);
+            return everyone([this](engine::Device& device) {
+                return inScene(device, kMatchTableScene) && controllerOf(device) != nullptr;
+            });
         },
         kMaxMeetingSeconds);
     return inMatch_;
 }
 
 bool MatchRunner::rematch() {
+    if (againstBot()) {
+        // The bot deals again on the same table, or refuses; a refusal
+        // shows only as the silence of the results panel.
+        if (ManagerPointer* clock = ManagerPointer::Instance(*host_)) clock->AskRematch();
+        const CardsManagerStatics& bot = CardsManager::statics(*host_);
+        const auto answered = [&] {
+            const CardsManager* table = CardsManager::Instance(*host_);
+            return bot.FakeIARejectMatch || (table && !table->gameEnded);
+        };
+        return runUntil(answered, kMaxMeetingSeconds) && !bot.FakeIARejectMatch;
+    }
     engine::Ref<CardsManager> oldHost = CardsManager::Instance(*host_);
     engine::Ref<CardsManager> oldGuest = CardsManager::Instance(*guest_);
     for (engine::Device* device : {host_.get(), guest_.get()}) {
@@ -168,14 +224,21 @@ bool MatchRunner::rematch() {
 }
 
 void MatchRunner::leave() {
-    for (engine::Device* device : {host_.get(), guest_.get()}) {
+    for (engine::Device* device : devices()) {
         if (GameManager* manager = GameManager::Instance(*device)) {
             manager->LeaveRoom();
         } else {
             net::roomClient(*device).disconnect();
         }
     }
-    runUntil([&] { return inScene(*host_, kLauncherScene) && inScene(*guest_, kLauncherScene); }, kMaxMeetingSeconds);
+    runUntil(
+        [&] {
+            for (engine::Device* device : devices()) {
+                if (!inScene(*device, kLauncherScene)) return false;
+            }
+            return true;
+        },
+        kMaxMeetingSeconds);
     inMatch_ = false;
 }
 
@@ -215,17 +278,22 @@ std::optional<GameRecord> MatchRunner::playGame() {
         leave();
         return std::nullopt;
     }
-    const auto stillAtTable = [this] { return inScene(*host_, kMatchTableScene) && inScene(*guest_, kMatchTableScene); };
     bool ended = false;
     runUntil(
         [&] {
-            ended = resultsShown(*host_) && resultsShown(*guest_);
-            return ended || !stillAtTable();
+            bool shown = true;
+            bool atTable = true;
+            for (engine::Device* device : devices()) {
+                shown = shown && resultsShown(*device);
+                atTable = atTable && inScene(*device, kMatchTableScene);
+            }
+            ended = shown;
+            return ended || !atTable;
         },
         kMaxGameSeconds);
     if (!ended) {
         // The logs now hold part of a game; start the next one clean.
-        for (engine::Device* device : {host_.get(), guest_.get()}) {
+        for (engine::Device* device : devices()) {
             device->statics<ConstantVariables>().InizializzaListaMosse();
         }
         leave();
@@ -234,7 +302,8 @@ std::optional<GameRecord> MatchRunner::playGame() {
 
     GameRecord record;
     record.master = snapshot(*host_);
-    record.guest = snapshot(*guest_);
+    record.againstBot = againstBot();
+    record.guest = guest_ ? snapshot(*guest_) : botSide(record.master);
     record.first = controllerOf(*host_)->chiInizia ? Seat::Master : Seat::Guest;
 
     if (choices_.value() >= kRematchChance || !rematch()) leave();

@@ -14,9 +14,13 @@
 namespace scopa::sim {
 
 enum class GameMode { Classic, Falsetta };
+// Online: two devices over the room service. Bot: the host alone, waiting in
+// its random room until the bot takes the other seat.
+enum class Opponent { Online, Bot };
 
 struct RunnerOptions {
     GameMode mode = GameMode::Classic;
+    Opponent opponent = Opponent::Online;
     std::uint64_t seed = 1;
     double idleChance = 0.05;
     // Fixed frame step of both devices, in seconds of game time.
@@ -31,6 +35,8 @@ struct RunnerOptions {
 // joins, and both play with a RandomPlayer each. Between games they either
 // ask for a rematch or leave and meet again from a fresh connection. The
 // host always opens the room, so it is the master client of every game.
+// Against the bot there is no guest device: the host plays the bot match,
+// and a rematch is the bot's to accept or refuse.
 class MatchRunner {
 public:
     explicit MatchRunner(const RunnerOptions& options);
@@ -42,7 +48,7 @@ public:
     // start or did not end within its time.
     std::optional<GameRecord> playGame();
 
-    int forcedMoves() const { return hostPlayer_->forcedMoves() + guestPlayer_->forcedMoves(); }
+    int forcedMoves() const;
     double virtualSeconds() const { return host_->time().time; }
     // Error lines both devices and the service have logged.
     int errorLines() const;
@@ -56,6 +62,9 @@ private:
     bool inScene(engine::Device& device, const char* scene) const;
     bool resultsShown(engine::Device& device) const;
     SideRecord snapshot(engine::Device& device) const;
+    bool againstBot() const { return options_.opponent == Opponent::Bot; }
+    // The devices that play: the host, and the guest unless against the bot.
+    std::vector<engine::Device*> devices() const;
 
     RunnerOptions options_;
     std::filesystem::path folder_;

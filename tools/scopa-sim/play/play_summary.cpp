@@ -17,6 +17,17 @@ Json sideJson(const SideRecord& side) {
                 {"add", side.count.pointsToAdd}};
 }
 
+// A card played; the end-of-game sweep and a falsetta's decision are
+// records, not plays.
+bool isPlay(const ConstantMoves& move) {
+    return move.idMossa == idMossa::MettiSulTavolo || move.idMossa == idMossa::MettiNelMazzo ||
+           move.idMossa == idMossa::MostraCarte;
+}
+
+Json falsetteJson(const FalsetteCount& count) {
+    return Json{{"laid", count.laid}, {"trusted", count.trusted}, {"caught", count.caught}, {"upheld", count.upheld}};
+}
+
 std::string hex(std::uint64_t value) {
     std::ostringstream out;
     out << std::hex << std::setw(16) << std::setfill('0') << value;
@@ -39,8 +50,9 @@ void PlaySummary::addFinished(const GameRecord& game, int forcedMovesInGame) {
     scope += game.master.ScopeMaster + game.master.ScopeOpponent;
     forcedMoves += forcedMovesInGame;
     for (const ConstantMoves& move : game.master.moves) {
-        if (move.idMossa != idMossa::LastMove) ++moves;
+        if (isPlay(move)) ++moves;
     }
+    falsette += countFalsette(game.master.moves);
     addToDigest(digest, game);
 }
 
@@ -54,6 +66,7 @@ void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
                        {"scope", s.scope},
                        {"forced_moves", s.forcedMoves},
                        {"moves", s.moves},
+                       {"falsette", falsetteJson(s.falsette)},
                        {"virtual_seconds", s.virtualSeconds},
                        {"wall_seconds", s.wallSeconds},
                        {"games_per_second", s.wallSeconds > 0 ? s.finished / s.wallSeconds : 0.0},
@@ -64,11 +77,12 @@ void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
 void writeJsonGame(std::ostream& out, int index, const GameRecord& game) {
     int moves = 0;
     for (const ConstantMoves& move : game.master.moves) {
-        if (move.idMossa != idMossa::LastMove) ++moves;
+        if (isPlay(move)) ++moves;
     }
     const Json line{{"game", index},
                     {"first", game.first == Seat::Master ? "master" : "guest"},
                     {"moves", moves},
+                    {"falsette", falsetteJson(countFalsette(game.master.moves))},
                     {"master", sideJson(game.master)},
                     {"guest", sideJson(game.guest)}};
     out << line.dump() << '\n';
@@ -87,6 +101,8 @@ void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
     if (s.aborted) out << ", " << s.aborted << " aborted";
     out << "; master won " << s.winsMaster << ", guest won " << s.winsGuest << ", " << s.draws << " drawn\n"
         << s.moves << " moves, " << s.scope << " scope, " << s.forcedMoves << " forced by the turn clock\n"
+        << "falsette laid " << s.falsette.laid << ": trusted " << s.falsette.trusted << ", caught "
+        << s.falsette.caught << ", upheld " << s.falsette.upheld << "\n"
         << std::fixed << std::setprecision(1) << s.virtualSeconds << " s of game time in " << std::setprecision(3)
         << s.wallSeconds << " s\n"
         << "desyncs " << s.desyncs << ", errors " << s.errors << ", digest " << hex(s.digest) << "\n";

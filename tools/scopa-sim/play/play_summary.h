@@ -21,6 +21,7 @@ struct PlaySummary {
     int scope = 0;
     int forcedMoves = 0;
     int moves = 0;
+    FalsetteCount falsette;
     double virtualSeconds = 0.0;
     double wallSeconds = 0.0;
     std::uint64_t digest = kDigestStart;

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/device.h"
+#include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
 #include "online/manager_pointer.h"
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
+#include "rules/match_setup.h"
+#include "table/ui_manager.h"
 
 namespace scopa::sim {
 namespace {
@@ -15,6 +18,13 @@ constexpr double kMistakeChance = 0.05;
 constexpr double kCaptureWhenPossible = 0.85;
 constexpr double kOverreachChance = 0.1;
 constexpr int kNothingHit = -1;
+constexpr double kArmChance = 0.25;
+constexpr double kClaimOverreachChance = 0.1;
+constexpr double kDropClaimChance = 0.15;
+constexpr double kTrustChance = 0.4;
+constexpr double kChallengeChance = 0.4;  // the rest of the time: silence
+constexpr double kStopClaimChance = 0.3;
+constexpr int kClaimLimit = 10;
 
 }  // namespace
 
@@ -46,37 +56,111 @@ void RandomPlayer::act() {
     const CardsManager* table = CardsManager::Instance(device_);
     if (!controller || !table || table->gameEnded || controller->inAnimationDaiCarte) return;
 
+    if (falsettaMode() && decide(*controller)) return;
     const int turn = CustomScripts::statics(device_).TurnoNumero;
     switch (controller->statoGioco) {
         case StatoGioco::SceltaCarta:
             if (turn != plannedTurn_) {
                 plannedTurn_ = turn;
                 idleThisTurn_ = random_.value() < idleChance_;
-                pendingTaps_.clear();
+                pending_.clear();
                 nextActionAt_ = now() + thinkingTime();
             }
             if (idleThisTurn_ || now() < nextActionAt_) return;
-            if (pendingTaps_.empty()) planFromHand(*controller);
+            if (pending_.empty()) planFromHand(*controller);
             break;
         case StatoGioco::SceltaCarteTavolo:
-            // A choice left open with nothing planned (a refused tap): give it up.
             if (now() < nextActionAt_) return;
-            if (pendingTaps_.empty()) planCancel();
+            if (pending_.empty()) {
+                // A claim is chosen card by card; any other choice left open
+                // with nothing planned (a refused tap) is given up.
+                if (controller->StatoFalsetta == FaseFalsetta::SceltaClaim) {
+                    planClaim();
+                } else {
+                    planCancel();
+                }
+            }
             break;
         case StatoGioco::TurnoAvversario:
         case StatoGioco::MossaInviata:
-            pendingTaps_.clear();
+            pending_.clear();
             return;
     }
     // Nothing to tap yet: the hand has not been dealt.
-    if (pendingTaps_.empty()) return;
-    const int tap = pendingTaps_.front();
-    pendingTaps_.erase(pendingTaps_.begin());
-    nextActionAt_ = now() + (pendingTaps_.empty() ? thinkingTime() : random_.range(0.3, 1.0));
-    controller->SelezionataCarta(tap);
+    if (pending_.empty()) return;
+    const Action action = pending_.front();
+    pending_.erase(pending_.begin());
+    nextActionAt_ = now() + (pending_.empty() ? thinkingTime() : random_.range(0.3, 1.0));
+    perform(*controller, action);
 }
 
-void RandomPlayer::planCancel() { pendingTaps_ = {kNothingHit}; }
+void RandomPlayer::perform(CustomScripts& controller, const Action& action) {
+    ComandiFalsetta* controls = ComandiFalsetta::Instance(device_);
+    switch (action.kind) {
+        case Action::Kind::Tap: controller.SelezionataCarta(action.card); return;
+        case Action::Kind::ArmSwitch:
+            if (controls) controls->SwithchFalsetta();
+            return;
+        case Action::Kind::ConfirmClaim:
+        case Action::Kind::CancelClaim:
+            if (controls) controls->ConfirmBluff(action.kind == Action::Kind::ConfirmClaim);
+            return;
+    }
+}
+
+bool RandomPlayer::falsettaMode() const { return device_.statics<MatchSetup>().IsScopaFalsetta; }
+
+bool RandomPlayer::decide(CustomScripts& controller) {
+    const UIManager* ui = UIManager::Instance(device_);
+    const bool asked = controller.CalledBluff == FalsettaPendente::DaDecidere && ui && ui->BottoneOkCarte &&
+                       ui->BottoneOkCarte->activeSelf();
+    if (!asked) return false;
+    const int turn = CustomScripts::statics(device_).TurnoNumero;
+    if (turn != decisionTurn_) {
+        decisionTurn_ = turn;
+        const double choice = random_.value();
+        // On the last play no automatic trust would come.
+        willAnswer_ = choice < kTrustChance + kChallengeChance || controller.UltimaGiocata();
+        willTrust_ = choice < kTrustChance;
+        decideAt_ = now() + random_.range(0.5, 8.0);
+    }
+    if (willAnswer_ && now() >= decideAt_) {
+        willAnswer_ = false;
+        if (ComandiFalsetta* controls = ComandiFalsetta::Instance(device_)) controls->SetConfirmCards(willTrust_);
+    }
+    return true;
+}
+
+void RandomPlayer::planCancel() { pending_ = {Action{Action::Kind::Tap, kNothingHit}}; }
+
+void RandomPlayer::planClaim() {
+    const CardsManager& table = *CardsManager::Instance(device_);
+    std::vector<CardId> candidates = table.CarteTavolo;
+    // A random order, then cards while the claim stays worth 10 or less.
+    for (std::size_t i = candidates.size(); i > 1; --i) {
+        std::swap(candidates[i - 1], candidates[static_cast<std::size_t>(random_.range(0, static_cast<int>(i)))]);
+    }
+    int sum = 0;
+    for (CardId card : candidates) {
+        const int value = RitornaValoreCarta(card);
+        if (sum + value > kClaimLimit) {
+            if (random_.value() < kClaimOverreachChance) {
+                // One too many: the claim clears at this tap.
+                pending_.push_back(Action{Action::Kind::Tap, card});
+                return;
+            }
+            continue;
+        }
+        pending_.push_back(Action{Action::Kind::Tap, card});
+        sum += value;
+        if (random_.value() < kStopClaimChance) break;
+    }
+    if (pending_.empty()) {
+        planCancel();
+        return;
+    }
+    pending_.push_back(Action{random_.value() < kDropClaimChance ? Action::Kind::CancelClaim : Action::Kind::ConfirmClaim});
+}
 
 void RandomPlayer::planFromHand(CustomScripts& controller) {
     const CardsManager& table = *CardsManager::Instance(device_);
@@ -86,10 +170,20 @@ void RandomPlayer::planFromHand(CustomScripts& controller) {
     if (random_.value() < kMistakeChance) {
         // A slip: the table, or nothing at all.
         if (!table.CarteTavolo.empty() && random_.range(0, 2) == 0) {
-            pendingTaps_ = {table.CarteTavolo[static_cast<std::size_t>(random_.range(0, static_cast<int>(table.CarteTavolo.size())))]};
+            pending_ = {Action{Action::Kind::Tap, table.CarteTavolo[static_cast<std::size_t>(
+                                                      random_.range(0, static_cast<int>(table.CarteTavolo.size())))]}};
         } else {
-            pendingTaps_ = {kNothingHit};
+            planCancel();
         }
+        return;
+    }
+
+    const UIManager* ui = UIManager::Instance(device_);
+    const bool switchShown = ui && ui->ButtonBluffa && ui->ButtonBluffa->activeSelf();
+    if (falsettaMode() && switchShown && random_.value() < kArmChance) {
+        // Any card will do for a falsetta: the claim is what counts.
+        const CardId card = hand[static_cast<std::size_t>(random_.range(0, static_cast<int>(hand.size())))];
+        pending_ = {Action{Action::Kind::ArmSwitch}, Action{Action::Kind::Tap, card}};
         return;
     }
 
@@ -100,7 +194,7 @@ void RandomPlayer::planFromHand(CustomScripts& controller) {
     const bool capture = !capturing.empty() && random_.value() < kCaptureWhenPossible;
     const std::vector<CardId>& pool = capture ? capturing : hand;
     const CardId card = pool[static_cast<std::size_t>(random_.range(0, static_cast<int>(pool.size())))];
-    pendingTaps_ = {card};
+    pending_ = {Action{Action::Kind::Tap, card}};
 
     // With one capture on offer the card plays at once; with several the
     // table cards are tapped one by one.
@@ -111,13 +205,15 @@ void RandomPlayer::planFromHand(CustomScripts& controller) {
         // A table card worth more than the played one: the sum passes at once.
         for (CardId onTable : table.CarteTavolo) {
             if (RitornaValoreCarta(onTable) > value) {
-                pendingTaps_.push_back(onTable);
+                pending_.push_back(Action{Action::Kind::Tap, onTable});
                 return;
             }
         }
     }
     const auto& chosen = options[static_cast<std::size_t>(random_.range(0, static_cast<int>(options.size())))];
-    for (CardId onTable : tableCardsForCombination(table.CarteTavolo, chosen)) pendingTaps_.push_back(onTable);
+    for (CardId onTable : tableCardsForCombination(table.CarteTavolo, chosen)) {
+        pending_.push_back(Action{Action::Kind::Tap, onTable});
+    }
 }
 
 }  // namespace scopa::sim

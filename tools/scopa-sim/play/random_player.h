@@ -22,6 +22,13 @@ namespace scopa::sim {
 // sensible captures, now and then taps a card that is not its own or picks
 // table cards that add up past the played card, and with the idle chance
 // lets a turn run out so that the turn clock plays for it.
+//
+// In the falsetta mode it also arms the switch now and then and claims a
+// random set of table cards worth 10 or less (sometimes tapping one too
+// many, which clears the claim), drops a claim now and then, and as the
+// decider of the opponent's falsetta trusts it, turns it over, or stays
+// silent so that the automatic trust answers (never on the last play, where
+// nothing would).
 class RandomPlayer {
 public:
     RandomPlayer(engine::Device& device, std::uint64_t seed, double idleChance);
@@ -34,8 +41,21 @@ public:
     int forcedMoves() const { return forcedMoves_; }
 
 private:
+    // One thing a person does at the table.
+    struct Action {
+        enum class Kind { Tap, ArmSwitch, ConfirmClaim, CancelClaim };
+        Kind kind = Kind::Tap;
+        int card = 0;  // for a tap: the CardId, or -1 for nothing
+    };
+
     void planFromHand(CustomScripts& controller);
     void planCancel();
+    void planClaim();
+    // Answers the opponent's pending falsetta when its time comes; true
+    // while one waits for this player.
+    bool decide(CustomScripts& controller);
+    void perform(CustomScripts& controller, const Action& action);
+    bool falsettaMode() const;
     double thinkingTime();
     double now() const;
     void countForcedMoves();
@@ -48,7 +68,13 @@ private:
     int plannedTurn_ = -1;
     bool idleThisTurn_ = false;
     double nextActionAt_ = 0.0;
-    std::vector<int> pendingTaps_;
+    std::vector<Action> pending_;
+    // The pending falsetta this player has made up its mind about (by its
+    // turn number), and what it will do.
+    int decisionTurn_ = -1;
+    bool willAnswer_ = false;
+    bool willTrust_ = false;
+    double decideAt_ = 0.0;
     int lastMosseAuto_ = 0;
     int forcedMoves_ = 0;
 };
