@@ -1,11 +1,9 @@
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "server_fixture.h"
 
 namespace scopa::server::testing {
@@ -57,72 +55,8 @@ TEST(ConnectionLimit, OneAddressGetsNoMoreThanItsBoundAndASlotFreesWhenOneCloses
     EXPECT_TRUE(server.log.contains("refused a connection from 127.0.0.1, which has 2 open already"));
 }
 
-// scopa-server as scripts run it: a child process whose standard output is
-// read for its listening line.
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> arguments) {
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        arguments.insert(arguments.begin(), SCOPA_SERVER_PATH);
-        std::vector<char*> argv;
-        for (std::string& word : arguments) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, SCOPA_SERVER_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~ServerProcess() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-    }
-
-    // Standard output until it closes or the wait runs out.
-    std::string readLine(std::chrono::milliseconds wait) {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd entry{out_, POLLIN, 0};
-            if (::poll(&entry, 1, 50) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = ::read(out_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-    // The exit status, or -1 when it did not exit in time.
-    int waitForExit(std::chrono::milliseconds wait) {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-    void signal(int number) { ::kill(pid_, number); }
-
-private:
-    pid_t pid_ = 0;
-    int out_ = -1;
-    bool exited_ = false;
-};
-
 TEST(ServerProcess, ListensOnAFreeLoopbackPortAndOnSigtermSaysGoodbyeToEveryClientThenExitsCleanly) {
-    ServerProcess server({"--rooms", "127.0.0.1:0"});
+    ChildProcess server(SCOPA_SERVER_PATH, {"--rooms", "127.0.0.1:0"});
     const std::string line = server.readLine(10'000ms);
     ASSERT_THAT(line, ::testing::MatchesRegex("rooms listening on 127\\.0\\.0\\.1:[0-9]+\n"));
     const int port = std::stoi(line.substr(line.rfind(':') + 1));
@@ -138,7 +72,7 @@ TEST(ServerProcess, ListensOnAFreeLoopbackPortAndOnSigtermSaysGoodbyeToEveryClie
 }
 
 TEST(ServerProcess, HelpTellsTheFlagsAndABadFlagIsRefused) {
-    ServerProcess help({"--help"});
+    ChildProcess help(SCOPA_SERVER_PATH, {"--help"});
     std::string text;
     for (std::string part; !(part = help.readLine(5000ms)).empty();) text += part;
     for (const char* flag : {"--rooms", "--keep-alive", "--first-frame", "--frames-per-second", "--frame-burst",
@@ -147,7 +81,7 @@ TEST(ServerProcess, HelpTellsTheFlagsAndABadFlagIsRefused) {
     }
     EXPECT_EQ(help.waitForExit(5000ms), 0);
 
-    ServerProcess bad({"--rooms", "127.0.0.1:99999"});
+    ChildProcess bad(SCOPA_SERVER_PATH, {"--rooms", "127.0.0.1:99999"});
     EXPECT_EQ(bad.waitForExit(5000ms), 2);
 }
 

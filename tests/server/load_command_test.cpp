@@ -1,0 +1,45 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "child_process.h"
+#include "server_fixture.h"
+
+namespace scopa::server::testing {
+namespace {
+
+TEST(LoadCommand, PairsEveryConnectionAndCountsEachCallOnceDeliveredInOrder) {
+    RunningServer server;
+    const std::string address = "127.0.0.1:" + std::to_string(server.endpoint.port());
+    ChildProcess load(SCOPA_SIM_PATH, {"load", "--server", address, "--rooms", "5", "--seconds", "1", "--rate", "10"});
+    const std::string line = load.readLine(30'000ms);
+    EXPECT_EQ(load.waitForExit(30'000ms), 0) << line;
+    const auto report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["rooms"], 5);
+    EXPECT_EQ(report["connections"], 10);
+    // About ten moves per room, each 1 (master's own) or 3 calls on the wire.
+    EXPECT_GT(report["calls"].get<int>(), 5 * 10);
+    EXPECT_EQ(report["delivered"], report["calls"]);
+    EXPECT_EQ(report["lost"], 0);
+    EXPECT_EQ(report["out_of_order"], 0);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_GT(report["relay_ms"]["p50"].get<double>(), 0.0);
+    EXPECT_LE(report["relay_ms"]["p50"].get<double>(), report["relay_ms"]["max"].get<double>());
+}
+
+TEST(LoadCommand, AServerThatIsNotThereIsAnErrorAndExitStatus1) {
+    // A port nobody listens on: one that was just free.
+    std::uint16_t port = 0;
+    {
+        RunningServer gone;
+        port = gone.endpoint.port();
+    }
+    ChildProcess load(SCOPA_SIM_PATH,
+                      {"load", "--server", "127.0.0.1:" + std::to_string(port), "--rooms", "1", "--seconds", "1"});
+    const auto report = nlohmann::json::parse(load.readLine(30'000ms));
+    EXPECT_GT(report["errors"].get<int>(), 0);
+    EXPECT_EQ(load.waitForExit(30'000ms), 1);
+}
+
+}  // namespace
+}  // namespace scopa::server::testing
