@@ -114,7 +114,11 @@ bool RandomPlayer::decide(CustomScripts& controller) {
     const UIManager* ui = UIManager::Instance(device_);
     const bool asked = controller.CalledBluff == FalsettaPendente::DaDecidere && ui && ui->BottoneOkCarte &&
                        ui->BottoneOkCarte->activeSelf();
-    if (!asked) return false;
+    if (!asked) {
+        // Forget the last falsetta: turn numbers start again every game.
+        decisionTurn_ = -1;
+        return false;
+    }
     const int turn = CustomScripts::statics(device_).TurnoNumero;
     if (turn != decisionTurn_) {
         decisionTurn_ = turn;

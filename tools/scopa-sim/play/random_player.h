@@ -70,7 +70,7 @@ private:
     double nextActionAt_ = 0.0;
     std::vector<Action> pending_;
     // The pending falsetta this player has made up its mind about (by its
-    // turn number), and what it will do.
+    // turn number, -1 while none waits), and what it will do.
     int decisionTurn_ = -1;
     bool willAnswer_ = false;
     bool willTrust_ = false;
