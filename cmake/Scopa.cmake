@@ -4,10 +4,11 @@
 add_library(scopa_options INTERFACE)
 target_compile_options(scopa_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local)
 # GCC 12 at -O3 reports "may be used uninitialized" inside std::optional of a
-# vector that is plainly initialised (a known false positive of its inliner);
-# the definite -Wuninitialized stays on.
+# vector that is plainly initialised, and "restrict" overlaps inside
+# std::string's operator+ (known false positives of its inliner); the
+# definite -Wuninitialized stays on.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(scopa_options INTERFACE -Wno-maybe-uninitialized)
+  target_compile_options(scopa_options INTERFACE -Wno-maybe-uninitialized -Wno-restrict)
 endif()
 if(SCOPA_WERROR)
   target_compile_options(scopa_options INTERFACE -Werror)

@@ -2,10 +2,14 @@
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <cstdlib>
 #include <random>
+#include <sstream>
 
 #include "command.h"
+#include "net/server_address.h"
 #include "play/match_runner.h"
+#include "play/parallel_runs.h"
 #include "play/play_summary.h"
 
 namespace scopa::sim {
@@ -14,13 +18,16 @@ namespace {
 constexpr std::array kFlags = {
     FlagSpec{"--mode"},  FlagSpec{"--opponent"}, FlagSpec{"--games"},   FlagSpec{"--seed"},
     FlagSpec{"--idle"},  FlagSpec{"--json", FlagKind::Switch}, FlagSpec{"--per-game", FlagKind::Switch},
-    FlagSpec{"--verbose", FlagKind::Switch},
+    FlagSpec{"--verbose", FlagKind::Switch}, FlagSpec{"--server"}, FlagSpec{"--concurrency"},
+    FlagSpec{"--time-scale"}, FlagSpec{"--pairing"},
 };
 
 constexpr std::string_view kHelp =
     "usage: scopa-sim play [--mode classic|falsetta] [--opponent online|bot] [--games N]\n"
     "                      [--seed S]\n"
     "                      [--idle P] [--json] [--per-game] [--verbose]\n"
+    "                      [--server HOST:PORT] [--concurrency C] [--time-scale X]\n"
+    "                      [--pairing friend|random]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
     "over the embedded room service, on a virtual clock. Each side is a seeded\n"
@@ -45,17 +52,45 @@ constexpr std::string_view kHelp =
     "  --per-game         also one line per game before the totals\n"
     "  --verbose          the devices' and the service's log on standard error\n"
     "                     (otherwise only their errors)\n"
+    "  --server HOST:PORT play through a running scopa-server instead of the\n"
+    "                     embedded service (also from the environment variable\n"
+    "                     SCOPA_SERVER); each device has its own connection\n"
+    "  --concurrency C    games at once, 1 to 1000, each pair of devices on a\n"
+    "                     thread of its own (default 1)\n"
+    "  --time-scale X     over a server, game time runs X times real time,\n"
+    "                     0.1 to 1000 (default 10)\n"
+    "  --pairing P        over a server, friend: the guest finds its host's\n"
+    "                     hidden room by the host's code (default), so no\n"
+    "                     device waits long enough to get the bot; random:\n"
+    "                     through random rooms, one pair meeting at a time,\n"
+    "                     and each game's two devices checked to share a room\n"
+    "\n"
+    "Over a server the JSON also gives echo_ms: wall time from a device\n"
+    "sending a move to the master until the relayed move comes back to it.\n"
     "\n"
     "Exit status: 0 when every game finished with no desync and no error,\n"
     "1 otherwise, 2 for bad flags.\n";
 
-double parseChance(std::string_view text) {
+double parseReal(const Arguments& arguments, std::string_view flag, double fallback, double min, double max) {
+    if (!arguments.has(flag)) return fallback;
+    const std::string_view text = arguments.text(flag);
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !(value >= 0.0 && value <= 1.0)) {
-        throw UsageError("--idle: expected a number from 0 to 1, got '" + std::string(text) + "'");
+    if (error != std::errc{} || end != text.data() + text.size() || !(value >= min && value <= max)) {
+        std::ostringstream message;
+        message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
+        throw UsageError(message.str());
     }
     return value;
+}
+
+std::optional<net::ServerAddress> serverOf(const Arguments& arguments) {
+    try {
+        return net::serverSetting(arguments.has("--server") ? std::optional(arguments.text("--server")) : std::nullopt,
+                                  std::getenv(net::kServerVariable));
+    } catch (const net::BadServerSetting& bad) {
+        throw UsageError(bad.what());
+    }
 }
 
 // The flag's value among two words, the first being the default.
@@ -75,27 +110,30 @@ int run(const Arguments& arguments, std::ostream& out) {
     options.seed = static_cast<std::uint64_t>(seed);
     options.mode = mode;
     options.opponent = opponent;
-    options.idleChance = arguments.has("--idle") ? parseChance(arguments.text("--idle")) : 0.05;
+    options.idleChance = parseReal(arguments, "--idle", 0.05, 0.0, 1.0);
+    options.server = serverOf(arguments);
+    options.timeScale = parseReal(arguments, "--time-scale", 10.0, 0.1, 1000.0);
+    options.pairing = secondChoice(arguments, "--pairing", "friend", "random") ? Pairing::Random : Pairing::Friend;
+    const int concurrency = arguments.integer("--concurrency", 1, 1, 1000);
     if (arguments.has("--verbose")) options.stderrLevel = engine::LogLevel::Info;
     const bool json = arguments.has("--json");
     const bool perGame = arguments.has("--per-game");
 
     const auto started = std::chrono::steady_clock::now();
+    RunTotals totals = playGames(options, games, concurrency);
     PlaySummary summary;
     summary.games = games;
-    MatchRunner runner(options);
     for (int game = 1; game <= games; ++game) {
-        const int forcedBefore = runner.forcedMoves();
-        const auto record = runner.playGame();
-        if (!record) {
+        const PlayedGame& played = totals.games[static_cast<std::size_t>(game - 1)];
+        if (!played.record) {
             ++summary.aborted;
             continue;
         }
-        summary.addFinished(*record, runner.forcedMoves() - forcedBefore);
-        for (const std::string& fault : findDesyncs(*record)) {
-            std::cerr << "game " << game << ": " << fault << '\n';
-            ++summary.desyncs;
-        }
+        const GameRecord* record = &*played.record;
+        summary.addFinished(*record, played.forcedMoves);
+        const auto faults = findDesyncs(*record);
+        for (const std::string& fault : faults) std::cerr << "game " << game << ": " << fault << '\n';
+        if (!faults.empty()) ++summary.desyncs;
         if (perGame) {
             if (json) {
                 writeJsonGame(out, game, *record);
@@ -104,8 +142,9 @@ int run(const Arguments& arguments, std::ostream& out) {
             }
         }
     }
-    summary.errors = runner.errorLines();
-    summary.virtualSeconds = runner.virtualSeconds();
+    summary.errors = totals.errorLines;
+    summary.virtualSeconds = totals.virtualSeconds;
+    if (options.server) summary.echoMs = percentiles(totals.echoMs);
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (json) {
         writeJsonSummary(out, summary);

@@ -60,6 +60,7 @@ void checkEndState(std::vector<std::string>& faults, const std::string& side, co
 void checkMirror(std::vector<std::string>& faults, const GameRecord& game) {
     const SideRecord& m = game.master;
     const SideRecord& g = game.guest;
+    if (m.room != g.room) faults.push_back("the devices played in different rooms: " + m.room + " and " + g.room);
     expectSame(faults, "master's pile", m.VinteCarteMaster, g.VinteCarteOpponent);
     expectSame(faults, "guest's pile", m.VinteCarteOpponent, g.VinteCarteMaster);
     expectSame(faults, "master's scope", m.ScopeMaster, g.ScopeOpponent);

@@ -26,6 +26,8 @@ struct SideRecord {
     // The records of this game only.
     std::vector<ConstantMoves> moves;
     EndGameCount count;
+    // The room the device played in: both devices of a game share it.
+    std::string room;
 };
 
 enum class Seat { Master, Guest };

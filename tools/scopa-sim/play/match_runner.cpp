@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "app/scenes/game_scenes.h"
 #include "match/custom_scripts.h"
 #include "net/room_client.h"
+#include "net/tcp_client_transport.h"
 #include "online/game_manager.h"
 #include "online/launcher.h"
 #include "online/manager_pointer.h"
@@ -23,8 +25,11 @@ namespace {
 // A game is 36 moves of a few seconds each plus the deals; anything near
 // half an hour of game time has stalled.
 constexpr double kMaxGameSeconds = 1800.0;
-constexpr double kMaxMeetingSeconds = 20.0;
+// In game time: over a busy server at ten times real time this is still
+// several real seconds.
+constexpr double kMaxMeetingSeconds = 60.0;
 constexpr double kRematchChance = 0.5;
+constexpr int kMeetingAttempts = 3;
 
 std::filesystem::path makeScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "scopa-sim-XXXXXX").string();
@@ -93,8 +98,10 @@ MenuEndgame* resultsPanelOf(engine::Device& device) {
 
 MatchRunner::MatchRunner(const RunnerOptions& options)
     : options_(options), folder_(makeScratchFolder()), choices_(options.seed * 4 + 3) {
-    hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs_; });
-    hub_->log().setStderrLevel(options.stderrLevel);
+    if (!options.server) {
+        hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs_; });
+        hub_->log().setStderrLevel(options.stderrLevel);
+    }
     host_ = std::make_unique<engine::Device>(deviceOptions(folder_, "master", options.seed * 4));
     hostPlayer_ = std::make_unique<RandomPlayer>(*host_, options.seed * 4 + 2, options.idleChance);
     if (!againstBot()) {
@@ -104,9 +111,24 @@ MatchRunner::MatchRunner(const RunnerOptions& options)
     for (engine::Device* device : devices()) {
         device->log().setStderrLevel(options.stderrLevel);
         registerGameScenes(*device);
-        net::attachToHub(*device, *hub_);
-        device->prefs().setString(kNomeFittizioKey, ConstantVariables::RandomPlayerName(device->random()));
+        if (options.server) {
+            net::connectToServer(*device, *options.server);
+        } else {
+            net::attachToHub(*device, *hub_);
+        }
         device->scenes().load(kLauncherScene);
+    }
+    chooseNicknames();
+    hostEcho_.attach(*host_);
+    if (guest_) guestEcho_.attach(*guest_);
+}
+
+void MatchRunner::chooseNicknames() {
+    for (engine::Device* device : devices()) {
+        std::string name = ConstantVariables::RandomPlayerName(device->random());
+        // Runners sharing a server must not share a friend code.
+        if (options_.server) name += "-" + std::to_string(options_.runnerIndex) + (device == host_.get() ? "h" : "g");
+        device->prefs().setString(kNomeFittizioKey, name);
     }
 }
 
@@ -131,7 +153,7 @@ int MatchRunner::forcedMoves() const {
 }
 
 int MatchRunner::errorLines() const {
-    std::size_t lines = hub_->log().count(engine::LogLevel::Error);
+    std::size_t lines = hub_ ? hub_->log().count(engine::LogLevel::Error) : 0;
     for (engine::Device* device : devices()) lines += device->log().count(engine::LogLevel::Error);
     return static_cast<int>(lines);
 }
@@ -141,6 +163,21 @@ void MatchRunner::step() {
     for (engine::Device* device : devices()) device->step(options_.step);
     hostPlayer_->act();
     if (guestPlayer_) guestPlayer_->act();
+    if (options_.server) keepPace();
+}
+
+void MatchRunner::keepPace() const {
+    // A real server answers in real time: game time may run faster, but only
+    // by the chosen factor, or every wait would shrink to nothing.
+    const auto due = startedAt_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(host_->time().time / options_.timeScale));
+    std::this_thread::sleep_until(due);
+}
+
+std::vector<double> MatchRunner::echoSamplesMs() const {
+    std::vector<double> samples = hostEcho_.samplesMs();
+    samples.insert(samples.end(), guestEcho_.samplesMs().begin(), guestEcho_.samplesMs().end());
+    return samples;
 }
 
 bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds) {
@@ -165,11 +202,23 @@ bool MatchRunner::resultsShown(engine::Device& device) const {
 }
 
 bool MatchRunner::meet() {
+    // Over a shared server the guest finds its own host by the host's code,
+    // so that runners never mix; random rooms take turns to meet instead.
+    const bool asFriends = options_.server && options_.pairing == Pairing::Friend && !againstBot();
+    std::unique_lock<std::mutex> meeting;
+    if (options_.meetingLock && !asFriends) meeting = std::unique_lock<std::mutex>(*options_.meetingLock);
     for (engine::Device* device : devices()) {
         MatchSetup& setup = device->statics<MatchSetup>();
         setup.IsScopaFalsetta = options_.mode == GameMode::Falsetta;
         setup.PlayFriendState = 0;
         setup.PlayWithFriendRoom.clear();
+    }
+    if (asFriends) {
+        host_->statics<MatchSetup>().PlayFriendState = 1;
+        MatchSetup& guest = guest_->statics<MatchSetup>();
+        guest.PlayFriendState = 2;
+        guest.PlayWithFriendRoom = host_->prefs().getString(kNomeFittizioKey);
+        for (char& c : guest.PlayWithFriendRoom) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     const auto atLauncher = [this](engine::Device& device) {
         return inScene(device, kLauncherScene) && Launcher::Instance(device);
@@ -195,6 +244,15 @@ bool MatchRunner::meet() {
             });
         },
         kMaxMeetingSeconds);
+    // Two devices that each ended up against the bot, or with someone else,
+    // have not met: the meeting failed.
+    if (inMatch_ && guest_) {
+        const std::string& hostRoom = net::roomClient(*host_).roomName();
+        const std::string& guestRoom = net::roomClient(*guest_).roomName();
+        inMatch_ = !host_->statics<MatchSetup>().IsFakeMatch && !guest_->statics<MatchSetup>().IsFakeMatch &&
+                   hostRoom == guestRoom;
+        if (!inMatch_) host_->log().info("the pair did not meet: rooms '" + hostRoom + "' and '" + guestRoom + "'");
+    }
     return inMatch_;
 }
 
@@ -256,6 +314,7 @@ SideRecord MatchRunner::snapshot(engine::Device& device) const {
     side.CarteTavolo = table.CarteTavolo;
     side.CarteMazzoRimanenti = table.CarteMazzoRimanenti;
     side.moves = currentGameMoves(device.statics<ConstantVariables>().ListaMosse);
+    side.room = net::roomClient(device).roomName();
 
     EndGameInput input;
     input.VinteCarteMaster = side.VinteCarteMaster;
@@ -274,10 +333,11 @@ SideRecord MatchRunner::snapshot(engine::Device& device) const {
 }
 
 std::optional<GameRecord> MatchRunner::playGame() {
-    if (!inMatch_ && !meet()) {
-        leave();
-        return std::nullopt;
+    // A busy server can make a meeting fail now and then; try it afresh.
+    for (int attempt = 0; !inMatch_ && attempt < kMeetingAttempts; ++attempt) {
+        if (!meet()) leave();
     }
+    if (!inMatch_) return std::nullopt;
     bool ended = false;
     runUntil(
         [&] {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "engine/device.h"
 #include "net/local_room_hub.h"
+#include "net/server_address.h"
+#include "play/echo_timer.h"
 #include "play/game_record.h"
 #include "play/random_player.h"
 
@@ -18,6 +22,10 @@ enum class GameMode { Classic, Falsetta };
 // its random room until the bot takes the other seat.
 enum class Opponent { Online, Bot };
 
+// How the two devices meet: the guest looks the host up by its friend code
+// in a hidden room, or both go through random rooms.
+enum class Pairing { Friend, Random };
+
 struct RunnerOptions {
     GameMode mode = GameMode::Classic;
     Opponent opponent = Opponent::Online;
@@ -27,6 +35,17 @@ struct RunnerOptions {
     double step = 0.05;
     // Lines from this level up reach standard error.
     engine::LogLevel stderrLevel = engine::LogLevel::Error;
+
+    // The room server to play through; none means the embedded service.
+    std::optional<net::ServerAddress> server;
+    // Over a server, game time runs this many times faster than real time.
+    double timeScale = 10.0;
+    Pairing pairing = Pairing::Friend;
+    // Held while a pair meets through random rooms, so that runners sharing
+    // a server never take each other's players.
+    std::mutex* meetingLock = nullptr;
+    // Keeps the players of runners sharing a server apart.
+    int runnerIndex = 0;
 };
 
 // Two devices of one process, a host and a guest, meeting over the embedded
@@ -52,9 +71,13 @@ public:
     double virtualSeconds() const { return host_->time().time; }
     // Error lines both devices and the service have logged.
     int errorLines() const;
+    // Each move's trip through the service and back to its own device.
+    std::vector<double> echoSamplesMs() const;
 
 private:
     void step();
+    void keepPace() const;
+    void chooseNicknames();
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
     bool meet();
     bool rematch();
@@ -76,6 +99,9 @@ private:
     std::unique_ptr<RandomPlayer> guestPlayer_;
     engine::Random choices_;
     bool inMatch_ = false;
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+    EchoTimer hostEcho_;
+    EchoTimer guestEcho_;
 };
 
 }  // namespace scopa::sim

@@ -57,7 +57,7 @@ void PlaySummary::addFinished(const GameRecord& game, int forcedMovesInGame) {
 }
 
 void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
-    const Json summary{{"games", s.games},
+    Json summary{{"games", s.games},
                        {"finished", s.finished},
                        {"aborted", s.aborted},
                        {"desyncs", s.desyncs},
@@ -71,6 +71,9 @@ void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
                        {"wall_seconds", s.wallSeconds},
                        {"games_per_second", s.wallSeconds > 0 ? s.finished / s.wallSeconds : 0.0},
                        {"digest", hex(s.digest)}};
+    if (s.echoMs) {
+        summary["echo_ms"] = Json{{"p50", s.echoMs->p50}, {"p99", s.echoMs->p99}, {"max", s.echoMs->max}};
+    }
     out << summary.dump() << '\n';
 }
 
@@ -106,6 +109,10 @@ void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
         << std::fixed << std::setprecision(1) << s.virtualSeconds << " s of game time in " << std::setprecision(3)
         << s.wallSeconds << " s\n"
         << "desyncs " << s.desyncs << ", errors " << s.errors << ", digest " << hex(s.digest) << "\n";
+    if (s.echoMs) {
+        out << "move round trip through the server: p50 " << s.echoMs->p50 << " ms, p99 " << s.echoMs->p99
+            << " ms, max " << s.echoMs->max << " ms\n";
+    }
 }
 
 }  // namespace scopa::sim

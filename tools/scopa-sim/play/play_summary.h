@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "play/echo_timer.h"
 #include "play/game_record.h"
 
 namespace scopa::sim {
@@ -25,6 +27,8 @@ struct PlaySummary {
     double virtualSeconds = 0.0;
     double wallSeconds = 0.0;
     std::uint64_t digest = kDigestStart;
+    // Over a real server: each move's trip from its device and back.
+    std::optional<Percentiles> echoMs;
 
     // Counts a finished game into the totals and the digest.
     void addFinished(const GameRecord& game, int forcedMovesInGame);
