@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "child_process.h"
+#include "server_fixture.h"
+
+namespace scopa::server::testing {
+namespace {
+
+// Two real devices, each with its own TCP connection to a real server on
+// loopback, meet through the launcher and play a whole game to the results
+// panels, checked against each other by the simulator.
+class FullGameOverServer : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FullGameOverServer, PlaysToTheEndAndBothDevicesAgree) {
+    RunningServer server;
+    const std::string address = "127.0.0.1:" + std::to_string(server.endpoint.port());
+    ChildProcess play(SCOPA_SIM_PATH, {"play", "--server", address, "--mode", GetParam(), "--games", "1", "--seed",
+                                       "11", "--time-scale", "100", "--json"});
+    const std::string line = play.readLine(180'000ms);
+    ASSERT_EQ(play.waitForExit(30'000ms), 0) << line;
+    const auto report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["finished"], 1);
+    EXPECT_EQ(report["desyncs"], 0);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_EQ(report["moves"], 36);
+    ASSERT_TRUE(report.contains("echo_ms"));
+    EXPECT_GT(report["echo_ms"]["max"].get<double>(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FullGameOverServer, ::testing::Values("classic", "falsetta"));
+
+}  // namespace
+}  // namespace scopa::server::testing
