@@ -244,6 +244,11 @@ bool MatchRunner::meet() {
             });
         },
         kMaxMeetingSeconds);
+    // A random room takes up to four players until the first deal closes it:
+    // keep the other pairs from looking for one until then.
+    if (inMatch_ && meeting.owns_lock() && guest_) {
+        inMatch_ = runUntil([this] { return !net::roomClient(*host_).roomIsOpen(); }, kMaxMeetingSeconds);
+    }
     // Two devices that each ended up against the bot, or with someone else,
     // have not met: the meeting failed.
     if (inMatch_ && guest_) {
