@@ -9,14 +9,15 @@ namespace {
 
 // Two real devices, each with its own TCP connection to a real server on
 // loopback, meet through the launcher and play a whole game to the results
-// panels, checked against each other by the simulator.
+// panels, checked against each other by the simulator, at the default ten
+// times real time.
 class FullGameOverServer : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FullGameOverServer, PlaysToTheEndAndBothDevicesAgree) {
     RunningServer server;
     const std::string address = "127.0.0.1:" + std::to_string(server.endpoint.port());
     ChildProcess play(SCOPA_SIM_PATH, {"play", "--server", address, "--mode", GetParam(), "--games", "1", "--seed",
-                                       "11", "--time-scale", "100", "--json"});
+                                       "11", "--json"});
     const std::string line = play.readLine(180'000ms);
     ASSERT_EQ(play.waitForExit(30'000ms), 0) << line;
     const auto report = nlohmann::json::parse(line);
