@@ -320,6 +320,8 @@ private:
     // The last move's scopa check has run, so a reserved scopa is booked by
     // the time its falsetta is resolved.
     bool scopaControllata_ = false;
+    // The turn in which the last falsetta was laid; its decision is recorded under it.
+    int turnoFalsetta_ = 0;
     // From the accepted decision until the table is released: the end of the
     // game waits for it, so that cards coming back count in the sweep.
     bool risoluzioneInCorso_ = false;

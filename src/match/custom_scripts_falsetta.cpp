@@ -100,7 +100,10 @@ engine::Coroutine CustomScripts::DelayRiceviOk(bool fiducia, bool deciderIsMaste
         CardsManager& stato = tavolo();
         const bool chiCalaELocale = IsMasterClient() != deciderIsMaster;
         const engine::Vector3 daGiocata = carta(CartABluff).transform().position();
-        const MoveContext contesto{IsMasterClient(), statics(device()).TurnoNumero};
+        // The decision is recorded under the turn of the falsetta itself: the
+        // resolution may run a frame after the next turn message has arrived
+        // on one device and before it on the other.
+        const MoveContext contesto{IsMasterClient(), turnoFalsetta_};
 
         if (fiducia) {
             if (stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);

@@ -186,6 +186,7 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
     if (setup().IsScopaFalsetta) {
         CartABluff = CartaGiocata;
         CartEBluff = CartePreseDalTavolo.value_or(std::vector<CardId>{});
+        turnoFalsetta_ = statics(device()).TurnoNumero;
         UpdateTimers();
     }
     if (!CopiaDelMaster()) return;

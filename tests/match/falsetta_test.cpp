@@ -135,6 +135,36 @@ INSTANTIATE_TEST_SUITE_P(
                         "La carta era falsetta, carte sul tavolo e PUNTI A TE", 0, 3, 0, {kSei, 2, 13}}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
+// The decider's device resolves at once; the other hears the decision and the
+// next turn message together when it has fallen behind, and must still record
+// the decision under the falsetta's turn, as the decider did.
+TEST_F(Falsetta, ADecisionHeardWithTheNextTurnIsRecordedUnderTheFalsettasTurn) {
+    prepara({19, 29}, kTavolo, {kCinque, 9});
+    master.cs().view()->RPC("ChangeTurn", RpcTarget::All, false);
+    ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
+    calaFalsetta(guest, kCinque, kTavolo);
+    ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(master); }));
+    const int turnoFalsetta = master.turno();
+
+    master.table.falsetta->SetConfirmCards(true);
+    // Only the master runs on: the guest is busy elsewhere until the next
+    // turn has been announced.
+    constexpr double kFrame = 1.0 / 64.0;
+    for (int frame = 0; frame < 64 * 30 && master.turno() == turnoFalsetta; ++frame) master.device.step(kFrame);
+    ASSERT_EQ(master.turno(), turnoFalsetta + 1);
+    ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno(); }));
+    match.seconds(1.0);
+
+    const auto decisione = [](MatchPeer& peer) {
+        const auto& log = constantVariables(peer.device).ListaMosse;
+        const auto it = std::ranges::find_if(log.rbegin(), log.rend(),
+                                             [](const ConstantMoves& m) { return m.idMossa == idMossa::ConfermaNegativa; });
+        return it == log.rend() ? -1 : it->turno;
+    };
+    EXPECT_EQ(decisione(master), turnoFalsetta);
+    EXPECT_EQ(decisione(guest), turnoFalsetta);
+}
+
 TEST_F(Falsetta, AClaimPassingTenIsClearedAtTheCardThatPassesIt) {
     prepara({kCinque, 9}, {5, 8, 3}, {19, 29});
     master.table.falsetta->SwithchFalsetta();
