@@ -1,6 +1,7 @@
 #include "match/bot_decisions.h"
 
 #include "match/capture_options.h"
+#include "match/falsetta_claim.h"
 
 namespace scopa {
 namespace {
@@ -13,7 +14,6 @@ constexpr int kSogliaFalsettaPura = 30;
 constexpr int kSogliaCartaNelClaim = 60;
 // A genuine capture is covered on a draw above this (0 to 100).
 constexpr int kSogliaPresaCoperta = 35;
-constexpr int kMassimoClaim = 10;
 // After this many trusts in a row the next decision is a challenge.
 constexpr int kFiducieMassime = 3;
 constexpr int kSogliaFiducia = 50;

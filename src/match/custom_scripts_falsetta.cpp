@@ -2,11 +2,11 @@
 // resolution every device runs from the move and the decision alone.
 #include <algorithm>
 #include <exception>
-#include <numeric>
 
 #include "engine/device.h"
 #include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
+#include "match/falsetta_claim.h"
 #include "net/network_view.h"
 #include "rules/cards_manager.h"
 #include "rules/match_setup.h"
@@ -17,8 +17,6 @@
 namespace scopa {
 namespace {
 
-// A claim may name any table cards worth this much or less.
-constexpr int kMassimoClaim = 10;
 // A challenged falsetta holds the table this long at most; its resolution
 // releases it sooner.
 constexpr float kAttesaCarteScoperte = 14.0f;
@@ -26,11 +24,6 @@ constexpr double kAttesaDopoScoperta = 2.0;
 constexpr double kAttesaPrimaDelRitorno = 0.1;
 constexpr float kRitardoRitornoSulTavolo = 1.0f;
 constexpr float kRitardoPuntoScopa = 0.1f;
-
-int sommaValori(std::span<const CardId> carte) {
-    return std::accumulate(carte.begin(), carte.end(), 0,
-                           [](int somma, CardId c) { return somma + RitornaValoreCarta(c); });
-}
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // every device with its scopa check.
 #include <algorithm>
 #include <exception>
-#include <numeric>
 
 #include "engine/device.h"
 #include "match/comandi_falsetta.h"
@@ -22,11 +21,6 @@ namespace scopa {
 namespace {
 
 bool contiene(const std::vector<CardId>& carte, CardId carta) { return std::ranges::find(carte, carta) != carte.end(); }
-
-int sommaValori(const std::vector<CardId>& carte) {
-    return std::accumulate(carte.begin(), carte.end(), 0,
-                           [](int somma, CardId c) { return somma + RitornaValoreCarta(c); });
-}
 
 // A tap that hit no card arrives as -1.
 bool nessunaCarta(int car) { return car < kPrimaCarta; }

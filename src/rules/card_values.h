@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 namespace scopa {
 
 // A card is named by a number from 1 to 40: ten consecutive numbers per suit,
@@ -41,6 +43,14 @@ constexpr int RitornaSet10Carta(int carta) {
     if (carta <= 30) return 3;
     if (carta <= 40) return 4;
     return 5;
+}
+
+// The capture values of the cards added up: what a set of table cards is
+// worth against a played card or a falsetta claim.
+constexpr int sommaValori(std::span<const CardId> carte) {
+    int somma = 0;
+    for (CardId carta : carte) somma += RitornaValoreCarta(carta);
+    return somma;
 }
 
 }  // namespace scopa

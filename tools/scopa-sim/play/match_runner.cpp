@@ -59,6 +59,19 @@ std::vector<ConstantMoves> currentGameMoves(const std::vector<ConstantMoves>& lo
     return {log.begin() + static_cast<std::ptrdiff_t>(start), log.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
+// The end-of-game count of one side's piles and counters, as its results
+// panel makes it.
+EndGameCount countSide(const SideRecord& side) {
+    EndGameInput input;
+    input.VinteCarteMaster = side.VinteCarteMaster;
+    input.VinteCarteOpponent = side.VinteCarteOpponent;
+    input.ScopeMaster = side.ScopeMaster;
+    input.ScopeOpponent = side.ScopeOpponent;
+    input.PuntiBluffMaster = side.PuntiBluffMaster;
+    input.PuntiBluffOpponent = side.PuntiBluffOpponent;
+    return countEndGame(input, TitleLanguage::Italian);
+}
+
 // The bot's side of a bot game as the one device counted it: that device's
 // opponent fields. The bot keeps no move log of its own.
 SideRecord botSide(const SideRecord& host) {
@@ -72,14 +85,7 @@ SideRecord botSide(const SideRecord& host) {
     bot.CarteMaster = host.CarteOpponent;
     bot.CarteOpponent = host.CarteMaster;
     bot.CarteTavolo = host.CarteTavolo;
-    EndGameInput input;
-    input.VinteCarteMaster = bot.VinteCarteMaster;
-    input.VinteCarteOpponent = bot.VinteCarteOpponent;
-    input.ScopeMaster = bot.ScopeMaster;
-    input.ScopeOpponent = bot.ScopeOpponent;
-    input.PuntiBluffMaster = bot.PuntiBluffMaster;
-    input.PuntiBluffOpponent = bot.PuntiBluffOpponent;
-    bot.count = countEndGame(input, TitleLanguage::Italian);
+    bot.count = countSide(bot);
     // The totals the device's own panel showed, seen from the bot's seat.
     bot.count.puntiMaster = host.count.puntiOpponent;
     bot.count.puntiOpponent = host.count.puntiMaster;
@@ -321,14 +327,7 @@ SideRecord MatchRunner::snapshot(engine::Device& device) const {
     side.moves = currentGameMoves(device.statics<ConstantVariables>().ListaMosse);
     side.room = net::roomClient(device).roomName();
 
-    EndGameInput input;
-    input.VinteCarteMaster = side.VinteCarteMaster;
-    input.VinteCarteOpponent = side.VinteCarteOpponent;
-    input.ScopeMaster = side.ScopeMaster;
-    input.ScopeOpponent = side.ScopeOpponent;
-    input.PuntiBluffMaster = side.PuntiBluffMaster;
-    input.PuntiBluffOpponent = side.PuntiBluffOpponent;
-    side.count = countEndGame(input, TitleLanguage::Italian);
+    side.count = countSide(side);
     // The totals are the ones the device's own results panel showed.
     if (const MenuEndgame* panel = resultsPanelOf(device)) {
         side.count.puntiMaster = panel->puntiMaster;
