@@ -1,20 +1,17 @@
 #include "server_settings.h"
 
-#include <charconv>
 #include <sstream>
+
+#include "engine/parse_number.h"
 
 namespace scopa::server {
 namespace {
 
 double parseNumber(std::string_view flag, std::string_view text, double min, double max) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !(value >= min && value <= max)) {
-        std::ostringstream message;
-        message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
-        throw UsageError(message.str());
-    }
-    return value;
+    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
+    std::ostringstream message;
+    message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
+    throw UsageError(message.str());
 }
 
 Milliseconds parseSeconds(std::string_view flag, std::string_view text) {

@@ -1,5 +1,4 @@
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <cstdlib>
@@ -7,6 +6,7 @@
 #include <sstream>
 
 #include "command.h"
+#include "engine/parse_number.h"
 #include "net/server_address.h"
 #include "play/match_runner.h"
 #include "play/parallel_runs.h"
@@ -74,14 +74,10 @@ constexpr std::string_view kHelp =
 double parseReal(const Arguments& arguments, std::string_view flag, double fallback, double min, double max) {
     if (!arguments.has(flag)) return fallback;
     const std::string_view text = arguments.text(flag);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !(value >= min && value <= max)) {
-        std::ostringstream message;
-        message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
-        throw UsageError(message.str());
-    }
-    return value;
+    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
+    std::ostringstream message;
+    message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
+    throw UsageError(message.str());
 }
 
 std::optional<net::ServerAddress> serverOf(const Arguments& arguments) {
