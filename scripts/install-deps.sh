@@ -10,6 +10,12 @@ packages=(
   libglm-dev                        # vector and quaternion math
   libasio-dev                       # networking (standalone Asio)
   nlohmann-json3-dev                # JSON
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev   # the window
+  fonts-dejavu-core                 # the window's fonts
+  libpng-dev libcairo2-dev          # pictures; card art drawn at build time
+  libcurl4-openssl-dev              # web requests (multi interface)
+  libcpp-httplib-dev libsodium-dev libsqlite3-dev   # the player services
+  xvfb xauth xdotool                # window tests in a real X server
 )
 
 missing=()
