@@ -95,5 +95,26 @@ TEST_F(RoomServiceTest, AnObjectMadeInASceneTheRoomHasLeftIsDropped) {
     EXPECT_EQ(eventsOf<ObjectCreatedEvent>(kLate)[0].object.viewId, 1 * kViewIdsPerActor + 1);
 }
 
+TEST_F(RoomServiceTest, TheSessionKeyOfALiveSessionHandsItToTheNewConnectionAndTheOldOneIsClosed) {
+    const std::string key = [&] {
+        service.handle(kLate, ConnectRequest{"1Classica", "ANNA", "Anna"}, 0);
+        return eventsOf<ConnectedEvent>(kLate).at(0).sessionKey;
+    }();
+    EXPECT_EQ(key.size(), 32u);
+    constexpr ConnectionId kAgain = 4;
+    service.connectionOpened(kAgain, "here");
+    service.handle(kAgain, ConnectRequest{"1Classica", "ANNA", "Anna", key}, 0);
+    EXPECT_EQ(sink.closed, std::vector<ConnectionId>{kLate});
+    EXPECT_EQ(eventsOf<ConnectedEvent>(kAgain).at(0).sessionKey, key);
+
+    // Under another user id, the key is no one's: the new session gets its
+    // own, and the old one stays.
+    constexpr ConnectionId kOther = 5;
+    service.connectionOpened(kOther, "here");
+    service.handle(kOther, ConnectRequest{"1Classica", "MALLORY", "Mallory", key}, 0);
+    EXPECT_EQ(sink.closed.size(), 1u);
+    EXPECT_NE(eventsOf<ConnectedEvent>(kOther).at(0).sessionKey, key);
+}
+
 }  // namespace
 }  // namespace net

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "server_fixture.h"
@@ -52,6 +54,57 @@ TEST(RoomLifetime, ARandomJoinStillFindsARoomWithALivePlayerBesideAHeldSeat) {
     const auto joined = newcomer.nextOf<net::JoinedRoomEvent>();
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->roomName, room->roomName);
+}
+
+TEST(RoomLifetime, ASeatIsHeldNoLongerThanTheServersBoundWhateverTheRoomAsked) {
+    ServerSettings settings = loopbackSettings();
+    settings.limits.maxPlayerTtlMs = 300;
+    RunningServer server(settings);
+    {
+        RawClient dropped(server.endpoint);
+        connect(dropped, "MARCO");
+        dropped.send(net::CreateRoomRequest{"Tavolo", net::RoomOptions{2, std::numeric_limits<int>::max(), true, true}});
+        const auto joined = dropped.nextOf<net::JoinedRoomEvent>();
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(joined->options.playerTtlMs, 300);
+    }
+    std::this_thread::sleep_for(1500ms);
+
+    RawClient later(server.endpoint);
+    connect(later, "LUCA");
+    later.send(net::JoinRoomRequest{"Tavolo"});
+    const auto failed = later.nextOf<net::JoinFailedEvent>();
+    ASSERT_TRUE(failed) << "the room outlived its only player";
+    EXPECT_EQ(failed->code, net::failure::kRoomNotFound);
+}
+
+TEST(RoomLifetime, OneAddressGroupKeepsNoMoreRoomsAliveThanItsBoundAndMayMakeMoreOnceTheyEnd) {
+    ServerSettings settings = loopbackSettings();
+    settings.limits.maxRoomsPerOrigin = 3;
+    settings.limits.maxPlayerTtlMs = 500;
+    RunningServer server(settings);
+    for (int i = 0; i < 3; ++i) {
+        RawClient maker(server.endpoint, "127.0.0." + std::to_string(i + 1));
+        connect(maker, "MAKER" + std::to_string(i));
+        maker.send(net::CreateRoomRequest{std::nullopt, net::RoomOptions{2, 10'000, true, true}});
+        ASSERT_TRUE(maker.nextOf<net::JoinedRoomEvent>());
+    }  // each goes, and its room stays for the seat's time-to-live
+    RawClient fourth(server.endpoint, "127.0.0.9");
+    connect(fourth, "MAKER3");
+    fourth.send(net::CreateRoomRequest{std::nullopt, net::RoomOptions{2, 10'000, true, true}});
+    const auto refused = fourth.nextOf<net::JoinFailedEvent>();
+    ASSERT_TRUE(refused) << "a fourth room from one address group";
+    EXPECT_EQ(refused->code, net::failure::kTooManyRooms);
+
+    // From another group it is no one's business.
+    RawClient elsewhere(server.endpoint, "127.0.1.1");
+    connect(elsewhere, "OTHER");
+    elsewhere.send(net::CreateRoomRequest{std::nullopt, net::RoomOptions{2, 10'000, true, true}});
+    EXPECT_TRUE(elsewhere.nextOf<net::JoinedRoomEvent>());
+
+    std::this_thread::sleep_for(1500ms);  // the held seats have gone, and their rooms
+    fourth.send(net::CreateRoomRequest{std::nullopt, net::RoomOptions{2, 10'000, true, true}});
+    EXPECT_TRUE(fourth.nextOf<net::JoinedRoomEvent>());
 }
 
 }  // namespace
