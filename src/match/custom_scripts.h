@@ -238,6 +238,8 @@ private:
     engine::Coroutine InitAFineFrame();
     engine::Coroutine DelayStart();
     void PrimaDistribuzione();
+    // The pile delay and the next-turn wait back to their normal values.
+    void RipristinaAttese();
 
     // custom_scripts_deal.cpp
     engine::Coroutine BloccaTocchi(float dopo, bool blocca);

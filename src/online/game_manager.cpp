@@ -82,8 +82,10 @@ void GameManager::LeaveRoom() {
 engine::Coroutine GameManager::DelayDisconnect() {
     co_await engine::WaitSeconds{kSecondiAttesaDisconnessione};
     // The disconnected callback loads the launcher, and the scene change
-    // ends this sequence with the table. Still being here means the
-    // disconnection was never reported, so the launcher is loaded from here.
+    // ends this sequence with the table. A connection still open now was
+    // never closed as asked, so the launcher is loaded from here; a closed
+    // one has had, or is about to have, its callback.
+    if (!net::roomClient(device()).isConnected()) co_return;
     onDisconnectedPrenoted = true;
     device().scenes().load(kLauncherScene);
 }
@@ -116,6 +118,8 @@ void GameManager::ActivateIAOrClose() {
     client.setRoomVisible(false);
     if (PannelloAvversarioDisconnesso) PannelloAvversarioDisconnesso->setActive(true);
 }
+
+void GameManager::QuitApplication() { device().facts().quit(); }
 
 void GameManager::OnPlayerEnteredRoom(const net::Player&) {
     net::RoomClient& client = net::roomClient(device());

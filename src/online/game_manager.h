@@ -62,6 +62,7 @@ public:
     void LoadArena();
     // Closes the room and shows the opponent-disconnected panel.
     void ActivateIAOrClose();
+    void QuitApplication();
 
     void OnPlayerEnteredRoom(const net::Player& player) override;
     void OnPlayerLeftRoom(const net::Player& player) override;

@@ -1,5 +1,6 @@
 #include "online/launcher.h"
 
+#include "engine/asset_caches.h"
 #include "engine/device.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -34,6 +35,11 @@ void Launcher::Awake() {
 }
 
 void Launcher::Connect() {
+    // Every match starts from a fresh connection: what the last one loaded
+    // or downloaded is let go of first.
+    engine::AssetCaches& caches = device().statics<engine::AssetCaches>();
+    caches.ClearCache();
+    caches.UnloadUnusedAssets();
     MatchSetup& setup = device().statics<MatchSetup>();
     StatoConnessione& stato = ConnectingToServer(device());
     stato = StatoConnessione::Inattivo;

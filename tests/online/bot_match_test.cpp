@@ -75,6 +75,35 @@ TEST_F(BotMatchTest, FiveSecondsAloneInARandomRoomBringTheBotAndAWholeGame) {
     }
 }
 
+// A falsetta waiting for its answer holds captures for 20 s. Leaving the
+// table then must not hand that hold to the next game, in any mode.
+TEST_F(BotMatchTest, TheNextGameStartsFromTheDefaultCaptureHoldAfterLeavingWhileAFalsettaWaits) {
+    Giocatore& solo = aggiungi("ANNA");
+    const auto alTavoloColBot = [&](bool falsetta) {
+        solo.chiediPartita(casuale(falsetta));
+        return finche([&] { return solo.scena() == kMatchTableScene; }, 10.0) &&
+               finche([&] {
+                   const auto controllori = solo.controllori();
+                   return !controllori.empty() && controllori.front()->statoGioco == StatoGioco::SceltaCarta &&
+                          !controllori.front()->inAnimationDaiCarte && solo.tavolo()->CarteTavolo.size() > 0;
+               },
+                      60.0);
+    };
+    ASSERT_TRUE(alTavoloColBot(true));
+    CustomScripts& cs = *solo.controllori().front();
+    cs.GiocaCombinazione(solo.tavolo()->CarteMaster.front(), std::vector<CardId>{solo.tavolo()->CarteTavolo.front()},
+                         true);
+    tick(2);
+    const float& attesaPila = CustomScripts::statics(solo.device).SecondiPrimaDiMettereLeCarteInWin;
+    ASSERT_FLOAT_EQ(attesaPila, 20.0f) << "the falsetta waits for the bot's answer";
+
+    solo.stanza()->LeaveRoom();
+    ASSERT_TRUE(finche([&] { return solo.scena() == kLauncherScene && Launcher::Instance(solo.device); }, 2.0));
+    ASSERT_TRUE(alTavoloColBot(false));
+    EXPECT_FLOAT_EQ(attesaPila, 1.5f);
+    EXPECT_FLOAT_EQ(solo.controllori().front()->SecondiPrimaDiNextTurnConCartePrese, 0.5f);
+}
+
 TEST_F(BotMatchTest, AFriendHostWaitsWithoutABot) {
     Giocatore& ospite = aggiungi("ANNA");
     ospite.chiediPartita(ospitante());

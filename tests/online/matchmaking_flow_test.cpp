@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/asset_caches.h"
 #include "rules/match_setup.h"
 #include "online_fixture.h"
 
@@ -101,6 +102,36 @@ TEST_F(MatchmakingFlowTest, AFriendTypingTheCodeInLowerCaseFindsTheHostsHiddenRo
     ASSERT_TRUE(finche([&] { return marco.scena() == kMatchTableScene && luca.scena() == kMatchTableScene; }));
     EXPECT_EQ(luca.client().roomName(), marco.client().roomName());
     ASSERT_TRUE(finche([&] { return luca.controllori().size() == 1; }));
+}
+
+TEST_F(MatchmakingFlowTest, ConnectingFirstLetsGoOfDownloadedAndUnusedAssets) {
+    Giocatore& marco = aggiungi("Marco");
+    std::vector<std::string> chiamate;
+    auto& caches = marco.device.statics<engine::AssetCaches>();
+    caches.add({.clearDownloaded = [&] { chiamate.push_back("clear"); },
+                .unloadUnused = [&] { chiamate.push_back("unload"); }});
+    marco.chiediPartita(casuale(false));
+    EXPECT_EQ(chiamate, (std::vector<std::string>{"clear", "unload"}));
+    ASSERT_TRUE(finche([&] { return marco.scena() == kWaitingTableScene; }));
+    EXPECT_EQ(chiamate.size(), 2u);
+}
+
+// The debug control starts the master's deal without waiting for the two
+// ready announcements; the handshake's own start request that follows
+// finds a game under way and deals nothing more.
+TEST_F(MatchmakingFlowTest, TheDebugStartDealsBeforeTheReadyHandshake) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    ASSERT_TRUE(finche([&] { return luca.controllori().size() == 1 && marco.orologio() != nullptr; }));
+
+    marco.orologio()->TestStart();
+    ASSERT_TRUE(finche([&] { return luca.tavolo()->CarteMaster.size() == 3; }, 0.5));
+    const std::vector<CardId> primaMano = marco.tavolo()->CarteMaster;
+    secondi(3.0);
+    EXPECT_EQ(marco.tavolo()->CarteMaster, primaMano);
+    EXPECT_EQ(luca.tavolo()->CarteOpponent, primaMano);
+    EXPECT_TRUE(marco.device.log().contains("StartGame ignored"));
 }
 
 struct AmicoMancante {
