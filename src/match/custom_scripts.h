@@ -248,7 +248,9 @@ private:
     void InviaRicevi3Carte();
 
     // custom_scripts_play.cpp
-    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool isfalsetta, CardId cartagiocata,
+    // `spazzata`: the move emptied the table before the last play of the
+    // game, which makes it a scopa once the cards have settled.
+    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta, CardId cartagiocata,
                                             bool mossaLocale);
     void EseguiPresa(const std::vector<CardId>& presa, CardId giocata, bool mossaLocale, bool falsetta);
     void RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata, bool IsMasterMakingMove,
