@@ -228,6 +228,9 @@ public:
     // only then.
     bool CopiaDelMaster() const;
     bool IsMasterClient() const;
+    // Every remote call passes here first: false, logged, for a call from
+    // another device in a bot game, which only this device plays.
+    bool MittentePuoGiocare(int senderActor, std::string_view chiamata) const;
     // Null until the object carries one.
     net::NetworkView* view();
 
