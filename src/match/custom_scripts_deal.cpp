@@ -203,9 +203,10 @@ void CustomScripts::AggiornaCheckPosizioniCarte() {
     CardsManager& stato = tavolo();
     stato.ListaCarteDaRiordinareSuTavolo.clear();
     anchors.PosTableChck.assign(anchors.PosTavolo.size(), false);
+    // Nothing moves during the check: every slot tests the same boxes.
+    const engine::physics::ColliderBoxes boxes(device());
     for (std::size_t slot = 0; slot < anchors.PosTavolo.size(); ++slot) {
-        for (engine::BoxCollider* collider :
-             engine::physics::overlapSphere(device(), slotTavolo(static_cast<int>(slot)), kRaggioSlot)) {
+        for (engine::BoxCollider* collider : boxes.overlapSphere(slotTavolo(static_cast<int>(slot)), kRaggioSlot)) {
             if (!collider->GetComponent<CardProperties>()) continue;
             anchors.PosTableChck[slot] = true;
             if (slot >= static_cast<std::size_t>(PositionManager::kSlotRegolari)) {

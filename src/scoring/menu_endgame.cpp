@@ -24,7 +24,7 @@ void setText(const engine::Ref<engine::Text>& widget, std::string text) {
     if (widget) widget->text = std::move(text);
 }
 
-void setSprite(const engine::Ref<engine::SpriteRenderer>& picture, const std::string& sprite) {
+void setSprite(const engine::Ref<engine::SpriteRenderer>& picture, const engine::Picture& sprite) {
     if (picture) picture->sprite = sprite;
 }
 

@@ -45,10 +45,10 @@ public:
     engine::Ref<engine::Text> OpponentName;
     engine::Ref<engine::SpriteRenderer> ImmgineTotaleMaster;
     engine::Ref<engine::SpriteRenderer> ImmgineTotaleOpponent;
-    std::string SpriteVittoria;
-    std::string SpriteSconfitta;
+    engine::Picture SpriteVittoria;
+    engine::Picture SpriteSconfitta;
     // Index GameOutcome: win, loss, draw.
-    std::array<std::string, 3> StatoBox;
+    std::array<engine::Picture, 3> StatoBox;
     engine::Ref<engine::SpriteRenderer> ImmagineBox;
     engine::Ref<engine::Text> TextMasterBluff;
     engine::Ref<engine::Text> TextOpponenBluff;
