@@ -150,6 +150,8 @@ void RoomServer::requestStop() {
 
 void RoomServer::run() {
     while (!stopping_ || open_ > 0) serveBatch(nextTimeoutMs());
+    // The counts of lines left out since the last flush are the last word.
+    flushLogs();
 }
 
 int RoomServer::nextTimeoutMs() const {
@@ -435,11 +437,15 @@ void RoomServer::runTimers() {
     }
     if (now_ - lastLogFlush_ >= kLogFlushInterval) {
         lastLogFlush_ = now_;
-        refusals_.flush();
-        connectionLines_.flush();
-        acceptFailures_.flush();
-        service_.flushLog();
+        flushLogs();
     }
+}
+
+void RoomServer::flushLogs() {
+    refusals_.flush();
+    connectionLines_.flush();
+    acceptFailures_.flush();
+    service_.flushLog();
 }
 
 void RoomServer::sweep() {
