@@ -12,7 +12,7 @@ namespace {
 constexpr int kBackdropWidth = 960;
 constexpr int kBackdropHeight = 540;
 constexpr int kFeltWidth = 1024;
-constexpr int kFeltHeight = 576;
+constexpr int kFeltHeight = 720;
 
 struct TableColours {
     Rgb felt;
