@@ -1,7 +1,9 @@
-// scopa-server: the room service over TCP. See --help and docs/protocol.md.
+// scopa-server: the room service over TCP and the player services over
+// HTTP. See --help, docs/protocol.md and docs/services.md.
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "net/open_file_limit.h"
 #include "room_server.h"
 #include "server_settings.h"
+#include "services_server.h"
 
 namespace {
 
@@ -29,41 +32,66 @@ std::string printable(const asio::ip::tcp::endpoint& endpoint) {
 
 int main(int argc, char** argv) {
     using namespace scopa::server;
+    namespace services = scopa::services;
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     std::optional<ServerSettings> settings;
+    services::ServicesCommandLine servicesLine;
     try {
-        settings = parseCommandLine(words);
-    } catch (const UsageError& error) {
+        servicesLine = services::splitServicesFlags(words);
+        settings = parseCommandLine(servicesLine.otherWords);
+    } catch (const std::runtime_error& error) {  // UsageError or ServicesUsageError
         std::cerr << "scopa-server: " << error.what() << '\n';
         return kBadInput;
     }
     if (!settings) {
-        std::cout << helpText();
+        std::cout << helpText() << services::servicesHelpText();
         return 0;
     }
+    // --services alone runs only the services; the rooms run otherwise.
+    const bool runRooms = !servicesLine.services || servicesLine.roomsAsked;
 
     engine::Log log("scopa-server");
     log.setStderrLevel(engine::LogLevel::Info);
     log.info("open-file limit " + std::to_string(net::raiseOpenFileLimit()));
 
     asio::io_context io(1);
-    RoomServer server(io, *settings, log);
+    std::optional<RoomServer> server;
     asio::ip::tcp::endpoint listening;
-    try {
-        listening = server.start();
-    } catch (const std::system_error& error) {
-        std::cerr << "scopa-server: cannot listen on " << settings->host << ':' << settings->port << ": "
-                  << error.what() << '\n';
-        return kCannotListen;
+    if (runRooms) {
+        server.emplace(io, *settings, log);
+        try {
+            listening = server->start();
+        } catch (const std::system_error& error) {
+            std::cerr << "scopa-server: cannot listen on " << settings->host << ':' << settings->port << ": "
+                      << error.what() << '\n';
+            return kCannotListen;
+        }
+    }
+    std::unique_ptr<services::ServicesServer> playerServices;
+    std::uint16_t servicesPort = 0;
+    if (servicesLine.services) {
+        try {
+            playerServices = std::make_unique<services::ServicesServer>(*servicesLine.services, log);
+            servicesPort = playerServices->start();
+        } catch (const services::ServicesStartError& error) {
+            std::cerr << "scopa-server: " << error.what() << '\n';
+            return kCannotListen;
+        }
     }
     asio::signal_set stopSignals(io, SIGTERM, SIGINT);
     stopSignals.async_wait([&](std::error_code error, int signal) {
         if (error) return;
         log.info(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
-        server.stop();
+        if (server) server->stop();
+        if (playerServices) playerServices->stop();
     });
-    // Scripts and tests wait for this line before they connect.
-    std::cout << "rooms listening on " << printable(listening) << std::endl;
+    // Scripts and tests wait for these lines before they connect.
+    if (server) std::cout << "rooms listening on " << printable(listening) << std::endl;
+    if (playerServices) {
+        const std::string& host = servicesLine.services->host;
+        const bool v6 = host.find(':') != std::string::npos;
+        std::cout << "services listening on " << (v6 ? "[" + host + "]" : host) << ':' << servicesPort << std::endl;
+    }
     io.run();
     log.info("stopped");
     return 0;
