@@ -123,6 +123,15 @@ std::uint16_t ServicesServer::start() {
     if (port <= 0) throw ServicesStartError("cannot listen on " + settings.host + ":" + std::to_string(settings.port));
     parts.port = static_cast<std::uint16_t>(port);
     parts.listener = std::thread([&parts] { parts.http.listen_after_bind(); });
+    // The library's stop() does nothing until its loop has started (this
+    // version has no wait for it), so a stop right after start would be
+    // lost: wait for the loop. Connections made meanwhile wait in the
+    // listen queue.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!parts.http.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) throw ServicesStartError("the HTTP server did not start");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return parts.port;
 }
 
