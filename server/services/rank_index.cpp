@@ -1,18 +1,35 @@
 #include "rank_index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace scopa::services {
 namespace {
 
-// 64 keys of 24 bytes make a leaf of about 1.5 KiB: a few cache lines are
-// read by the binary search of each node, and a board of ten million
-// entries is four levels deep.
+// A board of ten million entries is four levels deep. The searched part of
+// a node is 64 keys of 16 bytes (1 KiB); the players a leaf's keys belong
+// to are kept apart, read only for the entries a window returns.
 constexpr int kLeafCapacity = 64;
 constexpr int kInnerCapacity = 64;
 constexpr int kLeafMinimum = kLeafCapacity / 2;
 constexpr int kInnerMinimum = kInnerCapacity / 2;
+
+// What a node searches: the order of the board without the player, which
+// only breaks ties that cannot happen (a board's `reached` stamps are all
+// different).
+struct OrderKey {
+    std::int64_t value;
+    std::uint64_t reached;
+};
+
+inline bool above(const OrderKey& a, const OrderKey& b) {
+    return a.value > b.value || (a.value == b.value && a.reached < b.reached);
+}
+inline OrderKey orderOf(const RankKey& key) { return {key.value, key.reached}; }
 
 }  // namespace
 
@@ -26,8 +43,36 @@ struct RankIndex::Node {
 // on insertion and is split right after.
 struct RankIndex::Leaf : Node {
     Leaf() : Node(true) {}
-    RankKey keys[kLeafCapacity + 1];
+    OrderKey keys[kLeafCapacity + 1];
+    std::uint32_t players[kLeafCapacity + 1];
     Leaf* next = nullptr;
+
+    RankKey entry(int i) const { return {keys[i].value, keys[i].reached, players[i]}; }
+    void put(int i, const RankKey& key) {
+        keys[i] = orderOf(key);
+        players[i] = key.player;
+    }
+    bool sameOrder(int i, const RankKey& key) const {
+        return i < count && keys[i].value == key.value && keys[i].reached == key.reached;
+    }
+    bool holds(int i, const RankKey& key) const { return sameOrder(i, key) && players[i] == key.player; }
+    // Moves entries [from, count) by `by` places (either way) within the leaf.
+    void shift(int from, int by) {
+        if (by > 0) {
+            std::copy_backward(keys + from, keys + count, keys + count + by);
+            std::copy_backward(players + from, players + count, players + count + by);
+        } else {
+            std::copy(keys + from, keys + count, keys + from + by);
+            std::copy(players + from, players + count, players + from + by);
+        }
+        count += by;
+    }
+    // Appends entries [from, to) of another leaf.
+    void append(const Leaf& other, int from, int to) {
+        std::copy(other.keys + from, other.keys + to, keys + count);
+        std::copy(other.players + from, other.players + to, players + count);
+        count += to - from;
+    }
 };
 
 // separators[i], for i >= 1, is the first key of child i as it was when the
@@ -36,9 +81,69 @@ struct RankIndex::Leaf : Node {
 // child i.
 struct RankIndex::Inner : Node {
     Inner() : Node(false) {}
-    RankKey separators[kInnerCapacity + 1];
+    OrderKey separators[kInnerCapacity + 1];
     std::size_t sizes[kInnerCapacity + 1];
     Node* children[kInnerCapacity + 1];
+};
+
+// The nodes of one index, carved out of large blocks. Blocks from 2 MiB up
+// ask for huge pages: a board of ten million entries spans hundreds of
+// megabytes, and with small pages nearly every step of a walk would also miss
+// the address-translation cache. Freed nodes are reused; the blocks go back
+// only with the index, all at once.
+struct RankIndex::Nodes {
+    Nodes() = default;
+    Nodes(const Nodes&) = delete;
+    Nodes& operator=(const Nodes&) = delete;
+    ~Nodes() {
+        for (void* block : blocks) std::free(block);
+    }
+
+    template <class T>
+    T* make() {
+        std::vector<void*>& spare = std::is_same_v<T, Leaf> ? spareLeaves : spareInners;
+        void* place = nullptr;
+        if (!spare.empty()) {
+            place = spare.back();
+            spare.pop_back();
+        } else {
+            place = carve(sizeof(T));
+        }
+        return new (place) T;
+    }
+    template <class T>
+    void drop(T* node) {
+        node->~T();
+        (std::is_same_v<T, Leaf> ? spareLeaves : spareInners).push_back(node);
+    }
+
+private:
+    static constexpr std::size_t kHugePage = 2u << 20;
+
+    void* carve(std::size_t size) {
+        size = (size + 63) / 64 * 64;
+        if (next == nullptr || next + size > end) {
+            // Blocks double from 64 KiB, so that the many small boards cost
+            // little, up to 32 MiB.
+            const std::size_t blockSize = std::min<std::size_t>(std::size_t{64} << 10 << std::min<std::size_t>(blocks.size(), 9), 32u << 20);
+            const std::size_t alignment = blockSize >= kHugePage ? kHugePage : 64;
+            void* block = std::aligned_alloc(alignment, blockSize);
+            if (block == nullptr) throw std::bad_alloc();
+            if (blockSize >= kHugePage) ::madvise(block, blockSize, MADV_HUGEPAGE);
+            blocks.push_back(block);
+            next = static_cast<char*>(block);
+            end = next + blockSize;
+        }
+        void* place = next;
+        next += size;
+        return place;
+    }
+
+    std::vector<void*> blocks;
+    std::vector<void*> spareLeaves;
+    std::vector<void*> spareInners;
+    char* next = nullptr;
+    char* end = nullptr;
 };
 
 namespace detail {
@@ -49,18 +154,30 @@ struct RankTree {
     using Node = RankIndex::Node;
     using Leaf = RankIndex::Leaf;
     using Inner = RankIndex::Inner;
+    using Nodes = RankIndex::Nodes;
 
     struct Split {
-        RankKey separator;
+        OrderKey separator;
         Node* right;
     };
 
-    static int lowerBound(const Leaf& leaf, const RankKey& key) {
+    // Asks for every cache line of a node's keys at once before searching
+    // them: a binary search waits for one miss after another, and on a board
+    // too large for the cache those misses are the cost of the walk.
+    template <class Array>
+    static void prefetch(const Array& array, int count) {
+        const char* bytes = reinterpret_cast<const char*>(&array[0]);
+        const char* end = reinterpret_cast<const char*>(&array[0] + count);
+        for (; bytes < end; bytes += 64) __builtin_prefetch(bytes);
+    }
+
+    static int lowerBound(const Leaf& leaf, const OrderKey& key) {
+        prefetch(leaf.keys, leaf.count);
         int low = 0;
         int high = leaf.count;
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (ranksAbove(leaf.keys[middle], key)) {
+            if (above(leaf.keys[middle], key)) {
                 low = middle + 1;
             } else {
                 high = middle;
@@ -71,12 +188,13 @@ struct RankTree {
 
     // The child whose range holds `key`: the last i >= 1 whose separator
     // does not rank below the key, or 0.
-    static int childIndex(const Inner& inner, const RankKey& key) {
+    static int childIndex(const Inner& inner, const OrderKey& key) {
+        prefetch(inner.separators, inner.count);
         int low = 1;
         int high = inner.count;
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (ranksAbove(key, inner.separators[middle])) {
+            if (above(key, inner.separators[middle])) {
                 high = middle;
             } else {
                 low = middle + 1;
@@ -93,29 +211,18 @@ struct RankTree {
         return total;
     }
 
-    static void destroy(Node* node) {
-        if (node->leaf) {
-            delete static_cast<Leaf*>(node);
-            return;
-        }
-        auto* inner = static_cast<Inner*>(node);
-        for (int i = 0; i < inner->count; ++i) destroy(inner->children[i]);
-        delete inner;
-    }
-
-    static std::optional<Split> splitLeaf(Leaf& leaf) {
-        auto* right = new Leaf;
+    static std::optional<Split> splitLeaf(Leaf& leaf, Nodes& nodes) {
+        auto* right = nodes.make<Leaf>();
         const int keep = (leaf.count + 1) / 2;
-        right->count = leaf.count - keep;
-        std::copy(leaf.keys + keep, leaf.keys + leaf.count, right->keys);
+        right->append(leaf, keep, leaf.count);
         leaf.count = keep;
         right->next = leaf.next;
         leaf.next = right;
         return Split{right->keys[0], right};
     }
 
-    static std::optional<Split> splitInner(Inner& inner) {
-        auto* right = new Inner;
+    static std::optional<Split> splitInner(Inner& inner, Nodes& nodes) {
+        auto* right = nodes.make<Inner>();
         const int keep = (inner.count + 1) / 2;
         right->count = inner.count - keep;
         std::copy(inner.separators + keep, inner.separators + inner.count, right->separators);
@@ -125,21 +232,20 @@ struct RankTree {
         return Split{right->separators[0], right};
     }
 
-    static std::optional<Split> insert(Node* node, const RankKey& key, bool& inserted) {
+    static std::optional<Split> insert(Node* node, const RankKey& key, bool& inserted, Nodes& nodes) {
         if (node->leaf) {
             auto& leaf = *static_cast<Leaf*>(node);
-            const int at = lowerBound(leaf, key);
-            if (at < leaf.count && leaf.keys[at] == key) return std::nullopt;
-            std::copy_backward(leaf.keys + at, leaf.keys + leaf.count, leaf.keys + leaf.count + 1);
-            leaf.keys[at] = key;
-            ++leaf.count;
+            const int at = lowerBound(leaf, orderOf(key));
+            if (leaf.sameOrder(at, key)) return std::nullopt;
+            leaf.shift(at, 1);
+            leaf.put(at, key);
             inserted = true;
-            if (leaf.count > kLeafCapacity) return splitLeaf(leaf);
+            if (leaf.count > kLeafCapacity) return splitLeaf(leaf, nodes);
             return std::nullopt;
         }
         auto& inner = *static_cast<Inner*>(node);
-        const int i = childIndex(inner, key);
-        const auto split = insert(inner.children[i], key, inserted);
+        const int i = childIndex(inner, orderOf(key));
+        const auto split = insert(inner.children[i], key, inserted, nodes);
         if (inserted) ++inner.sizes[i];
         if (!split) return std::nullopt;
         const int at = i + 1;
@@ -151,7 +257,7 @@ struct RankTree {
         inner.sizes[at] = subtreeSize(split->right);
         inner.sizes[i] -= inner.sizes[at];
         ++inner.count;
-        if (inner.count > kInnerCapacity) return splitInner(inner);
+        if (inner.count > kInnerCapacity) return splitInner(inner, nodes);
         return std::nullopt;
     }
 
@@ -164,7 +270,7 @@ struct RankTree {
 
     // Child `i` of `parent` has fallen below its minimum: take a key or a
     // child from a sibling that can spare one, or else merge with a sibling.
-    static void rebalance(Inner& parent, int i) {
+    static void rebalance(Inner& parent, int i, Nodes& nodes) {
         const bool leaves = parent.children[i]->leaf;
         const int minimum = leaves ? kLeafMinimum : kInnerMinimum;
         if (i > 0 && parent.children[i - 1]->count > minimum) {
@@ -173,16 +279,15 @@ struct RankTree {
             leaves ? borrowLeafFromRight(parent, i) : borrowInnerFromRight(parent, i);
         } else {
             const int left = i > 0 ? i - 1 : i;
-            leaves ? mergeLeaves(parent, left) : mergeInners(parent, left);
+            leaves ? mergeLeaves(parent, left, nodes) : mergeInners(parent, left, nodes);
         }
     }
 
     static void borrowLeafFromLeft(Inner& parent, int i) {
         auto& left = *static_cast<Leaf*>(parent.children[i - 1]);
         auto& child = *static_cast<Leaf*>(parent.children[i]);
-        std::copy_backward(child.keys, child.keys + child.count, child.keys + child.count + 1);
-        child.keys[0] = left.keys[left.count - 1];
-        ++child.count;
+        child.shift(0, 1);
+        child.put(0, left.entry(left.count - 1));
         --left.count;
         parent.separators[i] = child.keys[0];
         --parent.sizes[i - 1];
@@ -192,23 +297,21 @@ struct RankTree {
     static void borrowLeafFromRight(Inner& parent, int i) {
         auto& child = *static_cast<Leaf*>(parent.children[i]);
         auto& right = *static_cast<Leaf*>(parent.children[i + 1]);
-        child.keys[child.count++] = right.keys[0];
-        std::copy(right.keys + 1, right.keys + right.count, right.keys);
-        --right.count;
+        child.append(right, 0, 1);
+        right.shift(1, -1);
         parent.separators[i + 1] = right.keys[0];
         ++parent.sizes[i];
         --parent.sizes[i + 1];
     }
 
-    static void mergeLeaves(Inner& parent, int left) {
+    static void mergeLeaves(Inner& parent, int left, Nodes& nodes) {
         auto& a = *static_cast<Leaf*>(parent.children[left]);
         auto* b = static_cast<Leaf*>(parent.children[left + 1]);
-        std::copy(b->keys, b->keys + b->count, a.keys + a.count);
-        a.count += b->count;
+        a.append(*b, 0, b->count);
         a.next = b->next;
         parent.sizes[left] += parent.sizes[left + 1];
         removeChild(parent, left + 1);
-        delete b;
+        nodes.drop(b);
     }
 
     static void borrowInnerFromLeft(Inner& parent, int i) {
@@ -246,7 +349,7 @@ struct RankTree {
         parent.sizes[i + 1] -= moved;
     }
 
-    static void mergeInners(Inner& parent, int left) {
+    static void mergeInners(Inner& parent, int left, Nodes& nodes) {
         auto& a = *static_cast<Inner*>(parent.children[left]);
         auto* b = static_cast<Inner*>(parent.children[left + 1]);
         a.separators[a.count] = parent.separators[left + 1];
@@ -256,24 +359,23 @@ struct RankTree {
         a.count += b->count;
         parent.sizes[left] += parent.sizes[left + 1];
         removeChild(parent, left + 1);
-        delete b;  // its children now belong to `a`
+        nodes.drop(b);  // its children now belong to `a`
     }
 
-    static bool erase(Node* node, const RankKey& key) {
+    static bool erase(Node* node, const RankKey& key, Nodes& nodes) {
         if (node->leaf) {
             auto& leaf = *static_cast<Leaf*>(node);
-            const int at = lowerBound(leaf, key);
-            if (at >= leaf.count || !(leaf.keys[at] == key)) return false;
-            std::copy(leaf.keys + at + 1, leaf.keys + leaf.count, leaf.keys + at);
-            --leaf.count;
+            const int at = lowerBound(leaf, orderOf(key));
+            if (!leaf.holds(at, key)) return false;
+            leaf.shift(at + 1, -1);
             return true;
         }
         auto& inner = *static_cast<Inner*>(node);
-        const int i = childIndex(inner, key);
-        if (!erase(inner.children[i], key)) return false;
+        const int i = childIndex(inner, orderOf(key));
+        if (!erase(inner.children[i], key, nodes)) return false;
         --inner.sizes[i];
         const Node* child = inner.children[i];
-        if (child->count < (child->leaf ? kLeafMinimum : kInnerMinimum)) rebalance(inner, i);
+        if (child->count < (child->leaf ? kLeafMinimum : kInnerMinimum)) rebalance(inner, i, nodes);
         return true;
     }
 
@@ -288,8 +390,8 @@ struct RankTree {
             if (leafDepth != depth) return "leaves at different depths";
             const auto& leaf = *static_cast<const Leaf*>(node);
             for (int i = 0; i < leaf.count; ++i) {
-                if (!keys.empty() && !ranksAbove(keys.back(), leaf.keys[i])) return "keys out of order";
-                keys.push_back(leaf.keys[i]);
+                if (!keys.empty() && !above(orderOf(keys.back()), leaf.keys[i])) return "keys out of order";
+                keys.push_back(leaf.entry(i));
             }
             return {};
         }
@@ -299,10 +401,10 @@ struct RankTree {
             const std::size_t before = keys.size();
             if (auto problem = check(inner.children[i], false, depth + 1, leafDepth, keys); !problem.empty()) return problem;
             if (keys.size() - before != inner.sizes[i]) return "child size miscounted";
-            if (i > 0 && keys.size() > before && ranksAbove(keys[before], inner.separators[i])) {
+            if (i > 0 && keys.size() > before && above(orderOf(keys[before]), inner.separators[i])) {
                 return "key of a child above its separator";
             }
-            if (i + 1 < inner.count && keys.size() > before && !ranksAbove(keys.back(), inner.separators[i + 1])) {
+            if (i + 1 < inner.count && keys.size() > before && !above(orderOf(keys.back()), inner.separators[i + 1])) {
                 return "key of a child not above the next separator";
             }
         }
@@ -314,25 +416,24 @@ struct RankTree {
 
 using detail::RankTree;
 
-RankIndex::RankIndex() : root_(new Leaf) {}
+RankIndex::RankIndex() : nodes_(std::make_unique<Nodes>()), root_(nodes_->make<Leaf>()) {}
 
-RankIndex::~RankIndex() { RankTree::destroy(root_); }
+RankIndex::~RankIndex() = default;
 
-RankIndex::RankIndex(RankIndex&& other) noexcept : root_(std::exchange(other.root_, new Leaf)), size_(std::exchange(other.size_, 0)) {}
+RankIndex::RankIndex(RankIndex&& other) noexcept : RankIndex() { *this = std::move(other); }
 
 RankIndex& RankIndex::operator=(RankIndex&& other) noexcept {
-    if (this != &other) {
-        std::swap(root_, other.root_);
-        std::swap(size_, other.size_);
-    }
+    std::swap(nodes_, other.nodes_);
+    std::swap(root_, other.root_);
+    std::swap(size_, other.size_);
     return *this;
 }
 
 bool RankIndex::insert(const RankKey& key) {
     bool inserted = false;
-    const auto split = RankTree::insert(root_, key, inserted);
+    const auto split = RankTree::insert(root_, key, inserted, *nodes_);
     if (split) {
-        auto* root = new Inner;
+        auto* root = nodes_->make<Inner>();
         root->count = 2;
         root->children[0] = root_;
         root->children[1] = split->right;
@@ -346,29 +447,30 @@ bool RankIndex::insert(const RankKey& key) {
 }
 
 bool RankIndex::erase(const RankKey& key) {
-    if (!RankTree::erase(root_, key)) return false;
+    if (!RankTree::erase(root_, key, *nodes_)) return false;
     --size_;
     if (!root_->leaf && root_->count == 1) {
         auto* old = static_cast<Inner*>(root_);
         root_ = old->children[0];
-        delete old;
+        nodes_->drop(old);
     }
     return true;
 }
 
 std::optional<std::size_t> RankIndex::position(const RankKey& key) const {
-    std::size_t above = 0;
+    std::size_t before = 0;
     const Node* node = root_;
     while (!node->leaf) {
         const auto& inner = *static_cast<const Inner*>(node);
-        const int i = RankTree::childIndex(inner, key);
-        for (int k = 0; k < i; ++k) above += inner.sizes[k];
+        RankTree::prefetch(inner.sizes, inner.count);
+        const int i = RankTree::childIndex(inner, orderOf(key));
+        for (int k = 0; k < i; ++k) before += inner.sizes[k];
         node = inner.children[i];
     }
     const auto& leaf = *static_cast<const Leaf*>(node);
-    const int at = RankTree::lowerBound(leaf, key);
-    if (at >= leaf.count || !(leaf.keys[at] == key)) return std::nullopt;
-    return above + static_cast<std::size_t>(at);
+    const int at = RankTree::lowerBound(leaf, orderOf(key));
+    if (!leaf.holds(at, key)) return std::nullopt;
+    return before + static_cast<std::size_t>(at);
 }
 
 void RankIndex::window(std::size_t start, std::size_t count, std::vector<RankKey>& out) const {
@@ -384,14 +486,14 @@ void RankIndex::window(std::size_t start, std::size_t count, std::vector<RankKey
     const auto* leaf = static_cast<const Leaf*>(node);
     auto at = static_cast<int>(rest);
     while (leaf != nullptr && count > 0) {
-        for (; at < leaf->count && count > 0; ++at, --count) out.push_back(leaf->keys[at]);
+        for (; at < leaf->count && count > 0; ++at, --count) out.push_back(leaf->entry(at));
         leaf = leaf->next;
         at = 0;
     }
 }
 
 void RankIndex::assignSorted(const std::vector<RankKey>& keys) {
-    RankTree::destroy(root_);
+    nodes_ = std::make_unique<Nodes>();
     root_ = nullptr;
     size_ = keys.size();
 
@@ -399,7 +501,7 @@ void RankIndex::assignSorted(const std::vector<RankKey>& keys) {
     // every node but a lone root keeps at least its minimum.
     struct Built {
         Node* node;
-        RankKey first;
+        OrderKey first;
         std::size_t size;
     };
     const auto shares = [](std::size_t items, std::size_t capacity) {
@@ -414,13 +516,12 @@ void RankIndex::assignSorted(const std::vector<RankKey>& keys) {
         Leaf* previous = nullptr;
         for (std::size_t n = 0; n < nodes; ++n) {
             const std::size_t take = items / nodes + (n < items % nodes ? 1 : 0);
-            auto* leaf = new Leaf;
+            auto* leaf = nodes_->make<Leaf>();
             leaf->count = static_cast<int>(take);
-            std::copy(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(from + take),
-                      leaf->keys);
+            for (std::size_t k = 0; k < take; ++k) leaf->put(static_cast<int>(k), keys[from + k]);
             if (previous != nullptr) previous->next = leaf;
             previous = leaf;
-            level.push_back({leaf, take > 0 ? leaf->keys[0] : RankKey{}, take});
+            level.push_back({leaf, take > 0 ? leaf->keys[0] : OrderKey{}, take});
             from += take;
         }
     }
@@ -430,7 +531,7 @@ void RankIndex::assignSorted(const std::vector<RankKey>& keys) {
         std::size_t from = 0;
         for (std::size_t n = 0; n < nodes; ++n) {
             const std::size_t take = items / nodes + (n < items % nodes ? 1 : 0);
-            auto* inner = new Inner;
+            auto* inner = nodes_->make<Inner>();
             inner->count = static_cast<int>(take);
             std::size_t total = 0;
             for (std::size_t k = 0; k < take; ++k) {
@@ -459,7 +560,7 @@ std::string RankIndex::checkStructure() const {
     std::size_t seen = 0;
     for (const auto* leaf = static_cast<const Leaf*>(node); leaf != nullptr; leaf = leaf->next) {
         for (int i = 0; i < leaf->count; ++i, ++seen) {
-            if (seen >= keys.size() || !(keys[seen] == leaf->keys[i])) return "leaf chain out of step with the tree";
+            if (seen >= keys.size() || !(keys[seen] == leaf->entry(i))) return "leaf chain out of step with the tree";
         }
     }
     if (seen != keys.size()) return "leaf chain misses keys";

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,21 +14,20 @@ struct RankTree;
 }
 
 // Where one player stands on one statistic: the value, and the moment (a
-// number that only grows) at which the player reached it. Higher values come
-// first; among equal values, whoever reached it first.
+// stamp that only grows, never the same twice on one board) at which the
+// player reached it. Higher values come first; among equal values, whoever
+// reached it first.
 struct RankKey {
     std::int64_t value = 0;
     std::uint64_t reached = 0;
-    std::uint32_t player = 0;  // last tie-break, so that two keys are never equal
+    std::uint32_t player = 0;
 
     friend bool operator==(const RankKey&, const RankKey&) = default;
 };
 
 // The board's order: true when `a` stands above `b`.
 inline bool ranksAbove(const RankKey& a, const RankKey& b) {
-    if (a.value != b.value) return a.value > b.value;
-    if (a.reached != b.reached) return a.reached < b.reached;
-    return a.player < b.player;
+    return a.value > b.value || (a.value == b.value && a.reached < b.reached);
 }
 
 // An order-statistic index over one statistic: a B+tree whose inner nodes
@@ -50,7 +50,8 @@ public:
 
     std::size_t size() const { return size_; }
 
-    // False when the key is already there.
+    // False when the key is already there. Two keys with the same value and
+    // stamp are one key to the index.
     bool insert(const RankKey& key);
     // False when the key is not there.
     bool erase(const RankKey& key);
@@ -71,7 +72,9 @@ private:
     struct Node;
     struct Leaf;
     struct Inner;
+    struct Nodes;
 
+    std::unique_ptr<Nodes> nodes_;
     Node* root_;
     std::size_t size_ = 0;
 };
