@@ -20,8 +20,9 @@ struct FactsOptions {
 };
 
 // What one device knows about itself and the few things it asks of the
-// system around it. Vibration and keeping the screen awake are hooks that the
-// window backend fills; headless devices leave them empty and nothing happens.
+// system around it. Vibration, keeping the screen awake and quitting are hooks
+// that the window backend fills; headless devices leave them empty and nothing
+// happens.
 class Facts {
 public:
     Facts(FactsOptions options, Log& log);
@@ -44,8 +45,15 @@ public:
     void setKeepScreenAwake(bool awake);
     bool keepScreenAwake() const { return keepScreenAwake_; }
 
+    // Asks for the application to end. Whoever runs the device's frame loop
+    // (the window backend through onQuit, a headless runner by reading the
+    // flag) ends it after the current frame.
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+
     std::function<void()> onVibrate;
     std::function<void(bool)> onKeepScreenAwake;
+    std::function<void()> onQuit;
 
 private:
     FactsOptions options_;
@@ -54,6 +62,7 @@ private:
     std::string version_;
     bool networkReachable_ = true;
     bool keepScreenAwake_ = false;
+    bool quitRequested_ = false;
 };
 
 }  // namespace engine

@@ -25,22 +25,31 @@ void BoxCollider::OnDisable() { std::erase(liveColliders(device()), this); }
 
 namespace physics {
 
-std::optional<RaycastHit> raycast(Device& device, const Ray& ray, float maxDistance) {
-    const auto& colliders = liveColliders(device);
-    std::vector<Box> boxes;
-    boxes.reserve(colliders.size());
-    for (const BoxCollider* collider : colliders) boxes.push_back(collider->worldBox());
-    const auto hit = findNearestHit(ray, boxes, maxDistance);
+ColliderBoxes::ColliderBoxes(Device& device) : colliders_(liveColliders(device)) {
+    boxes_.reserve(colliders_.size());
+    for (const BoxCollider* collider : colliders_) boxes_.push_back(collider->worldBox());
+}
+
+std::optional<RaycastHit> ColliderBoxes::raycast(const Ray& ray, float maxDistance) const {
+    const auto hit = findNearestHit(ray, boxes_, maxDistance);
     if (!hit) return std::nullopt;
-    return RaycastHit{colliders[hit->index], hit->distance, ray.getPoint(hit->distance)};
+    return RaycastHit{colliders_[hit->index], hit->distance, ray.getPoint(hit->distance)};
+}
+
+std::vector<BoxCollider*> ColliderBoxes::overlapSphere(Vector3 center, float radius) const {
+    std::vector<BoxCollider*> touched;
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (overlaps(boxes_[i], center, radius)) touched.push_back(colliders_[i]);
+    }
+    return touched;
+}
+
+std::optional<RaycastHit> raycast(Device& device, const Ray& ray, float maxDistance) {
+    return ColliderBoxes(device).raycast(ray, maxDistance);
 }
 
 std::vector<BoxCollider*> overlapSphere(Device& device, Vector3 center, float radius) {
-    std::vector<BoxCollider*> touched;
-    for (BoxCollider* collider : liveColliders(device)) {
-        if (overlaps(collider->worldBox(), center, radius)) touched.push_back(collider);
-    }
-    return touched;
+    return ColliderBoxes(device).overlapSphere(center, radius);
 }
 
 }  // namespace physics

@@ -34,6 +34,22 @@ struct RaycastHit {
 // Collision queries over the live colliders of one device.
 namespace physics {
 
+// The world boxes of a device's live colliders, each computed once, in the
+// order they became live. Several queries against a world that does not
+// move in between share one snapshot instead of walking every collider's
+// transform chain again for each of them.
+class ColliderBoxes {
+public:
+    explicit ColliderBoxes(Device& device);
+
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kUnlimitedDistance) const;
+    std::vector<BoxCollider*> overlapSphere(Vector3 center, float radius) const;
+
+private:
+    std::vector<BoxCollider*> colliders_;
+    std::vector<Box> boxes_;
+};
+
 // The nearest collider the ray enters within maxDistance.
 std::optional<RaycastHit> raycast(Device& device, const Ray& ray, float maxDistance = kUnlimitedDistance);
 

@@ -160,6 +160,10 @@ void CustomScripts::RiceviCarteTavoloIniziali(int /*idMsg*/, const std::vector<C
             // as on the master.
             statics(device()).TurnoNumero = 0;
         }
+        // A game left while a falsetta waited for its answer leaves its 20 s
+        // waits in the device's statics; every game starts from the normal
+        // ones.
+        RipristinaAttese();
         const engine::Vector3 mazzo = ancora(anchors.PosMazzo, "PosMazzo");
         float d = tempoCarteIniziali;
         for (std::size_t i = 0; i < CarteTavoloR.size(); ++i) {
@@ -199,9 +203,10 @@ void CustomScripts::AggiornaCheckPosizioniCarte() {
     CardsManager& stato = tavolo();
     stato.ListaCarteDaRiordinareSuTavolo.clear();
     anchors.PosTableChck.assign(anchors.PosTavolo.size(), false);
+    // Nothing moves during the check: every slot tests the same boxes.
+    const engine::physics::ColliderBoxes boxes(device());
     for (std::size_t slot = 0; slot < anchors.PosTavolo.size(); ++slot) {
-        for (engine::BoxCollider* collider :
-             engine::physics::overlapSphere(device(), slotTavolo(static_cast<int>(slot)), kRaggioSlot)) {
+        for (engine::BoxCollider* collider : boxes.overlapSphere(slotTavolo(static_cast<int>(slot)), kRaggioSlot)) {
             if (!collider->GetComponent<CardProperties>()) continue;
             anchors.PosTableChck[slot] = true;
             if (slot >= static_cast<std::size_t>(PositionManager::kSlotRegolari)) {

@@ -167,8 +167,7 @@ void CustomScripts::MostraRisultato(RispostaBluff risposta) {
 
 void CustomScripts::ChiudiRisoluzione() {
     if (UIManager* ui = UIManager::Instance(device())) ui->StopWaitCardsOnTable();
-    statics(device()).SecondiPrimaDiMettereLeCarteInWin = DEFAULTSecondiPrimaDiMettereLeCarteInWin;
-    SecondiPrimaDiNextTurnConCartePrese = DEFAULSecondiPrimaDiNextTurnConCartePrese;
+    RipristinaAttese();
     if (CardsManager* stato = CardsManager::Instance(device())) stato->ScopaPrenota = 0;
     risoluzioneInCorso_ = false;
 }

@@ -48,6 +48,23 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatLiesWithinTheRadius) {
     EXPECT_TRUE(physics::overlapSphere(device, Vector3(0, 0.2f, 0), 0.1f).empty());
 }
 
+TEST_F(PhysicsTest, ASnapshotAnswersForTheMomentItWasTaken) {
+    BoxCollider& first = card("first", Vector3(0, 0, 0));
+    BoxCollider& second = card("second", Vector3(0, 0.05f, 0));
+    card("elsewhere", Vector3(5, 0, 0));
+    const physics::ColliderBoxes boxes(device);
+    EXPECT_EQ(boxes.overlapSphere(Vector3(0, 0, 0), 0.1f), (std::vector<BoxCollider*>{&first, &second}))
+        << "in the order the colliders became live";
+    const Ray down(Vector3(0, 10, 0), Vector3(0, -1, 0));
+    ASSERT_TRUE(boxes.raycast(down));
+    EXPECT_EQ(boxes.raycast(down)->collider, &second);
+
+    second.transform().setPosition(Vector3(5, 0, 0));
+    EXPECT_EQ(boxes.raycast(down)->collider, &second) << "a snapshot does not follow later moves";
+    EXPECT_EQ(physics::raycast(device, down)->collider, &first);
+    EXPECT_EQ(physics::ColliderBoxes(device).overlapSphere(Vector3(5, 0, 0), 0.1f).size(), 2u);
+}
+
 TEST_F(PhysicsTest, ATapThroughTheCameraHitsTheCardUnderIt) {
     auto& eye = device.createObject("Main Camera");
     eye.transform().setPosition(Vector3(0, 10, 0));

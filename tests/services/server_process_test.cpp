@@ -83,7 +83,8 @@ TEST(ServicesProcess, SigtermStopsItCleanlyAndBadFlagsAreRefused) {
 TEST(ServicesProcess, ServicesAndRoomsRunTogether) {
     engine::testing::ScratchFolder folder;
     ChildProcess both(SCOPA_SERVER_PATH, {"--services", "127.0.0.1:0", "--data", (folder.path() / "data").string(), "--rooms", "127.0.0.1:0"});
-    const std::string lines = both.readLine(30s) + both.readLine(30s);
+    std::string lines;
+    for (int n = 0; n < 2 && lines.find("services listening") == std::string::npos; ++n) lines += both.readLine(30s);
     EXPECT_NE(lines.find("rooms listening on 127.0.0.1:"), std::string::npos) << lines;
     EXPECT_NE(lines.find("services listening on 127.0.0.1:"), std::string::npos) << lines;
     both.signal(SIGTERM);

@@ -60,6 +60,7 @@ int runCommand(const Command& command, const std::vector<std::string_view>& word
     }
     try {
         const auto arguments = scopa::sim::Arguments::parse(words, command.flags);
+        if (command.output == scopa::sim::Output::Streamed) return command.run(arguments, std::cout);
         std::ostringstream out;
         const int status = command.run(arguments, out);
         std::cout << out.str();
