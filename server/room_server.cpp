@@ -150,6 +150,14 @@ void RoomServer::requestStop() {
 
 void RoomServer::run() {
     while (!stopping_ || open_ > 0) serveBatch(nextTimeoutMs());
+    flushLogs();  // no count of lines left out is lost at the end
+}
+
+void RoomServer::flushLogs() {
+    refusals_.flush();
+    connectionLines_.flush();
+    acceptFailures_.flush();
+    service_.flushLog();
 }
 
 int RoomServer::nextTimeoutMs() const {
@@ -435,10 +443,7 @@ void RoomServer::runTimers() {
     }
     if (now_ - lastLogFlush_ >= kLogFlushInterval) {
         lastLogFlush_ = now_;
-        refusals_.flush();
-        connectionLines_.flush();
-        acceptFailures_.flush();
-        service_.flushLog();
+        flushLogs();
     }
 }
 
