@@ -84,6 +84,7 @@ private:
     // keeps its seat for the room's time-to-live.
     void close(ClientConnection& connection, Ending ending, std::string_view why);
     void sweep();
+    void flushLogs();
     std::int64_t nowMs() const;
     ClientConnection* connectionFor(std::uint64_t token);
 
