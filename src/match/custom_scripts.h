@@ -112,7 +112,9 @@ public:
 
     // State of the game in progress.
     bool callready = false;  // a ready announcement goes out next frame
-    StatoGioco statoGioco = StatoGioco::SceltaCarta;
+    // Until a turn message gives this device the turn, the turn is not its
+    // own: a hand heard before that message must not be played yet.
+    StatoGioco statoGioco = StatoGioco::TurnoAvversario;
     FaseFalsetta StatoFalsetta = FaseFalsetta::Normale;
     FalsettaPendente CalledBluff = FalsettaPendente::Nessuna;
     std::vector<CardId> CombinazioneSelezioneInCorso;  // table cards tapped so far, in tap order

@@ -90,6 +90,15 @@ void CustomScripts::MasterChangeTurn() {
 }
 
 void CustomScripts::ChangeTurn(bool ismasterTurn) {
+    // The master gives the next turn once it has resolved the last
+    // falsetta; a device still resolving it has fallen behind, and catches
+    // up before the turn begins.
+    try {
+        CompletaRisoluzione();
+    } catch (const std::exception& e) {
+        Abbandona("errore ChangeTurn", std::string("the last falsetta's resolution: ") + e.what());
+        return;
+    }
     ++statics(device()).TurnoNumero;
     turnoDelMaster_ = ismasterTurn;
     mossaDelTurnoRelayata_ = false;
