@@ -29,7 +29,7 @@ bool CustomScripts::UltimaGiocata() const {
            stato.CarteMazzoRimanenti.size() <= kMazzoFinito && carteViste == kCarteNelMazzo;
 }
 
-engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
+engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo, bool ultima) {
     try {
         co_await engine::WaitSeconds{1.0};
         CardProperties::NessunaCartaInMovimento(device());
@@ -37,7 +37,7 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
                                                    : SecondiControlloRiordineCarteSenzaCartePrese};
         co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
         ControllaRiordineCarte();
-        if (!UltimaGiocata()) {
+        if (!ultima) {
             StartCoroutine(DelayAzioniNextTurn(presedatavolo));
             co_return;
         }
