@@ -74,7 +74,6 @@ private:
     void close(net::ConnectionId id) override;
     void markDirty(ClientConnection& connection);
     void flushDirty();
-    void flushLogs();
     void writeOut(ClientConnection& connection);
     void watchWrites(ClientConnection& connection, bool watch);
     void sayGoodbye(ClientConnection& connection);
