@@ -1,6 +1,9 @@
 #include "net/room_service.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <random>
 
@@ -84,11 +87,17 @@ void RoomService::advance(std::int64_t nowMs) {
 
 std::string RoomService::freshSessionKey() {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::random_device random;
+    // The system's generator, fit for secrets: one call for the whole key.
+    std::array<unsigned char, kSessionKeyBytes> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        std::random_device fallback;
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(fallback());
+    }
     std::string key;
-    while (key.size() < 2 * kSessionKeyBytes) {
-        const unsigned bits = random();
-        for (int shift = 0; shift < 32 && key.size() < 2 * kSessionKeyBytes; shift += 4) key += kHex[(bits >> shift) & 0xf];
+    key.reserve(2 * kSessionKeyBytes);
+    for (const unsigned char byte : bytes) {
+        key += kHex[byte >> 4];
+        key += kHex[byte & 0xf];
     }
     return key;
 }

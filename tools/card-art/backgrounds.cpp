@@ -12,7 +12,7 @@ namespace {
 constexpr int kBackdropWidth = 960;
 constexpr int kBackdropHeight = 540;
 constexpr int kFeltWidth = 1024;
-constexpr int kFeltHeight = 576;
+constexpr int kFeltHeight = 720;
 
 struct TableColours {
     Rgb felt;
@@ -47,7 +47,8 @@ void radialShade(cairo_t* cr, int width, int height, Rgb centre, Rgb edge) {
 void grain(engine::Image& image, int strength, std::uint32_t seed) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ seed;
+            std::uint32_t h =
+                static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ seed;
             h ^= h >> 13;
             h *= 0x5bd1e995u;
             h ^= h >> 15;

@@ -4,7 +4,9 @@
 
 namespace card_art {
 
-void setColour(cairo_t* cr, Rgb colour, double alpha) { cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha); }
+void setColour(cairo_t* cr, Rgb colour, double alpha) {
+    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
+}
 
 void fillAndStroke(cairo_t* cr, Rgb fill, Rgb ink, double lineWidth) {
     setColour(cr, fill);

@@ -40,14 +40,17 @@ bool paintAll(const std::filesystem::path& out, int& written) {
     for (int deck = 0; deck < deck_files::kMazziIncorporati; ++deck) {
         const std::filesystem::path folder = out / deck_files::cartella(deck);
         for (int index = 0; index < deck_files::kFacce; ++index) {
-            if (!write(folder / deck_files::fronte(deck, index), card_art::paintFace(deck, index), written)) return false;
+            const engine::Image face = card_art::paintFace(deck, index);
+            if (!write(folder / deck_files::fronte(deck, index), face, written)) return false;
         }
         if (!write(folder / deck_files::retro(deck), card_art::paintBack(deck), written)) return false;
     }
     const std::filesystem::path backgrounds = out / table_backgrounds::kCartella;
     for (int index = 0; index < table_backgrounds::kSfondi; ++index) {
-        if (!write(backgrounds / table_backgrounds::sfondo(index), card_art::paintBackdrop(index), written)) return false;
-        if (!write(backgrounds / table_backgrounds::tappeto(index), card_art::paintFelt(index), written)) return false;
+        const engine::Image backdrop = card_art::paintBackdrop(index);
+        const engine::Image felt = card_art::paintFelt(index);
+        if (!write(backgrounds / table_backgrounds::sfondo(index), backdrop, written)) return false;
+        if (!write(backgrounds / table_backgrounds::tappeto(index), felt, written)) return false;
     }
     return true;
 }
