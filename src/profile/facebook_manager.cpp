@@ -78,7 +78,7 @@ void FacebookManager::LoggaInFacebook() {
     if (Playfab* playfab = Playfab::instance(device())) playfab->LoginWithFacebook();
 }
 
-void FacebookManager::ProfilePhotoCallback2(const services::GraphResult& result) {
+void FacebookManager::ProfilePhotoCallback2(const ::services::GraphResult& result) {
     if (!result.Error.empty() || !result.Texture) return;
     mostraImmagine(*result.Texture);
     EnableImageProfillo();

@@ -41,7 +41,7 @@ public:
     // The login button's action.
     void LoggaInFacebook();
     // Shows and stores the picture of the profile request's answer.
-    void ProfilePhotoCallback2(const services::GraphResult& result);
+    void ProfilePhotoCallback2(const ::services::GraphResult& result);
     // Stores the user name (from now on the player counts as logged in) and shows it.
     void SetUserName(const std::string& name);
     // The logged-in look: the picture's frame shown, the login button's

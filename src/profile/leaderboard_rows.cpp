@@ -36,7 +36,7 @@ void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Imag
         return;
     }
     const std::string& url = playfab->currentUserUrlProfilePicture;
-    if (!services::PlayerServiceClient::of(device).IsClientLoggedIn() || !(url.starts_with("https://") || url.starts_with("http://"))) return;
+    if (!::services::PlayerServiceClient::of(device).IsClientLoggedIn() || !(url.starts_with("https://") || url.starts_with("http://"))) return;
     engine::WebRequest request;
     request.url = url;
     request.expect = engine::WebBody::Picture;

@@ -33,19 +33,19 @@ engine::Coroutine PanelClassifica::ChiediAlProssimoFrame() {
 }
 
 void PanelClassifica::GetMyID() {
-    services::PlayerServiceClient::of(device()).GetAccountInfo(
-        lifetime(), [this](const services::AccountInfo& account) { GetUserProperties(account.PlayFabId); },
-        [this](const services::ServiceError& error) { logError("account", error); });
+    ::services::PlayerServiceClient::of(device()).GetAccountInfo(
+        lifetime(), [this](const ::services::AccountInfo& account) { GetUserProperties(account.PlayFabId); },
+        [this](const ::services::ServiceError& error) { logError("account", error); });
 }
 
 void PanelClassifica::GetUserProperties(const std::string& playFabId) {
-    services::PlayerServiceClient::of(device()).GetLeaderboardAroundPlayer(
+    ::services::PlayerServiceClient::of(device()).GetLeaderboardAroundPlayer(
         kTotalScoreStatistic, playFabId, DaVedereCaricare, lifetime(),
-        [this, playFabId](const std::vector<services::PlayerLeaderboardEntry>& entries) { riempi(entries, playFabId); },
-        [this](const services::ServiceError& error) { logError("leaderboard around the player", error); });
+        [this, playFabId](const std::vector<::services::PlayerLeaderboardEntry>& entries) { riempi(entries, playFabId); },
+        [this](const ::services::ServiceError& error) { logError("leaderboard around the player", error); });
 }
 
-void PanelClassifica::riempi(const std::vector<services::PlayerLeaderboardEntry>& entries, const std::string& playFabId) {
+void PanelClassifica::riempi(const std::vector<::services::PlayerLeaderboardEntry>& entries, const std::string& playFabId) {
     std::optional<std::size_t> mine;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].PlayFabId == playFabId) mine = i;  // the last one wins
@@ -65,7 +65,7 @@ void PanelClassifica::riempi(const std::vector<services::PlayerLeaderboardEntry>
     if (TextTuoPunteggio) TextTuoPunteggio->text = lines.second;
 }
 
-void PanelClassifica::creaRiga(const services::PlayerLeaderboardEntry& entry, bool first, bool withPicture) {
+void PanelClassifica::creaRiga(const ::services::PlayerLeaderboardEntry& entry, bool first, bool withPicture) {
     engine::GameObject* row = device().instantiate(first ? PrimaRiga : AltreRighe);
     if (row == nullptr) return;
     if (ParentBottoni) row->setParent(ParentBottoni.get(), false);
@@ -86,27 +86,27 @@ void PanelClassifica::creaRiga(const services::PlayerLeaderboardEntry& entry, bo
 }
 
 void PanelClassifica::GetStatistics() {
-    services::PlayerServiceClient::of(device()).GetPlayerStatistics(
+    ::services::PlayerServiceClient::of(device()).GetPlayerStatistics(
         std::nullopt, lifetime(),
-        [this](const std::vector<services::StatisticValue>& values) {
+        [this](const std::vector<::services::StatisticValue>& values) {
             long long total = 0;
             for (const auto& value : values) {
                 if (value.StatisticName == kTotalScoreStatistic) total = value.Value;
             }
             if (TextTuoPunteggio) TextTuoPunteggio->text = scoreLine(total, italiano());
         },
-        [this](const services::ServiceError& error) { logError("statistics", error); });
+        [this](const ::services::ServiceError& error) { logError("statistics", error); });
 }
 
 void PanelClassifica::AggiornaClassifica() { GetMyID(); }
 
 void PanelClassifica::AggiornaTuoPunteggio() {
-    services::PlayerServiceClient::of(device()).GetPlayerStatistics(
+    ::services::PlayerServiceClient::of(device()).GetPlayerStatistics(
         std::vector<std::string>{kTotalScoreStatistic}, lifetime(),
-        [this](const std::vector<services::StatisticValue>& values) {
+        [this](const std::vector<::services::StatisticValue>& values) {
             if (TextTuoPunteggio) TextTuoPunteggio->text = std::to_string(values.empty() ? 0 : values.front().Value);
         },
-        [this](const services::ServiceError& error) { logError("statistics", error); });
+        [this](const ::services::ServiceError& error) { logError("statistics", error); });
 }
 
 void PanelClassifica::PostElaborazione() {
@@ -116,7 +116,7 @@ void PanelClassifica::PostElaborazione() {
     for (std::size_t i = 0; i < it->second.size(); ++i) creaRiga(it->second[i], i == 0, false);
 }
 
-void PanelClassifica::logError(const std::string& what, const services::ServiceError& error) {
+void PanelClassifica::logError(const std::string& what, const ::services::ServiceError& error) {
     // The loading indicator stays and the lines stay empty: only the log says it.
     device().log().warning("leaderboard panel: " + what + " failed (" + std::to_string(error.status) + "): " + error.message);
 }

@@ -40,10 +40,10 @@ public:
 
 private:
     engine::Coroutine ChiediAlProssimoFrame();
-    void riempi(const std::vector<services::PlayerLeaderboardEntry>& entries, const std::string& playFabId);
-    void creaRiga(const services::PlayerLeaderboardEntry& entry, bool first, bool withPicture);
+    void riempi(const std::vector<::services::PlayerLeaderboardEntry>& entries, const std::string& playFabId);
+    void creaRiga(const ::services::PlayerLeaderboardEntry& entry, bool first, bool withPicture);
     bool italiano() const;
-    void logError(const std::string& what, const services::ServiceError& error);
+    void logError(const std::string& what, const ::services::ServiceError& error);
 };
 
 }  // namespace scopa

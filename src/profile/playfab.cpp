@@ -55,14 +55,14 @@ void Playfab::Start() {
 
 engine::Coroutine Playfab::AvvioSocial() {
     co_await engine::WaitSeconds{0};
-    auto& social = services::SocialClient::of(device());
+    auto& social = ::services::SocialClient::of(device());
     if (social.IsInitialized()) {
         social.ActivateApp();
         co_return;
     }
     social.Init(
         [this] {
-            auto& network = services::SocialClient::of(device());
+            auto& network = ::services::SocialClient::of(device());
             network.ActivateApp();
             // The silent login: a player logged in before, whose network
             // still holds a live token.
@@ -75,7 +75,7 @@ engine::Coroutine Playfab::AvvioSocial() {
 }
 
 void Playfab::LoginWithFacebook() {
-    services::SocialClient::of(device()).LogInWithReadPermissions({"public_profile"}, [this](const services::SocialLoginResult& result) {
+    ::services::SocialClient::of(device()).LogInWithReadPermissions({"public_profile"}, [this](const ::services::SocialLoginResult& result) {
         if (!result.Error.empty()) device().log().info("social login: " + result.Error);
         CambiaNome = true;
         FBPlayFabLoginAndRetrieveData();
@@ -83,13 +83,13 @@ void Playfab::LoginWithFacebook() {
 }
 
 void Playfab::FBPlayFabLoginAndRetrieveData() {
-    auto& social = services::SocialClient::of(device());
+    auto& social = ::services::SocialClient::of(device());
     // A cancelled or failed login ends here, without a word.
     if (!social.IsLoggedIn() || !social.CurrentAccessToken()) return;
-    social.API("/me?fields=first_name,last_name,id", lifetime(), [this](const services::GraphResult& result) { GetUserDataCallback(result); });
+    social.API("/me?fields=first_name,last_name,id", lifetime(), [this](const ::services::GraphResult& result) { GetUserDataCallback(result); });
 }
 
-void Playfab::GetUserDataCallback(const services::GraphResult& result) {
+void Playfab::GetUserDataCallback(const ::services::GraphResult& result) {
     engine::Device& device = this->device();
     if (!result.Error.empty()) {
         // Nothing in the game answers a failed profile request; the log says it.
@@ -98,13 +98,13 @@ void Playfab::GetUserDataCallback(const services::GraphResult& result) {
     }
     const SocialNames names = buildSocialNames(result.ResultDictionary);
     if (names.shortName) currentUserName = *names.shortName;
-    auto& social = services::SocialClient::of(device);
+    auto& social = ::services::SocialClient::of(device);
     if (names.userId) {
         currentUserUrlProfilePicture = social.publicPictureUrl(*names.userId);
         device.prefs().setString(kMyAvatarUrlKey, currentUserUrlProfilePicture);
     }
     device.prefs().setString(kNomeVisualeKey, names.displayName);
-    social.API("/me/picture?type=large", lifetime(), [&device](const services::GraphResult& picture) {
+    social.API("/me/picture?type=large", lifetime(), [&device](const ::services::GraphResult& picture) {
         if (FacebookManager* widget = FacebookManager::Instance(device)) {
             widget->ProfilePhotoCallback2(picture);
         } else if (picture.Error.empty() && picture.Texture) {
@@ -126,25 +126,25 @@ void Playfab::GetUserDataCallback(const services::GraphResult& result) {
 }
 
 void Playfab::FBFase2() {
-    const auto& token = services::SocialClient::of(device()).CurrentAccessToken();
+    const auto& token = ::services::SocialClient::of(device()).CurrentAccessToken();
     if (!token) return;
-    services::PlayerServiceClient::of(device()).LoginWithSocial(
-        token->TokenString, true, true, lifetime(), [this](const services::LoginResult& result) { OnLoginSuccess(result); },
-        [this](const services::ServiceError& error) { logError("service login", error); });
+    ::services::PlayerServiceClient::of(device()).LoginWithSocial(
+        token->TokenString, true, true, lifetime(), [this](const ::services::LoginResult& result) { OnLoginSuccess(result); },
+        [this](const ::services::ServiceError& error) { logError("service login", error); });
 }
 
-void Playfab::OnLoginSuccess(const services::LoginResult& result) {
+void Playfab::OnLoginSuccess(const ::services::LoginResult& result) {
     engine::Device& device = this->device();
     device.log().info("service login: player " + result.PlayFabId + (result.NewlyCreated ? " (new)" : ""));
-    auto& client = services::PlayerServiceClient::of(device);
+    auto& client = ::services::PlayerServiceClient::of(device);
     const std::string fallback = cutToCharacters(device.prefs().getString(kNomeUtenteKey, "UTENTE"), 8);
     const std::string name = device.prefs().getString(kNomeVisualeKey, fallback);
     if (CambiaNome) {
         client.UpdateUserTitleDisplayName(
             name, lifetime(), [&device, name] { device.log().info("display name set: " + name); },
-            [this](const services::ServiceError& error) { logError("display name", error); });
+            [this](const ::services::ServiceError& error) { logError("display name", error); });
         client.UpdateAvatarUrl(currentUserUrlProfilePicture, lifetime(), nullptr,
-                               [this](const services::ServiceError& error) { logError("avatar address", error); });
+                               [this](const ::services::ServiceError& error) { logError("avatar address", error); });
         return;
     }
     const std::optional<std::string> current = result.PlayerProfile ? result.PlayerProfile->DisplayName : std::nullopt;
@@ -152,30 +152,30 @@ void Playfab::OnLoginSuccess(const services::LoginResult& result) {
     const std::string formed = name + "_" + result.PlayFabId;
     client.UpdateUserTitleDisplayName(
         formed, lifetime(), [&device, formed] { device.log().info("display name set: " + formed); },
-        [this](const services::ServiceError& error) { logError("display name", error); });
+        [this](const ::services::ServiceError& error) { logError("display name", error); });
 }
 
 void Playfab::AddPoints(int score) { UpdateLeaderboard(kTotalScoreStatistic, score); }
 
 void Playfab::UpdateLeaderboard(const std::string& statistic, int score) {
-    services::PlayerServiceClient::of(device()).UpdatePlayerStatistics(
+    ::services::PlayerServiceClient::of(device()).UpdatePlayerStatistics(
         {{statistic, score}}, lifetime(), [this, statistic, score] { device().log().info("posted " + statistic + " " + std::to_string(score)); },
-        [this](const services::ServiceError& error) { logError("statistics post", error); });
+        [this](const ::services::ServiceError& error) { logError("statistics post", error); });
 }
 
 void Playfab::GetCurrentScoreOnLeaderboard(const std::string& statistic) {
-    services::PlayerServiceClient::of(device()).GetPlayerStatistics(
+    ::services::PlayerServiceClient::of(device()).GetPlayerStatistics(
         std::vector<std::string>{statistic}, lifetime(),
-        [this](const std::vector<services::StatisticValue>& values) {
+        [this](const std::vector<::services::StatisticValue>& values) {
             currentScore = values.empty() ? 0 : static_cast<int>(values.front().Value);
         },
-        [this](const services::ServiceError& error) { logError("statistics read", error); });
+        [this](const ::services::ServiceError& error) { logError("statistics read", error); });
 }
 
 void Playfab::GetPlayersFromLeaderboard(const std::string& statistic) {
-    services::PlayerServiceClient::of(device()).GetLeaderboard(
+    ::services::PlayerServiceClient::of(device()).GetLeaderboard(
         statistic, 0, kTopListEntries, lifetime(),
-        [this](const std::vector<services::PlayerLeaderboardEntry>& entries) {
+        [this](const std::vector<::services::PlayerLeaderboardEntry>& entries) {
             PlayersName.clear();
             PlayersScore.clear();
             for (const auto& entry : entries) {
@@ -183,13 +183,13 @@ void Playfab::GetPlayersFromLeaderboard(const std::string& statistic) {
                 PlayersScore.push_back(static_cast<int>(entry.StatValue));
             }
         },
-        [this](const services::ServiceError& error) { logError("top list", error); });
+        [this](const ::services::ServiceError& error) { logError("top list", error); });
 }
 
 void Playfab::ChambiaNome(const std::string& name) {
-    services::PlayerServiceClient::of(device()).UpdateUserTitleDisplayName(
+    ::services::PlayerServiceClient::of(device()).UpdateUserTitleDisplayName(
         name + "_asd", lifetime(), [this] { device().log().info("display name changed"); },
-        [this](const services::ServiceError& error) { logError("display name", error); });
+        [this](const ::services::ServiceError& error) { logError("display name", error); });
 }
 
 void Playfab::RefreshLeaderboards() {
@@ -199,7 +199,7 @@ void Playfab::RefreshLeaderboards() {
 
 void Playfab::GetHistoryWinners() {
     engine::WebRequest request;
-    request.url = services::servicesConfig(device()).winnersBase() + "/champions";
+    request.url = ::services::servicesConfig(device()).winnersBase() + "/champions";
     request.timeoutSeconds = 20.0;
     request.maxResponseBytes = std::size_t{1} << 20;
     engine::webClient(device()).send(std::move(request), lifetime(), [this](const engine::WebResponse& response) {
@@ -227,7 +227,7 @@ void Playfab::GetHistoryWinners() {
     });
 }
 
-void Playfab::logError(const std::string& what, const services::ServiceError& error) {
+void Playfab::logError(const std::string& what, const ::services::ServiceError& error) {
     device().log().warning(what + " failed (" + std::to_string(error.status) + "): " + error.message);
 }
 

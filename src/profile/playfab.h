@@ -57,10 +57,10 @@ public:
     // The social login, its profile request and the names built from it.
     void LoginWithFacebook();
     void FBPlayFabLoginAndRetrieveData();
-    void GetUserDataCallback(const services::GraphResult& result);
+    void GetUserDataCallback(const ::services::GraphResult& result);
     // The service login with the social access token, and what follows it.
     void FBFase2();
-    void OnLoginSuccess(const services::LoginResult& result);
+    void OnLoginSuccess(const ::services::LoginResult& result);
 
     void AddPoints(int score);
     void UpdateLeaderboard(const std::string& statistic, int score);
@@ -75,7 +75,7 @@ public:
 
 private:
     engine::Coroutine AvvioSocial();
-    void logError(const std::string& what, const services::ServiceError& error);
+    void logError(const std::string& what, const ::services::ServiceError& error);
 
     bool duplicate_ = false;
     RootObject winners_;

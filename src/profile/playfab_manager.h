@@ -19,7 +19,7 @@ namespace scopa {
 struct PlayfabManager {
     std::vector<std::string> LeaderboardList{"best_time", "high_score", "total_score"};
     int MaxLeaderboardEntries = 7;
-    std::map<std::string, std::vector<services::PlayerLeaderboardEntry>> LeaderboardData;
+    std::map<std::string, std::vector<::services::PlayerLeaderboardEntry>> LeaderboardData;
     int leaderboardSuccessCount = 0;
     int leaderboardErrorCount = 0;
     bool IsLoggedIn = false;
@@ -37,7 +37,7 @@ struct PlayfabManager {
     static void LoadLeaderboards(engine::Device& device, std::function<void()> onSuccess, std::function<void()> onFailure);
     // The cached list; a statistic that is not in the cache is an error
     // (std::out_of_range).
-    static const std::vector<services::PlayerLeaderboardEntry>& GetLeaderboard(engine::Device& device, const std::string& statistic);
+    static const std::vector<::services::PlayerLeaderboardEntry>& GetLeaderboard(engine::Device& device, const std::string& statistic);
 };
 
 }  // namespace scopa

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -25,5 +26,11 @@ struct ServicesConfig {
 };
 
 ServicesConfig& servicesConfig(engine::Device& device);
+
+// The base URL a `services` setting names: an http or https URL as it is
+// (without a trailing "/"), or HOST:PORT as http://HOST:PORT; none for an
+// empty setting, which means the services embedded in the game. Throws
+// std::invalid_argument for anything else.
+std::optional<std::string> servicesBaseUrl(const std::string& setting);
 
 }  // namespace services

@@ -1,0 +1,20 @@
+#include "embedded_services.h"
+
+namespace scopa::services {
+
+EmbeddedServices::EmbeddedServices(const std::filesystem::path& dataFolder, const std::string& titleId) {
+    ServicesSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.dataDir = dataFolder / kFolder;
+    settings.titleId = titleId;
+    // One player on one machine: a few threads are plenty.
+    settings.httpThreads = 4;
+    server_ = std::make_unique<ServicesServer>(settings, log_);
+    server_->start();
+    baseUrl_ = server_->baseUrl();
+}
+
+EmbeddedServices::~EmbeddedServices() { server_->stop(); }
+
+}  // namespace scopa::services
