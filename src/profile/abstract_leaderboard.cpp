@@ -29,13 +29,7 @@ void AbstractLeaderboard::Crea() {
     showOwnPicture(*this, engine::Ref<engine::ui::Image>(image), ownPicture_);
 }
 
-void AbstractLeaderboard::OgniPassoFisico() {
-    if (!leaderboardPopulated) return;
-    const engine::Vector3 content = transform().localPosition();
-    const Snap snap = snapTowardsNearest(rowPositions, content.y, snapSpeed, static_cast<float>(time().fixedDeltaTime));
-    selectedPanID = snap.row;
-    transform().setLocalPosition({0.0f, snap.contentY, content.z});
-}
+void AbstractLeaderboard::OgniPassoFisico() { snapContent(*this, transform(), time().fixedDeltaTime); }
 
 void AbstractLeaderboard::OnDisable() {
     if (engine::Text* label = TxtCurrentScore()) classicModeScore = label->text;

@@ -71,12 +71,6 @@ void LeaderboardManager::costruisciRighe() {
     leaderboardPopulated = true;
 }
 
-void LeaderboardManager::FixedUpdate() {
-    if (!leaderboardPopulated) return;
-    const engine::Vector3 content = transform().localPosition();
-    const Snap snap = snapTowardsNearest(rowPositions, content.y, snapSpeed, static_cast<float>(time().fixedDeltaTime));
-    selectedPanID = snap.row;
-    transform().setLocalPosition({0.0f, snap.contentY, content.z});
-}
+void LeaderboardManager::FixedUpdate() { snapContent(*this, transform(), time().fixedDeltaTime); }
 
 }  // namespace scopa

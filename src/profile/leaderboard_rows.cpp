@@ -27,6 +27,14 @@ Snap snapTowardsNearest(const std::vector<engine::Vector2>& rowPositions, float 
     return snap;
 }
 
+void snapContent(LeaderboardRows& rows, engine::Transform& content, double fixedDeltaTime) {
+    if (!rows.leaderboardPopulated) return;
+    const engine::Vector3 place = content.localPosition();
+    const Snap snap = snapTowardsNearest(rows.rowPositions, place.y, rows.snapSpeed, static_cast<float>(fixedDeltaTime));
+    rows.selectedPanID = snap.row;
+    content.setLocalPosition({0.0f, snap.contentY, place.z});
+}
+
 void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Image>& image, std::optional<engine::Picture>& shown) {
     engine::Device& device = owner.device();
     Playfab* playfab = Playfab::instance(device);

@@ -8,6 +8,7 @@
 #include "engine/picture.h"
 #include "engine/ref.h"
 #include "engine/space/math.h"
+#include "engine/space/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -36,6 +37,10 @@ struct Snap {
     float contentY = 0.0f;
 };
 Snap snapTowardsNearest(const std::vector<engine::Vector2>& rowPositions, float contentY, float snapSpeed, float deltaTime);
+
+// One physics step of a list whose rows are built: snaps `content` (the
+// scrolled object) towards the nearest row and sets its horizontal place to 0.
+void snapContent(LeaderboardRows& rows, engine::Transform& content, double fixedDeltaTime);
 
 // Shows the player's own picture: the one Playfab holds, or else (when the
 // service login is active and the address is known) a download that Playfab

@@ -47,15 +47,14 @@ std::vector<PlayerLeaderboardEntry> entriesOf(const Json& body) {
     return entries;
 }
 
-// The service's own words for an error answer, else the transport's.
-ServiceError errorOf(const engine::WebResponse& response) {
+}  // namespace
+
+ServiceError serviceErrorOf(const engine::WebResponse& response) {
     ServiceError error{response.status, response.error};
     const Json body = Json::parse(response.text(), nullptr, false);
     if (body.is_object() && body.contains("error") && body["error"].is_string()) error.message = body["error"].get<std::string>();
     return error;
 }
-
-}  // namespace
 
 PlayerServiceClient& PlayerServiceClient::of(engine::Device& device) {
     auto& slot = device.statics<ClientSlot>();
@@ -99,7 +98,7 @@ void PlayerServiceClient::call(const std::string& method, const std::string& pat
                                         if (response.succeeded()) {
                                             onAnswer(response.text());
                                         } else if (onError) {
-                                            onError(errorOf(response));
+                                            onError(serviceErrorOf(response));
                                         }
                                     });
 }

@@ -8,6 +8,7 @@
 
 #include "engine/device.h"
 #include "engine/ref.h"
+#include "engine/web_request.h"
 
 namespace services {
 
@@ -103,6 +104,10 @@ private:
     std::string ticket_;
     std::string playerId_;
 };
+
+// A failed answer as a ServiceError: the service's own words ({"error":
+// ...}) when it gave some, else the transport's.
+ServiceError serviceErrorOf(const engine::WebResponse& response);
 
 // A text made safe for a URL's query: everything but unreserved characters
 // percent-encoded.

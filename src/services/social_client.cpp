@@ -24,12 +24,6 @@ long long nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string serviceMessage(const engine::WebResponse& response) {
-    const Json body = Json::parse(response.text(), nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_string()) return body["error"].get<std::string>();
-    return response.error;
-}
-
 // What the screen tells the player about a refused sign-in or sign-up.
 std::string refusalText(const engine::WebResponse& response) {
     switch (response.status) {
@@ -37,7 +31,7 @@ std::string refusalText(const engine::WebResponse& response) {
         case 401: return "E-mail o password errati";
         case 409: return "Esiste già un account con questa e-mail";
         case 429: return "Troppi tentativi, riprova fra poco";
-        default: return "Dati non validi: " + serviceMessage(response);
+        default: return "Dati non validi: " + serviceErrorOf(response).message;
     }
 }
 
@@ -113,16 +107,22 @@ void SocialClient::cancelSignIn() {
     finishLogin({true, ""});
 }
 
-void SocialClient::submitLogin(const std::string& email, const std::string& password) {
-    if (!screen_.open || screen_.busy) return;
+std::optional<std::string> SocialClient::beginSubmit() {
+    if (!screen_.open || screen_.busy) return std::nullopt;
     const std::string& base = servicesConfig(device_).baseUrl;
     if (base.empty()) {
         screen_.message = "Servizio di accesso non disponibile";
-        return;
+        return std::nullopt;
     }
     screen_.busy = true;
     screen_.message.clear();
-    engine::webClient(device_).send(postJson(base + "/social/login", {{"email", email}, {"password", password}, {"permissions", {"public_profile"}}}),
+    return base;
+}
+
+void SocialClient::submitLogin(const std::string& email, const std::string& password) {
+    const auto base = beginSubmit();
+    if (!base) return;
+    engine::webClient(device_).send(postJson(*base + "/social/login", {{"email", email}, {"password", password}, {"permissions", {"public_profile"}}}),
                                     lifetime_, [this](const engine::WebResponse& response) {
                                         screen_.busy = false;
                                         const Json answer = Json::parse(response.text(), nullptr, false);
@@ -138,16 +138,10 @@ void SocialClient::submitLogin(const std::string& email, const std::string& pass
 
 void SocialClient::submitRegistration(const std::string& firstName, const std::string& lastName, const std::string& email,
                                       const std::string& password) {
-    if (!screen_.open || screen_.busy) return;
-    const std::string& base = servicesConfig(device_).baseUrl;
-    if (base.empty()) {
-        screen_.message = "Servizio di accesso non disponibile";
-        return;
-    }
-    screen_.busy = true;
-    screen_.message.clear();
+    const auto base = beginSubmit();
+    if (!base) return;
     const Json account{{"first_name", firstName}, {"last_name", lastName}, {"email", email}, {"password", password}};
-    engine::webClient(device_).send(postJson(base + "/social/register", account), lifetime_,
+    engine::webClient(device_).send(postJson(*base + "/social/register", account), lifetime_,
                                     [this, email, password](const engine::WebResponse& response) {
                                         screen_.busy = false;
                                         if (!response.succeeded()) {
@@ -195,7 +189,7 @@ void SocialClient::API(const std::string& query, const engine::Lifetime& owner, 
     engine::webClient(device_).send(std::move(request), owner, [this, picture, callback = std::move(callback)](const engine::WebResponse& response) {
         GraphResult result;
         if (!response.succeeded()) {
-            result.Error = serviceMessage(response);
+            result.Error = serviceErrorOf(response).message;
             // The service no longer takes this token: the player must log in
             // again, and the next start must not try it silently.
             if (response.status == 401) forgetToken();

@@ -85,6 +85,8 @@ public:
     void forgetToken();
 
 private:
+    // The base URL when a submission may go out now, marking the screen busy.
+    std::optional<std::string> beginSubmit();
     void finishLogin(SocialLoginResult result);
     void showScreen(bool open);
     void storeToken(const AccessToken& token);
