@@ -32,7 +32,7 @@ void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
             const ui::Element& done = elements[static_cast<std::size_t>(pendingOver.back())];
             pendingOver.pop_back();
             list_.setClip(done.clip ? std::optional(context.toWindow(*done.clip)) : std::nullopt);
-            done.selectable->drawOver(context, done.rect, done.scale, done.alpha);
+            done.selectable->drawOver(context, done.area());
         }
     };
     for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
@@ -41,7 +41,7 @@ void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
         if (element.alpha <= 0.0f) continue;
         list_.setClip(element.clip ? std::optional(context.toWindow(*element.clip)) : std::nullopt);
         if (element.graphic && element.graphic->isActiveAndEnabled()) {
-            element.graphic->draw(context, element.rect, element.scale, element.alpha);
+            element.graphic->draw(context, element.area());
         }
         if (element.selectable) pendingOver.push_back(i);
     }

@@ -13,6 +13,8 @@ struct TextStyle {
     bool bold = false;
     // Lines break at words to fit this many pixels; 0 keeps one line.
     int wrapWidth = 0;
+    // How broken lines line up: 0 left, 1 centred, 2 right.
+    int wrapAlign = 1;
     bool operator==(const TextStyle&) const = default;
 };
 

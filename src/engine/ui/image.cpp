@@ -23,25 +23,28 @@ std::vector<Vector2> outline(Image::Shape shape, const Rect& rect, float radius)
 
 }  // namespace
 
-void Image::draw(render::DrawContext& context, const Rect& rect, float scale, float alpha) const {
-    const Color tinted = effectiveColor(alpha);
+void Image::draw(render::DrawContext& context, const DrawArea& area) const {
+    const Rect& rect = area.rect;
+    const Color tinted = effectiveColor(area.alpha);
     if (rect.empty()) return;
+    const render::shapes::Turn turn{rect.center(), area.rotation};
     if (fill == Fill::Radial360) {
-        render::shapes::fill(context, render::shapes::sector(rect, fillAmount_), tinted, rect);
+        render::shapes::fill(context, render::shapes::sector(rect, fillAmount_), tinted, rect, render::kNoTexture, turn);
         return;
     }
     Rect body = rect;
     if (fill == Fill::Horizontal) body.width *= fillAmount_;
     if (body.empty()) return;
-    const float radius = cornerRadius * scale;
-    const float border = outlineWidth * scale;
+    const float radius = cornerRadius * area.scale;
+    const float border = outlineWidth * area.scale;
     if (border > 0.0f) {
         Color edge = outlineColor;
-        edge.a *= alpha;
-        render::shapes::fill(context, outline(shape, body, radius), edge, body);
+        edge.a *= area.alpha;
+        render::shapes::fill(context, outline(shape, body, radius), edge, body, render::kNoTexture, turn);
         body = inset(body, border);
     }
-    render::shapes::fill(context, outline(shape, body, std::max(0.0f, radius - border)), tinted, rect);
+    render::shapes::fill(context, outline(shape, body, std::max(0.0f, radius - border)), tinted, rect,
+                         render::kNoTexture, turn);
 }
 
 }  // namespace engine::ui

@@ -27,7 +27,7 @@ public:
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
-    void draw(render::DrawContext& context, const Rect& rect, float scale, float alpha) const override;
+    void draw(render::DrawContext& context, const DrawArea& area) const override;
 
 private:
     float fillAmount_ = 1.0f;
