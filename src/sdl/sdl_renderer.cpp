@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "engine/image.h"
+
 namespace sdl {
 namespace {
 
@@ -119,13 +121,30 @@ float SdlRenderer::textWidth(std::string_view utf8, const engine::render::TextSt
     return static_cast<float>(w);
 }
 
+engine::render::TextureId SdlRenderer::texture(const std::shared_ptr<const engine::Image>& image) {
+    if (!image || image->empty()) return engine::render::kNoTexture;
+    if (auto it = images_.find(image.get()); it != images_.end()) {
+        if (it->second.image.lock() == image) return it->second.texture;
+        release(it->second.texture);
+        images_.erase(it);
+    }
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->width(), image->height());
+    if (!made) return engine::render::kNoTexture;
+    SDL_UpdateTexture(made, nullptr, image->bytes().data(), image->width() * 4);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    const engine::render::TextureId id = adopt(made);
+    images_.emplace(image.get(), CachedImage{image, id});
+    return id;
+}
+
 void SdlRenderer::submit(const engine::render::DrawList& list, engine::Color background) {
     using engine::render::toByte;
     SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g), toByte(background.b), 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    const int vertexCount = static_cast<int>(list.vertices().size());
     for (const engine::render::DrawCommand& command : list.commands()) {
         if (command.indexCount == 0) continue;
         if (command.clip) {
@@ -141,12 +160,13 @@ void SdlRenderer::submit(const engine::render::DrawList& list, engine::Color bac
             if (it == textures_.end()) continue;
             texture = it->second;
         }
-        SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, list.indices().data() + command.firstIndex,
-                           static_cast<int>(command.indexCount));
+        SDL_RenderGeometry(renderer_, texture, vertices + command.firstVertex, static_cast<int>(command.vertexCount),
+                           list.indices().data() + command.firstIndex, static_cast<int>(command.indexCount));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     ++frame_;
     dropUnusedTexts();
+    dropDeadImages();
 }
 
 void SdlRenderer::dropUnusedTexts() {
@@ -155,6 +175,18 @@ void SdlRenderer::dropUnusedTexts() {
         if (frame_ - it->second.lastUsed > kTextFramesKept) {
             release(it->second.image.texture);
             it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::dropDeadImages() {
+    if (frame_ % 60 != 30) return;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (it->second.image.expired()) {
+            release(it->second.texture);
+            it = images_.erase(it);
         } else {
             ++it;
         }

@@ -44,6 +44,7 @@ public:
     engine::Vector2 outputSize() const override;
     engine::render::TextImage text(std::string_view utf8, const engine::render::TextStyle& style) override;
     float textWidth(std::string_view utf8, const engine::render::TextStyle& style) override;
+    engine::render::TextureId texture(const std::shared_ptr<const engine::Image>& image) override;
     void submit(const engine::render::DrawList& list, engine::Color background) override;
 
     // Runs the rasterising the submission queued (the renderer batches it).
@@ -53,6 +54,7 @@ public:
     Pixels readPixels() const;
 
     std::size_t cachedTexts() const { return texts_.size(); }
+    std::size_t cachedImages() const { return images_.size(); }
 
 private:
     struct TextKey {
@@ -72,12 +74,20 @@ private:
     engine::render::TextureId adopt(SDL_Texture* texture);
     void release(engine::render::TextureId id);
     void dropUnusedTexts();
+    void dropDeadImages();
 
     SDL_Renderer* renderer_ = nullptr;
     std::filesystem::path fonts_;
     std::map<std::pair<int, bool>, TTF_Font*> openFonts_;
     std::unordered_map<TextKey, CachedText, TextKeyHash> texts_;
     std::unordered_map<engine::render::TextureId, SDL_Texture*> textures_;
+    // Keyed by the image's address; the weak pointer tells a dead image
+    // from a new one that happens to reuse its address.
+    struct CachedImage {
+        std::weak_ptr<const engine::Image> image;
+        engine::render::TextureId texture;
+    };
+    std::unordered_map<const engine::Image*, CachedImage> images_;
     engine::render::TextureId nextTexture_ = 1;
     std::uint64_t frame_ = 0;
 };

@@ -11,7 +11,6 @@
 #include "app/program/options.h"
 #include "app/program/script_driver.h"
 #include "app/program/seat.h"
-#include "engine/application.h"
 #include "engine/files.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -127,7 +126,7 @@ private:
             }
         }
         for (auto& seat : seats_) {
-            if (seat->window()->closeRequested() || engine::Application::of(seat->device()).quitRequested()) return false;
+            if (seat->window()->closeRequested() || seat->device().facts().quitRequested()) return false;
         }
         return true;
     }

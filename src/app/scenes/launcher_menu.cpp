@@ -1,6 +1,5 @@
 #include "app/scenes/launcher_menu.h"
 
-#include "engine/application.h"
 #include "engine/device.h"
 #include "engine/input/input.h"
 #include "online/launcher.h"
@@ -47,6 +46,6 @@ void MenuSemplice::ChiudiPannelloQuit() {
     if (PannelloQuit) PannelloQuit->setActive(false);
 }
 
-void MenuSemplice::CloseApp() { engine::Application::of(device()).quit(); }
+void MenuSemplice::CloseApp() { device().facts().quit(); }
 
 }  // namespace scopa

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/device.h"
+#include "engine/render/world_drawer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -13,12 +14,10 @@ void FrameDrawer::draw(Device& device, RenderBackend& backend) {
     list_.clear();
     const Vector2 size = backend.outputSize();
     DrawContext context{list_, backend, size.y, device.time().time};
-    drawWorld(device, context);
+    render::drawWorld(device, context);
     drawInterface(device, context);
     backend.submit(list_, background);
 }
-
-void FrameDrawer::drawWorld(Device&, DrawContext&) {}
 
 void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
     ui::EventSystem& events = ui::EventSystem::of(device);
