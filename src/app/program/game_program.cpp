@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/program/autoplay.h"
 #include "app/program/options.h"
 #include "app/program/script_driver.h"
 #include "app/program/seat.h"
@@ -180,6 +181,10 @@ int runProgram(const std::vector<std::string>& arguments) {
         if (script) {
             session.setDriver(std::make_unique<ScriptDriver>(first.device(), *first.window(), std::move(*script),
                                                              options->script->string()));
+        } else if (options->autoplay) {
+            auto autoplay = std::make_unique<Autoplay>(first, *options->autoplay, options->seed.value_or(1), session.route());
+            if (engine::Device* opponent = autoplay->opponentDevice()) session.addHeadless(opponent);
+            session.setDriver(std::move(autoplay));
         }
         return session.run();
     } catch (const engine::SettingsError& problem) {

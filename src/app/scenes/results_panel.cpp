@@ -14,9 +14,9 @@ namespace {
 using namespace ui_kit;
 using engine::TextAlign;
 
-constexpr float kColonnaVoci = 0.30f;
-constexpr float kColonnaMia = 0.60f;
-constexpr float kColonnaAvversario = 0.82f;
+constexpr float kColonnaVoci = 0.27f;
+constexpr float kColonnaMia = 0.57f;
+constexpr float kColonnaAvversario = 0.83f;
 constexpr float kPrimaRiga = 0.68f;
 constexpr float kPassoRighe = 0.06f;
 
@@ -50,10 +50,11 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
 
     menu.MasterName = &cella(device, "MasterName", corpo, kColonnaMia, 0.77f);
     menu.OpponentName = &cella(device, "OpponentName", corpo, kColonnaAvversario, 0.77f);
-    menu.MasterName->fontSize = menu.OpponentName->fontSize = 24.0f;
+    // Names run up to 20 characters; two columns of them must not meet.
+    menu.MasterName->fontSize = menu.OpponentName->fontSize = 20.0f;
     menu.MasterName->color = menu.OpponentName->color = colors::kGold;
-    rect(menu.MasterName->gameObject()).place({kColonnaMia, 0.77f}, {200, 40});
-    rect(menu.OpponentName->gameObject()).place({kColonnaAvversario, 0.77f}, {200, 40});
+    rect(menu.MasterName->gameObject()).place({kColonnaMia, 0.77f}, {210, 40});
+    rect(menu.OpponentName->gameObject()).place({kColonnaAvversario, 0.77f}, {210, 40});
 
     for (int riga = 0; riga < kScoreRows - 1; ++riga) {
         const auto r = static_cast<std::size_t>(riga);
