@@ -6,9 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include <asio/io_context.hpp>
-#include <asio/signal_set.hpp>
-
 #include "engine/log.h"
 #include "net/open_file_limit.h"
 #include "room_server.h"
@@ -19,10 +16,9 @@ namespace {
 constexpr int kCannotListen = 1;
 constexpr int kBadInput = 2;
 
-std::string printable(const asio::ip::tcp::endpoint& endpoint) {
-    const auto address = endpoint.address();
-    const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-    return host + ":" + std::to_string(endpoint.port());
+std::string printable(const net::ServerAddress& address) {
+    const bool v6 = address.host.find(':') != std::string::npos;
+    return (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
 }
 
 }  // namespace
@@ -46,9 +42,8 @@ int main(int argc, char** argv) {
     log.setStderrLevel(engine::LogLevel::Info);
     log.info("open-file limit " + std::to_string(net::raiseOpenFileLimit()));
 
-    asio::io_context io(1);
-    RoomServer server(io, *settings, log);
-    asio::ip::tcp::endpoint listening;
+    RoomServer server(*settings, log);
+    net::ServerAddress listening;
     try {
         listening = server.start();
     } catch (const std::system_error& error) {
@@ -56,15 +51,10 @@ int main(int argc, char** argv) {
                   << error.what() << '\n';
         return kCannotListen;
     }
-    asio::signal_set stopSignals(io, SIGTERM, SIGINT);
-    stopSignals.async_wait([&](std::error_code error, int signal) {
-        if (error) return;
-        log.info(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
-        server.stop();
-    });
+    server.stopOnSignals({SIGTERM, SIGINT});
     // Scripts and tests wait for this line before they connect.
     std::cout << "rooms listening on " << printable(listening) << std::endl;
-    io.run();
+    server.run();
     log.info("stopped");
     return 0;
 }

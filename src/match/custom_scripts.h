@@ -228,6 +228,9 @@ public:
     // only then.
     bool CopiaDelMaster() const;
     bool IsMasterClient() const;
+    // Every remote call passes here first: false, logged, for a call from
+    // another device in a bot game, which only this device plays.
+    bool MittentePuoGiocare(int senderActor, std::string_view chiamata) const;
     // Null until the object carries one.
     net::NetworkView* view();
 
@@ -248,7 +251,9 @@ private:
     void InviaRicevi3Carte();
 
     // custom_scripts_play.cpp
-    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool isfalsetta, CardId cartagiocata,
+    // `spazzata`: the move emptied the table before the last play of the
+    // game, which makes it a scopa once the cards have settled.
+    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta, CardId cartagiocata,
                                             bool mossaLocale);
     void EseguiPresa(const std::vector<CardId>& presa, CardId giocata, bool mossaLocale, bool falsetta);
     void RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata, bool IsMasterMakingMove,

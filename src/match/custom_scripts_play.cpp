@@ -203,7 +203,12 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
             EseguiPresa(*CartePreseDalTavolo, CartaGiocata, mossaLocale, Falsetta);
         }
         RegistraMossa(CartePreseDalTavolo, CartaGiocata, IsMasterMakingMove, Falsetta);
-        StartCoroutine(ControllaSeAltreCarte(CartePreseDalTavolo.has_value(), Falsetta, CartaGiocata, mossaLocale));
+        // Decided now, from the table as this move left it: by the time the
+        // cards have settled, a device whose frames stalled may already have
+        // carried out the next move too.
+        const bool spazzata = stato.CarteTavolo.empty() && !UltimaGiocata();
+        StartCoroutine(
+            ControllaSeAltreCarte(CartePreseDalTavolo.has_value(), spazzata, Falsetta, CartaGiocata, mossaLocale));
     } catch (const std::exception& e) {
         Abbandona("errore RiceviMossa", "card played " + std::to_string(CartaGiocata) + ": " + e.what());
     }
@@ -275,11 +280,11 @@ void CustomScripts::RegistraMossa(const std::optional<std::vector<CardId>>& pres
                   MoveContext{IsMasterClient(), statics(device()).TurnoNumero});
 }
 
-engine::Coroutine CustomScripts::ControllaSeAltreCarte(bool presedatavolo, bool isfalsetta, CardId cartagiocata,
-                                                       bool mossaLocale) {
+engine::Coroutine CustomScripts::ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta,
+                                                       CardId cartagiocata, bool mossaLocale) {
     co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
     CardsManager* stato = CardsManager::Instance(device());
-    if (stato && !UltimaGiocata() && stato->CarteTavolo.empty()) {
+    if (stato && spazzata) {
         if (isfalsetta && setup().IsScopaFalsetta) {
             // Booked until the falsetta is answered.
             stato->ScopaPrenota = mossaLocale ? CardsManager::kPresaMaster : CardsManager::kPresaOpponent;

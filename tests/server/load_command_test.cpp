@@ -41,5 +41,25 @@ TEST(LoadCommand, AServerThatIsNotThereIsAnErrorAndExitStatus1) {
     EXPECT_EQ(load.waitForExit(30'000ms), 1);
 }
 
+// scopa-sim play over a server that cannot be reached says why at once.
+class PlayWithoutAServer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlayWithoutAServer, SaysSoInOneLineOnStandardErrorAndExits1) {
+    const auto started = std::chrono::steady_clock::now();
+    ChildProcess play(SCOPA_SIM_PATH, {"play", "--server", GetParam(), "--games", "1"}, ChildProcess::Stderr::Capture);
+    const std::string said = play.readAll(30'000ms);
+    EXPECT_EQ(play.waitForExit(5'000ms), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 8'000ms);
+    EXPECT_THAT(said, ::testing::MatchesRegex("scopa-sim play: cannot reach the room server at [^\n]+: [^\n]+\n"));
+}
+
+std::string refusingAddress() {
+    RunningServer gone;
+    return "127.0.0.1:" + std::to_string(gone.endpoint.port());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, PlayWithoutAServer,
+                         ::testing::Values(refusingAddress(), std::string("no-such-host.invalid:7450")));
+
 }  // namespace
 }  // namespace scopa::server::testing

@@ -9,7 +9,7 @@ namespace scopa::app {
 
 std::filesystem::path fontsFolder(engine::Device& device) { return device.files().assetsPath() / "fonts"; }
 
-std::filesystem::path soundsFolder(const std::filesystem::path& assets) { return assets / "sounds"; }
+std::filesystem::path soundsFolder(const std::filesystem::path& assets) { return assets / "Suoni"; }
 
 Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlayer* speaker, bool withWindow) {
     engine::DeviceOptions device;

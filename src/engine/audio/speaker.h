@@ -7,7 +7,7 @@ namespace engine {
 class Device;
 
 // Plays short sounds, each named after its file among the packaged sounds
-// ("assets/sounds/<name>.wav"). The window backend provides one; a device
+// ("Suoni/<name>.wav" among the packaged assets). The window backend provides one; a device
 // without one (headless, or a machine with no sound card) is silent.
 class SoundPlayer {
 public:
