@@ -1,6 +1,7 @@
 #include "engine/render/world_drawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -18,6 +19,12 @@ namespace {
 // (affine) quad, which two triangles draw exactly.
 constexpr float kFlatDepthRatio = 1.002f;
 constexpr int kSlantGrid = 6;
+// SDL's software rasteriser maps a texture wrongly across a triangle that
+// is large on screen: with a 1024-pixel texture, one of a quad's two
+// triangles shows shifted from about 900 pixels across. Large pictures (the
+// table's felt and backdrop) are drawn as a grid of cells no wider than this.
+constexpr float kMaxCellPixels = 192.0f;
+constexpr int kMaxGrid = 24;
 
 struct Placed {
     const SpriteRenderer* sprite;
@@ -60,7 +67,11 @@ void drawPlaced(const Placed& placed, const Camera& camera, DrawContext& context
                            std::all_of(corners, corners + 4, [height](const Vector3& c) { return c.y > height; });
     if (offScreen) return;
     const Color tint = placed.sprite->color;
-    const int grid = farthest / nearest < kFlatDepthRatio ? 1 : kSlantGrid;
+    const auto [left, right] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const auto [top, bottom] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const int cells = std::clamp(static_cast<int>(std::ceil(std::max(right - left, bottom - top) / kMaxCellPixels)), 1,
+                                 kMaxGrid);
+    const int grid = farthest / nearest < kFlatDepthRatio ? cells : std::max(kSlantGrid, cells);
     DrawList& list = context.list;
     const std::uint32_t first = list.begin(placed.texture);
     for (int j = 0; j <= grid; ++j) {
