@@ -67,6 +67,11 @@ public:
     }
 
     std::size_t roomCount() const { return rooms_.size(); }
+    // Whether the connection's session has a seat in a room.
+    bool isSeated(ConnectionId connection) const {
+        return connection < connections_.size() && connections_[connection].session &&
+               connections_[connection].session->room != nullptr;
+    }
 
 private:
     struct Session {
