@@ -77,6 +77,10 @@ private:
     // running until the scene goes); one leave per table is enough, and a
     // later call must not overwrite the reason the first one stored.
     bool uscitaInCorso_ = false;
+    // The other player of the room when this table opened with two; only
+    // their departure is the opponent leaving. None at a waiting table or
+    // in a bot match.
+    int avversario_ = net::kNoActor;
 };
 
 }  // namespace scopa

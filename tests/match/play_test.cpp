@@ -155,5 +155,75 @@ TEST_F(Play, AnOpenCaptureInTheFalsettaModeIsRecordedAsShown) {
     EXPECT_EQ(master.cs().CartEBluff, (std::vector<CardId>{15}));
 }
 
+// A guest whose frames stop (a window minimised, a slow machine) and then
+// handle, in one frame, its own sweep coming back, the next turn and the
+// master's next laid card: the sweep is still a scopa there, as it is on the
+// master, because it emptied the table it found.
+TEST_F(MatchTest, AGuestThatHearsItsSweepAndTheNextCardInOneFrameStillCountsTheScopa) {
+    MatchPeer& master = match.addPeer("master", 11);
+    MatchPeer& guest = match.addPeer("guest", 12);
+    ASSERT_TRUE(match.seatOnline(master, guest));
+    ASSERT_TRUE(match.startGame());
+    const auto alTurno = [](MatchPeer& peer) { return peer.sceltaAperta(); };
+    // 18 and 28 are eights; the guest's 18 will sweep the lone 28.
+    if (master.cs().chiInizia) {
+        prepara(master, {6, 28}, {}, {18, 9});
+        prepara(guest, {18, 9}, {}, {6, 28});
+        guest.cs().statoGioco = StatoGioco::TurnoAvversario;
+        master.cs().SelezionataCarta(28);
+        ASSERT_TRUE(match.runUntil([&] { return alTurno(guest) && CardProperties::NessunaCartaInMovimento(guest.device); }));
+    } else {
+        prepara(master, {6, 3}, {28}, {18, 9});
+        prepara(guest, {18, 9}, {28}, {6, 3});
+        master.cs().statoGioco = StatoGioco::TurnoAvversario;
+    }
+    ASSERT_EQ(guest.stato().CarteTavolo, (std::vector<CardId>{28}));
+
+    guest.cs().SelezionataCarta(18);
+    // The guest stands still while the master carries out the sweep and
+    // lays its next card.
+    for (int frame = 0; frame < 64 * 10 && !alTurno(master); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(alTurno(master));
+    master.cs().SelezionataCarta(6);
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{6}));
+    match.seconds(4.0);
+
+    EXPECT_EQ(guest.stato().CarteTavolo, (std::vector<CardId>{6}));
+    EXPECT_EQ(master.stato().ScopeOpponent, 1);
+    EXPECT_EQ(guest.stato().ScopeMaster, 1);
+    EXPECT_EQ(guest.exit.calls + master.exit.calls, 0);
+}
+
+// The same stall over the last two plays: the guest hears its own last but
+// one and the master's last play in one frame. Whether a play ends the game
+// is decided by the play itself, so the guest sweeps the table once.
+TEST_F(MatchTest, AGuestThatHearsTheLastTwoPlaysInOneFrameEndsTheGameOnce) {
+    MatchPeer& master = match.addPeer("master", 11);
+    MatchPeer& guest = match.addPeer("guest", 12);
+    ASSERT_TRUE(match.seatOnline(master, guest));
+    ASSERT_TRUE(match.startGame());
+    prepara(master, {28}, {5}, {18}, Resto::PilaAvversario);
+    prepara(guest, {18}, {5}, {28}, Resto::PilaAvversario);
+    master.cs().view()->RPC("ChangeTurn", net::RpcTarget::All, false);
+    ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
+
+    guest.cs().SelezionataCarta(18);
+    for (int frame = 0; frame < 64 * 10 && !master.sceltaAperta(); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(master.sceltaAperta());
+    master.cs().SelezionataCarta(28);
+    for (int frame = 0; frame < 8; ++frame) master.device.step(kFrame);
+    guest.device.step(master.device.time().time - guest.device.time().time);
+    match.seconds(6.0);
+
+    const auto spazzate = [](MatchPeer& peer) {
+        return std::ranges::count_if(constantVariables(peer.device).ListaMosse,
+                                     [](const ConstantMoves& m) { return m.idMossa == idMossa::LastMove; });
+    };
+    EXPECT_EQ(spazzate(master), 1);
+    EXPECT_EQ(spazzate(guest), 1);
+    EXPECT_TRUE(guest.table.endGamePanel->activeSelf());
+    EXPECT_EQ(guest.exit.calls + master.exit.calls, 0);
+}
+
 }  // namespace
 }  // namespace scopa::testing

@@ -73,6 +73,62 @@ TEST_F(MatchmakingFlowTest, AThirdPlayerOfTheModeWaitsAloneOnceTheGameHasStarted
     EXPECT_EQ(marco.scena(), kMatchTableScene);
 }
 
+// The room is still open until the table cards arrive, about a second after
+// the table opens; a third player looking for a game then must not take a
+// seat at a table of two.
+TEST_F(MatchmakingFlowTest, AThirdPlayerArrivingBeforeTheDealGetsARoomOfItsOwn) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    Giocatore& anna = aggiungi("Anna");
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    ASSERT_TRUE(marco.client().roomIsOpen());
+
+    anna.chiediPartita(casuale(false));
+    ASSERT_TRUE(finche([&] { return anna.client().inRoom(); }));
+    EXPECT_NE(anna.client().roomName(), marco.client().roomName());
+    EXPECT_EQ(marco.client().roomPlayerCount(), 2);
+    ASSERT_TRUE(finche([&] { return marco.tavolo()->CarteMaster.size() == 3 && luca.tavolo()->CarteMaster.size() == 3; }));
+    secondi(20.0);
+    EXPECT_FALSE(marco.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+    EXPECT_FALSE(luca.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+}
+
+// Friends meet in a hidden room; someone else typing the same code while
+// the table opens finds it full and is told the friend is not available.
+TEST_F(MatchmakingFlowTest, AThirdPlayerTypingTheFriendsCodeFindsTheTableFull) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    Giocatore& anna = aggiungi("Anna");
+    portaAlTavolo(marco, ospitante(), luca, ospite("MARCO"));
+    int uscite = 0;
+    Launcher::Instance(anna.device)->BottoneEsci = [&uscite] { ++uscite; };
+
+    anna.chiediPartita(ospite("MARCO"));
+    ASSERT_TRUE(finche([&] { return Launcher::Instance(anna.device)->ErroreAmici->activeSelf(); }, 2.0));
+    EXPECT_EQ(uscite, 1);
+    EXPECT_FALSE(anna.client().inRoom());
+    EXPECT_EQ(marco.client().roomPlayerCount(), 2);
+    ASSERT_TRUE(finche([&] { return marco.tavolo()->CarteMaster.size() == 3 && luca.tavolo()->CarteMaster.size() == 3; }));
+}
+
+// Only the player this table's match is against leaving counts as the
+// opponent leaving; anyone else's departure changes nothing at the table.
+TEST_F(MatchmakingFlowTest, OnlyTheOpponentsDepartureShowsTheOpponentDisconnectedPanel) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    aspettaPrimoTurno(marco, luca);
+
+    for (Giocatore* g : {&marco, &luca}) g->stanza()->OnPlayerLeftRoom(net::Player{99, "ANNA", "Anna"});
+    tick(2);
+    EXPECT_FALSE(marco.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+    EXPECT_FALSE(luca.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+    EXPECT_EQ(marco.scena(), kMatchTableScene);
+
+    luca.stanza()->LeaveRoom();
+    ASSERT_TRUE(finche([&] { return marco.stanza()->PannelloAvversarioDisconnesso->activeSelf(); }, 1.0));
+}
+
 TEST_F(MatchmakingFlowTest, ClassicAndFalsettaPlayersNeverMeet) {
     Giocatore& marco = aggiungi("Marco");
     Giocatore& luca = aggiungi("Luca");
