@@ -230,7 +230,9 @@ void RoomService::on(ConnectionId connection, Session& session, CreateRoomReques
     options.playerTtlMs = std::clamp(options.playerTtlMs, 0, limits_.maxPlayerTtlMs);
     const std::uint64_t serial = ++roomsMade_;
     auto made = std::make_unique<Room>(
-        Room::Setup{serial, name, session.versionTag, origin, options, limits_.maxObjectsPerScene}, sink_, refusals_);
+        Room::Setup{serial, name, session.versionTag, origin, options, limits_.maxObjectsPerScene,
+                    limits_.maxSeatsPerRoom},
+        sink_, refusals_);
     Room& room = *made;
     rooms_.emplace(serial, std::move(made));
     world(session.versionTag).roomsByName.emplace(name, &room);

@@ -30,6 +30,9 @@ struct ServiceLimits {
     // Rooms alive at once that were made from one origin (an address group,
     // for the TCP server); 0 for no bound.
     int maxRoomsPerOrigin = 0;
+    // Seats in any room, whatever its own limit (0 means none): the player
+    // list every joiner is sent holds at most this many.
+    int maxSeatsPerRoom = 100;
 };
 
 // The room logic, transport-agnostic: it takes requests from numbered
