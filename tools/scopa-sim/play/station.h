@@ -53,6 +53,8 @@ public:
     // over in that one frame.
     void frame(double now, double step);
     bool stoppedAt(double now) { return pauses_.stoppedAt(now); }
+    // The device's frames have stood still at some time from `since` on.
+    bool stoodStillSince(double since) const { return lastStopped_ && *lastStopped_ >= since; }
     // When the device's frames next stop or start again.
     double nextPauseChangeAfter(double now) const { return pauses_.nextChangeAfter(now); }
 
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<net::FaultyLink> link_;
     std::unique_ptr<RandomPlayer> player_;
     PauseSchedule pauses_;
+    std::optional<double> lastStopped_;
     EchoTimer echo_;
 };
 
