@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -121,14 +120,6 @@ void MatchRunner::step() {
     for (Station* station : stations()) station->frame(now_, options_.step);
     for (Joiner& joiner : joiners_) joiner.update(now_);
     if (options_.server) keepPace();
-}
-
-double MatchRunner::nextScriptedChangeAt() const {
-    double next = std::numeric_limits<double>::infinity();
-    for (Station* station : stations()) next = std::min(next, station->nextPauseChangeAfter(now_));
-    for (const Joiner& joiner : joiners_) next = std::min(next, joiner.nextEventAt());
-    if (leaveDueAt_) next = std::min(next, *leaveDueAt_);
-    return next;
 }
 
 void MatchRunner::keepPace() const {

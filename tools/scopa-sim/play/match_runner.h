@@ -90,10 +90,6 @@ private:
     void step();
     void keepPace() const;
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
-    // The first time, from now, at which a scripted change falls due: a
-    // device's frames stop or start again, a joiner acts, the planned leave
-    // comes.
-    double nextScriptedChangeAt() const;
 
     void chooseNicknames();
     void startGame(const GamePlan& plan);

@@ -55,8 +55,6 @@ public:
     bool stoppedAt(double now) { return pauses_.stoppedAt(now); }
     // The device's frames have stood still at some time from `since` on.
     bool stoodStillSince(double since) const { return lastStopped_ && *lastStopped_ >= since; }
-    // When the device's frames next stop or start again.
-    double nextPauseChangeAfter(double now) const { return pauses_.nextChangeAfter(now); }
 
 private:
     std::unique_ptr<engine::Device> device_;
