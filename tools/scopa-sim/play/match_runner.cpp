@@ -18,7 +18,6 @@
 #include "rules/cards_manager.h"
 #include "rules/constant_variables.h"
 #include "rules/match_setup.h"
-#include "scoring/menu_endgame.h"
 #include "scoring/running_total.h"
 
 namespace scopa::sim {
@@ -423,6 +422,7 @@ PlayedGame MatchRunner::playGame(int number) {
         record.guest = opponent_ ? snapshot(*opponent_) : botSide(record.master);
         record.first = controllerOf(host_->device())->chiInizia ? Seat::Master : Seat::Guest;
         played.record = std::move(record);
+        played.againstAJoiner = opponent_ && opponent_ != guest_.get();
     } else if (inMatch_) {
         leave();
     }
