@@ -31,6 +31,12 @@ void Joiner::anchor(JoinWindow window, double now) {
     arrivesAt_ = now + plan_.offsetSeconds;
 }
 
+double Joiner::nextEventAt() const {
+    if (phase_ == Phase::Coming) return arrivesAt_;
+    if (phase_ == Phase::Looking && aloneSince_) return *aloneSince_ + plan_.givesUpAfter;
+    return std::numeric_limits<double>::infinity();
+}
+
 void Joiner::update(double now) {
     engine::Device& device = station_.device();
     if (phase_ == Phase::Coming && now >= arrivesAt_) {

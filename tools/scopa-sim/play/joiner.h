@@ -24,6 +24,9 @@ public:
     void anchor(JoinWindow window, double now);
     // After each frame of the run.
     void update(double now);
+    // When the script next acts by the clock; infinity while it waits for
+    // something to happen on its device.
+    double nextEventAt() const;
 
     void adopt() {
         adopted_ = true;

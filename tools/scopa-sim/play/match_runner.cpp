@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -121,6 +122,16 @@ void MatchRunner::step() {
     if (options_.server) keepPace();
 }
 
+double MatchRunner::nextScriptedChangeAt() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (Station* station : stations()) next = std::min(next, station->nextPauseChangeAfter(now_));
+    for (const Joiner& joiner : joiners_) next = std::min(next, joiner.nextEventAt());
+    for (const auto& due : {leaveDueAt_, remainingGivesUpAt_}) {
+        if (due && *due > now_) next = std::min(next, *due);
+    }
+    return next;
+}
+
 void MatchRunner::keepPace() const {
     // A real server answers in real time: game time may run faster, but only
     // by the chosen factor, or every wait would shrink to nothing.
@@ -173,6 +184,7 @@ void MatchRunner::startGame(const GamePlan& plan) {
     const bool falsetta = options_.mode == GameMode::Falsetta;
     for (std::size_t i = 0; i < joiners_.size(); ++i) joiners_[i].plan(plan.joiners[i], falsetta);
     leaveDueAt_.reset();
+    remainingGivesUpAt_.reset();
 }
 
 bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {

@@ -53,6 +53,8 @@ public:
     // over in that one frame.
     void frame(double now, double step);
     bool stoppedAt(double now) { return pauses_.stoppedAt(now); }
+    // When the device's frames next stop or start again.
+    double nextPauseChangeAfter(double now) const { return pauses_.nextChangeAfter(now); }
     // The device's frames have stood still at some time from `since` on.
     bool stoodStillSince(double since) const { return lastStopped_ && *lastStopped_ >= since; }
 
