@@ -270,7 +270,6 @@ private:
                        bool falsetta);
     // Flies a point to a player's indicator (or credits it, headless).
     void PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa);
-    engine::Coroutine AccreditaDopo(float ritardo, bool alGiocatoreLocale, int punti, bool scopa);
 
     // custom_scripts_turns.cpp
     engine::Coroutine DelayDaiCarte(bool presedatavolo, bool ultima);

@@ -13,6 +13,7 @@
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"
+#include "scoring/point_indicators.h"
 #include "table/card_properties.h"
 #include "table/position_manager.h"
 #include "table/ui_manager.h"
@@ -315,20 +316,9 @@ void CustomScripts::PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGio
         vola(ritardo, da, alGiocatoreLocale, punti, scopa);
         return;
     }
-    StartCoroutine(AccreditaDopo(ritardo, alGiocatoreLocale, punti, scopa));
-}
-
-engine::Coroutine CustomScripts::AccreditaDopo(float ritardo, bool alGiocatoreLocale, int punti, bool scopa) {
-    co_await engine::WaitSeconds{ritardo};
-    CardsManager* stato = CardsManager::Instance(device());
-    if (!stato) co_return;
-    // As the score indicator credits an arriving point: a scopa counts one
-    // whatever it carries; anything else is falsetta points.
-    if (scopa) {
-        ++(alGiocatoreLocale ? stato->ScopeMaster : stato->ScopeOpponent);
-    } else {
-        (alGiocatoreLocale ? stato->PuntiBluffMaster : stato->PuntiBluffOpponent) += punti;
-    }
+    // A table without point indicators still credits the point, when it
+    // would have arrived: one rule for every table.
+    PointIndicators::PartiAnimPunto(device(), ritardo, da, alGiocatoreLocale, punti, scopa);
 }
 
 }  // namespace scopa

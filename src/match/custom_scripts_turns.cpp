@@ -157,12 +157,14 @@ void CustomScripts::SpazzaTavolo(bool versoPilaLocale) {
     std::vector<CardId> spazzate;
     while (!stato.CarteTavolo.empty()) {
         const CardId c = stato.CarteTavolo.front();
+        // Off the table before its move begins: the move refreshes the
+        // remaining-cards counter, which must not see the card twice.
+        stato.CarteTavolo.erase(stato.CarteTavolo.begin());
         spazzate.push_back(c);
         mucchio.push_back(c);
         CardProperties& oggetto = carta(c);
         oggetto.SetDesination(pila, 0.0f, false, SuonoCarta::Tavolo);
         oggetto.SetOrientation(FacciaSottoWin, 0.0f);
-        stato.CarteTavolo.erase(stato.CarteTavolo.begin());
     }
     // The record is the local player's exactly when the cards came here.
     AggiungiMossa(device(), idMossa::LastMove, versoPilaLocale == IsMasterClient(), false, std::move(spazzate),

@@ -22,7 +22,7 @@ constexpr const char* kMioComunicatore = "MioComunicatore";
 
 enum CodiceRicerca : int { PerRivincita = 1, PerTocco = 2, PerMossaForzata = 3 };
 
-void mostra(const engine::Ref<RadialFill>& immagine, bool visibile) {
+void mostra(const engine::Ref<engine::ui::Image>& immagine, bool visibile) {
     if (immagine) immagine->gameObject().setActive(visibile);
 }
 
