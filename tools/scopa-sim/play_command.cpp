@@ -179,6 +179,7 @@ int run(const Arguments& arguments, std::ostream& out) {
         reportGame(game, played, faults);
         if (played.failure) summary.addFailure(game, *played.failure);
         if (played.leftAsPlanned) ++summary.left;
+        if (played.againstAJoiner) ++summary.joinerGames;
         if (!played.record) continue;
         summary.addFinished(*played.record, played.forcedMoves);
         if (!faults.empty()) ++summary.desyncs;

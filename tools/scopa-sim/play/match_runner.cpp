@@ -19,7 +19,6 @@
 #include "rules/cards_manager.h"
 #include "rules/constant_variables.h"
 #include "rules/match_setup.h"
-#include "scoring/menu_endgame.h"
 #include "scoring/running_total.h"
 
 namespace scopa::sim {
@@ -127,7 +126,9 @@ double MatchRunner::nextScriptedChangeAt() const {
     double next = std::numeric_limits<double>::infinity();
     for (Station* station : stations()) next = std::min(next, station->nextPauseChangeAfter(now_));
     for (const Joiner& joiner : joiners_) next = std::min(next, joiner.nextEventAt());
-    if (leaveDueAt_) next = std::min(next, *leaveDueAt_);
+    for (const auto& due : {leaveDueAt_, remainingGivesUpAt_}) {
+        if (due && *due > now_) next = std::min(next, *due);
+    }
     return next;
 }
 
@@ -183,6 +184,7 @@ void MatchRunner::startGame(const GamePlan& plan) {
     const bool falsetta = options_.mode == GameMode::Falsetta;
     for (std::size_t i = 0; i < joiners_.size(); ++i) joiners_[i].plan(plan.joiners[i], falsetta);
     leaveDueAt_.reset();
+    remainingGivesUpAt_.reset();
 }
 
 bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
@@ -190,7 +192,9 @@ bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
     // so that runners never mix; random rooms take turns to meet instead.
     const bool asFriends = plan.asFriends && !againstBot();
     std::unique_lock<std::mutex> meeting;
-    if (options_.meetingLock && !asFriends) meeting = std::unique_lock<std::mutex>(*options_.meetingLock);
+    if (options_.server && options_.meetingLock && !asFriends) {
+        meeting = std::unique_lock<std::mutex>(*options_.meetingLock);
+    }
     std::vector<Station*> players{host_.get()};
     if (guest_) players.push_back(guest_.get());
     for (Station* station : players) {
@@ -394,18 +398,26 @@ PlayedGame MatchRunner::playGame(int number) {
 
     // The last game's table is still there when it ended at its results with
     // the planned opponent.
+    std::vector<Station*> players{host_.get()};
+    if (guest_) players.push_back(guest_.get());
     const bool planned = inMatch_ && ((opponent_ == nullptr) == againstBot());
     const bool rematched = planned && plan.rematch && rematch();
     if (!rematched) {
         if (inMatch_) leave();
-        bool met = false;
-        // A busy server can make a meeting fail now and then; try it afresh.
-        for (int attempt = 0; !met && attempt < (options_.server ? kMeetingAttempts : 1); ++attempt) {
+        // A busy server can make a meeting fail now and then, and so can a
+        // player whose frames stood still for the five seconds after which
+        // the bot takes the seat it was coming for: try it afresh then.
+        for (int attempt = 1;; ++attempt) {
+            const double began = now_;
             GameOutcome attemptOutcome;
-            met = meet(plan, attemptOutcome);
-            if (!met) {
-                leave();
-                if (attempt + 1 == (options_.server ? kMeetingAttempts : 1)) outcome = attemptOutcome;
+            if (meet(plan, attemptOutcome)) break;
+            leave();
+            const bool excused = options_.server || std::any_of(players.begin(), players.end(), [&](Station* s) {
+                                     return s->stoodStillSince(began);
+                                 });
+            if (!excused || attempt == kMeetingAttempts) {
+                outcome = attemptOutcome;
+                break;
             }
         }
     }
@@ -422,6 +434,7 @@ PlayedGame MatchRunner::playGame(int number) {
         record.guest = opponent_ ? snapshot(*opponent_) : botSide(record.master);
         record.first = controllerOf(host_->device())->chiInizia ? Seat::Master : Seat::Guest;
         played.record = std::move(record);
+        played.againstAJoiner = opponent_ && opponent_ != guest_.get();
     } else if (inMatch_) {
         leave();
     }

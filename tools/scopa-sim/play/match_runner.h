@@ -90,9 +90,10 @@ private:
     void step();
     void keepPace() const;
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
-    // The first time, from now, at which a scripted change falls due: a
+    // The first time from now at which a scripted change falls due: a
     // device's frames stop or start again, a joiner acts, the planned leave
-    // comes.
+    // comes. Frames in between change none of these, so a run that steps
+    // from one deadline to the next must not step past this one.
     double nextScriptedChangeAt() const;
 
     void chooseNicknames();
@@ -137,6 +138,8 @@ private:
     // When the planned leave of the game in play falls due; set once its
     // moment is known.
     std::optional<double> leaveDueAt_;
+    // When the player left behind by the leave gives up, if it does.
+    std::optional<double> remainingGivesUpAt_;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
 };
 
