@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// What the game runs on. Some behaviour differs by platform (how packaged
+// files are read, for one); the desktop is the only one built here, and
+// tests name the others to exercise their paths.
+enum class Platform { Desktop, Android, IOS };
+
 struct FactsOptions {
     // Pins the language, for tests and for a simulator that must not depend on
     // the machine it runs on; unset means the environment's locale.
@@ -17,6 +22,7 @@ struct FactsOptions {
     std::string installerName{};
     // The program handed a URL to open; tests replace it so no browser starts.
     std::string urlOpener = "xdg-open";
+    Platform platform = Platform::Desktop;
 };
 
 // What one device knows about itself and the few things it asks of the
@@ -30,6 +36,7 @@ public:
     SystemLanguage systemLanguage() const { return language_; }
     const std::string& applicationVersion() const { return version_; }
     const std::string& installerName() const { return options_.installerName; }
+    Platform platform() const { return options_.platform; }
 
     // Tests switch the network off to drive the game's offline paths.
     bool isNetworkReachable() const { return networkReachable_; }

@@ -112,7 +112,9 @@ public:
 
     // State of the game in progress.
     bool callready = false;  // a ready announcement goes out next frame
-    StatoGioco statoGioco = StatoGioco::SceltaCarta;
+    // Until a turn message gives this device the turn, the turn is not its
+    // own: a hand heard before that message must not be played yet.
+    StatoGioco statoGioco = StatoGioco::TurnoAvversario;
     FaseFalsetta StatoFalsetta = FaseFalsetta::Normale;
     FalsettaPendente CalledBluff = FalsettaPendente::Nessuna;
     std::vector<CardId> CombinazioneSelezioneInCorso;  // table cards tapped so far, in tap order
@@ -251,10 +253,18 @@ private:
     void InviaRicevi3Carte();
 
     // custom_scripts_play.cpp
-    // `spazzata`: the move emptied the table before the last play of the
-    // game, which makes it a scopa once the cards have settled.
-    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta, CardId cartagiocata,
-                                            bool mossaLocale);
+    // What a move carried out here leaves to the sequences after it, decided
+    // from the table as the move left it: by the time they run, a device
+    // whose frames stalled may already have carried out the next move too.
+    struct DopoLaMossa {
+        bool presa = false;     // it captured
+        bool spazzata = false;  // it emptied the table before the last play: a scopa
+        bool ultima = false;    // it was the last play of the game
+        bool falsetta = false;
+        CardId giocata = 0;
+        bool locale = false;  // the local player made it
+    };
+    engine::Coroutine ControllaSeAltreCarte(DopoLaMossa mossa);
     void EseguiPresa(const std::vector<CardId>& presa, CardId giocata, bool mossaLocale, bool falsetta);
     void RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata, bool IsMasterMakingMove,
                        bool falsetta);
@@ -262,7 +272,7 @@ private:
     void PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa);
 
     // custom_scripts_turns.cpp
-    engine::Coroutine DelayDaiCarte(bool presedatavolo);
+    engine::Coroutine DelayDaiCarte(bool presedatavolo, bool ultima);
     engine::Coroutine DelayAzioniNextTurn(bool presedatavolo);
     engine::Coroutine ControlloAzioniEndGame();
     engine::Coroutine MiniDelayEndGame();
@@ -278,7 +288,17 @@ private:
     // custom_scripts_falsetta.cpp
     // The claim's own rules for a table card just chosen.
     void SceltaClaim();
-    engine::Coroutine DelayRiceviOk(bool fiducia, bool deciderIsMaster);
+    engine::Coroutine DelayRiceviOk(int numero);
+    // The resolution `numero` is still the one under way.
+    bool RisoluzioneInCorso(int numero) const;
+    // The decision's outcome: its record, the result message, the card
+    // turned over and the points flying.
+    void ApplicaEsito();
+    // A move arrived before the resolution under way had finished (this
+    // device's frames had fallen behind): its effects on the table come
+    // first, at once, so that the move finds the table as the other device
+    // left it.
+    void CompletaRisoluzione();
     void RiportaSulTavolo(const std::vector<CardId>& coinvolte);
     // One falsetta point per card, flying from where each card lies.
     void CreaSegnaPuntiBuff(const std::vector<CardId>& carte, bool alGiocatoreLocale);
@@ -323,14 +343,26 @@ private:
     bool layerIsMaster_ = false;
     // This device has sent its decision on the pending falsetta.
     bool decisioneInviata_ = false;
-    // The last move's scopa check has run, so a reserved scopa is booked by
-    // the time its falsetta is resolved.
+    // The last move's scopa check has run: its cards have settled.
     bool scopaControllata_ = false;
     // The turn in which the last falsetta was laid; its decision is recorded under it.
     int turnoFalsetta_ = 0;
-    // From the accepted decision until the table is released: the end of the
-    // game waits for it, so that cards coming back count in the sweep.
-    bool risoluzioneInCorso_ = false;
+    // A decided falsetta from the accepted decision until the table is
+    // released: what its resolution needs, fixed when the decision arrives,
+    // and how far it has got. The end of the game waits for it, so that
+    // cards coming back count in the sweep; a move arriving meanwhile
+    // completes it first.
+    struct Risoluzione {
+        int numero = 0;
+        bool fiducia = false;
+        bool deciderIsMaster = false;
+        std::vector<CardId> coinvolte;  // the played card, then the claim
+        int turno = 0;
+        bool esitoApplicato = false;
+        bool carteTornate = false;
+    };
+    std::optional<Risoluzione> risoluzione_;
+    int risoluzioniAvviate_ = 0;
 };
 
 }  // namespace scopa

@@ -29,7 +29,7 @@ bool CustomScripts::UltimaGiocata() const {
            stato.CarteMazzoRimanenti.size() <= kMazzoFinito && carteViste == kCarteNelMazzo;
 }
 
-engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
+engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo, bool ultima) {
     try {
         co_await engine::WaitSeconds{1.0};
         CardProperties::NessunaCartaInMovimento(device());
@@ -37,7 +37,7 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
                                                    : SecondiControlloRiordineCarteSenzaCartePrese};
         co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
         ControllaRiordineCarte();
-        if (!UltimaGiocata()) {
+        if (!ultima) {
             StartCoroutine(DelayAzioniNextTurn(presedatavolo));
             co_return;
         }
@@ -45,7 +45,7 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
         // caught one brings its cards back to the table, and the sweep must
         // find them there.
         co_await engine::WaitWhile{
-            [this] { return CalledBluff != FalsettaPendente::Nessuna || risoluzioneInCorso_; }};
+            [this] { return CalledBluff != FalsettaPendente::Nessuna || risoluzione_.has_value(); }};
         co_await engine::WaitSeconds{1.0};
         StartCoroutine(ControlloAzioniEndGame());
     } catch (const std::exception& e) {
@@ -90,6 +90,15 @@ void CustomScripts::MasterChangeTurn() {
 }
 
 void CustomScripts::ChangeTurn(bool ismasterTurn) {
+    // The master gives the next turn once it has resolved the last
+    // falsetta; a device still resolving it has fallen behind, and catches
+    // up before the turn begins.
+    try {
+        CompletaRisoluzione();
+    } catch (const std::exception& e) {
+        Abbandona("errore ChangeTurn", std::string("the last falsetta's resolution: ") + e.what());
+        return;
+    }
     ++statics(device()).TurnoNumero;
     turnoDelMaster_ = ismasterTurn;
     mossaDelTurnoRelayata_ = false;

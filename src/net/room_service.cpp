@@ -1,6 +1,9 @@
 #include "net/room_service.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <random>
 
@@ -27,7 +30,8 @@ bool isSessionKey(std::string_view text) {
 }  // namespace
 
 RoomService::RoomService(EventSink& sink, engine::Log& log, ServiceLimits limits)
-    : sink_(sink), log_(log), refusals_(log, "lines about refused requests"), limits_(limits) {}
+    : sink_(sink), log_(log), refusals_(log, "lines about refused requests"),
+      roomLines_(log, "lines about rooms made, left or taken over", 50.0, 200), limits_(limits) {}
 
 RoomService::~RoomService() = default;
 
@@ -84,11 +88,17 @@ void RoomService::advance(std::int64_t nowMs) {
 
 std::string RoomService::freshSessionKey() {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::random_device random;
+    // The system's generator, fit for secrets: one call for the whole key.
+    std::array<unsigned char, kSessionKeyBytes> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        std::random_device fallback;
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(fallback());
+    }
     std::string key;
-    while (key.size() < 2 * kSessionKeyBytes) {
-        const unsigned bits = random();
-        for (int shift = 0; shift < 32 && key.size() < 2 * kSessionKeyBytes; shift += 4) key += kHex[(bits >> shift) & 0xf];
+    key.reserve(2 * kSessionKeyBytes);
+    for (const unsigned char byte : bytes) {
+        key += kHex[byte >> 4];
+        key += kHex[byte & 0xf];
     }
     return key;
 }
@@ -109,8 +119,8 @@ void RoomService::connect(ConnectionId connection, ConnectRequest request, std::
         } else if (const Session& old = *connections_[live->second].session;
                    old.versionTag == session.versionTag && old.userKey == session.userKey) {
             const ConnectionId superseded = live->second;
-            log_.info("connection " + std::to_string(connection) + " takes over the session of connection " +
-                      std::to_string(superseded));
+            roomLines_.info("connection " + std::to_string(connection) + " takes over the session of connection " +
+                            std::to_string(superseded));
             endSession(superseded, nowMs, /*seatKept=*/true);
             connections_[superseded] = Connection{};
             sink_.close(superseded);
@@ -158,7 +168,7 @@ void RoomService::reindex(Room& room) {
         }
         return;
     }
-    log_.info("room " + loggable(room.name()) + " is empty and removed");
+    roomLines_.info("room " + loggable(room.name()) + " is empty and removed");
     w.takingRandomJoins.erase(room.serial());
     w.roomsByName.erase(room.name());
     if (auto count = roomsByOrigin_.find(room.origin()); count != roomsByOrigin_.end() && --count->second <= 0) {
@@ -225,7 +235,7 @@ void RoomService::on(ConnectionId connection, Session& session, CreateRoomReques
     rooms_.emplace(serial, std::move(made));
     world(session.versionTag).roomsByName.emplace(name, &room);
     ++roomsByOrigin_[origin];
-    log_.info("room " + loggable(name) + " created for " + loggable(session.versionTag));
+    roomLines_.info("room " + loggable(name) + " created for " + loggable(session.versionTag));
     seat(connection, session, room);
 }
 
@@ -239,8 +249,8 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
     }
     // A held seat is its owner's whatever the room's flags now say.
     if (const int actor = room->reclaim(connection, session.userId, session.sessionKey); actor != kNoActor) {
-        log_.info("connection " + std::to_string(connection) + " took back its seat in room " + loggable(room->name()) +
-                  " as actor " + std::to_string(actor));
+        roomLines_.info("connection " + std::to_string(connection) + " took back its seat in room " +
+                        loggable(room->name()) + " as actor " + std::to_string(actor));
         session.room = room;
         session.actor = actor;
         reindex(*room);

@@ -61,7 +61,10 @@ public:
     // Frees the seats whose time-to-live has run out.
     void advance(std::int64_t nowMs);
     // Tells the count of refusal lines left out of the log, if any.
-    void flushLog() { refusals_.flush(); }
+    void flushLog() {
+        refusals_.flush();
+        roomLines_.flush();
+    }
 
     std::size_t roomCount() const { return rooms_.size(); }
 
@@ -125,6 +128,8 @@ private:
     EventSink& sink_;
     engine::Log& log_;
     RateLimitedLog refusals_;
+    // Any client can make and leave rooms at will, so these lines are bounded too.
+    RateLimitedLog roomLines_;
     ServiceLimits limits_;
     std::vector<Connection> connections_;  // by connection number
     std::unordered_map<std::string, World> worlds_;

@@ -165,6 +165,59 @@ TEST_F(Falsetta, ADecisionHeardWithTheNextTurnIsRecordedUnderTheFalsettasTurn) {
     EXPECT_EQ(decisione(guest), turnoFalsetta);
 }
 
+// A guest whose frames stop after laying a falsetta hears, in one frame, the
+// challenge that catches it, the next turn and the master's capture of a
+// card that the caught falsetta put back on the table. The resolution must
+// have put it back there first, or the guest keeps a card the master took.
+TEST_F(Falsetta, AMoveHeardWithTheDecisionBeforeItIsCarriedOutOnTheTableTheResolutionLeft) {
+    // 22 is a two, 21 and 11 aces: the guest's 22 claiming the ace 21 is false.
+    prepara({11, 9}, {21, 15}, {22, 38});
+    master.cs().view()->RPC("ChangeTurn", RpcTarget::All, false);
+    ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
+    calaFalsetta(guest, 22, {21});
+
+    for (int frame = 0; frame < 64 * 10 && !decisioneAttesaSu(master); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(decisioneAttesaSu(master));
+    master.table.falsetta->SetConfirmCards(false);
+    for (int frame = 0; frame < 64 * 30 && !master.sceltaAperta(); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(master.sceltaAperta());
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{15, 22, 21}));
+    master.cs().SelezionataCarta(11);
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{15, 22}));
+    match.seconds(6.0);
+
+    EXPECT_EQ(guest.stato().CarteTavolo, master.stato().CarteTavolo);
+    EXPECT_EQ(guest.stato().VinteCarteMaster, master.stato().VinteCarteOpponent);
+    EXPECT_EQ(guest.stato().VinteCarteOpponent, master.stato().VinteCarteMaster);
+    EXPECT_EQ(guest.stato().PuntiBluffOpponent, master.stato().PuntiBluffMaster);
+    EXPECT_EQ(guest.stato().PuntiBluffOpponent, 2);
+    EXPECT_EQ(contaRecord(guest, idMossa::ConfermaNegativa), 1);
+    EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
+}
+
+// The same with the turn alone: the guest turns over the master's false
+// falsetta and then stands still while the master resolves it and gives the
+// guest the turn. When the guest's turn begins, the cards must be back on
+// its table, as they are on the master's, for it to play on.
+TEST_F(Falsetta, ATurnHeardBeforeTheResolutionEndsBeginsOnTheTableTheResolutionLeft) {
+    prepara({22, 9}, {21, 15}, {11, 38});
+    calaFalsetta(master, 22, {21});
+    ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));
+    guest.table.falsetta->SetConfirmCards(false);
+    const int turnoFalsetta = master.turno();
+    for (int frame = 0; frame < 64 * 30 && master.turno() == turnoFalsetta; ++frame) master.device.step(kFrame);
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{15, 22, 21}));
+
+    // One frame covers the whole stop, as after a minimised window.
+    guest.device.step(master.device.time().time - guest.device.time().time);
+    ASSERT_EQ(guest.turno(), master.turno());
+    EXPECT_EQ(guest.stato().CarteTavolo, master.stato().CarteTavolo);
+    match.seconds(3.0);
+    EXPECT_EQ(guest.stato().CarteTavolo, master.stato().CarteTavolo);
+    EXPECT_EQ(guest.stato().VinteCarteOpponent, master.stato().VinteCarteMaster);
+    EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
+}
+
 TEST_F(Falsetta, AClaimPassingTenIsClearedAtTheCardThatPassesIt) {
     prepara({kCinque, 9}, {5, 8, 3}, {19, 29});
     master.table.falsetta->SwithchFalsetta();

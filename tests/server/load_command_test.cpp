@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +27,24 @@ TEST(LoadCommand, PairsEveryConnectionAndCountsEachCallOnceDeliveredInOrder) {
     EXPECT_EQ(report["errors"], 0);
     EXPECT_GT(report["relay_ms"]["p50"].get<double>(), 0.0);
     EXPECT_LE(report["relay_ms"]["p50"].get<double>(), report["relay_ms"]["max"].get<double>());
+}
+
+TEST(LoadCommand, SeveralGeneratorsShareTheRoomsAndAStormOfJoinsIsTimedWhileTheyPlay) {
+    RunningServer server;
+    const std::string address = "127.0.0.1:" + std::to_string(server.endpoint.port());
+    ChildProcess load(SCOPA_SIM_PATH, {"load", "--server", address, "--rooms", "6", "--seconds", "2", "--rate", "5",
+                                       "--generators", "3", "--storm", "4", "--server-pid", std::to_string(::getpid())});
+    const std::string line = load.readLine(30'000ms);
+    EXPECT_EQ(load.waitForExit(30'000ms), 0) << line;
+    const auto report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["generators"], 3);
+    EXPECT_EQ(report["connections"], 12);
+    EXPECT_EQ(report["delivered"], report["calls"]);
+    EXPECT_EQ(report["storm"]["rooms"], 4);
+    EXPECT_EQ(report["storm"]["joins"], 8);
+    EXPECT_GT(report["storm"]["join_ms"]["max"].get<double>(), 0.0);
+    EXPECT_GT(report["server"]["rss_kib"].get<long>(), 0);
+    EXPECT_GE(report["server"]["cpu_seconds"].get<double>(), 0.0);
 }
 
 TEST(LoadCommand, AServerThatIsNotThereIsAnErrorAndExitStatus1) {

@@ -1,10 +1,10 @@
-#include "backgrounds.h"
+#include "card-art/backgrounds.h"
 
 #include <array>
 #include <cassert>
 #include <cstdint>
 
-#include "canvas.h"
+#include "card-art/canvas.h"
 
 namespace card_art {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr int kBackdropWidth = 960;
 constexpr int kBackdropHeight = 540;
 constexpr int kFeltWidth = 1024;
-constexpr int kFeltHeight = 576;
+constexpr int kFeltHeight = 720;
 
 struct TableColours {
     Rgb felt;
@@ -47,7 +47,8 @@ void radialShade(cairo_t* cr, int width, int height, Rgb centre, Rgb edge) {
 void grain(engine::Image& image, int strength, std::uint32_t seed) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ seed;
+            std::uint32_t h =
+                static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ seed;
             h ^= h >> 13;
             h *= 0x5bd1e995u;
             h ^= h >> 15;
@@ -79,11 +80,7 @@ engine::Image paintBackdrop(int index) {
     cairo_stroke(cr);
     for (int y = 18; y < kBackdropHeight; y += 72) {
         for (int x = (y / 72 % 2) * 60; x < kBackdropWidth; x += 120) {
-            cairo_move_to(cr, x, y - 10);
-            cairo_line_to(cr, x + 7, y);
-            cairo_line_to(cr, x, y + 10);
-            cairo_line_to(cr, x - 7, y);
-            cairo_close_path(cr);
+            lozenge(cr, x, y, 7, 10);
         }
     }
     setColour(cr, c.trim, 0.12);

@@ -5,14 +5,15 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include "backgrounds.h"
-#include "card_face.h"
+#include "card-art/backgrounds.h"
+#include "card-art/card_face.h"
+#include "common/output_folder.h"
 #include "decks/deck_files.h"
 #include "decks/table_backgrounds.h"
 #include "engine/png.h"
@@ -40,14 +41,17 @@ bool paintAll(const std::filesystem::path& out, int& written) {
     for (int deck = 0; deck < deck_files::kMazziIncorporati; ++deck) {
         const std::filesystem::path folder = out / deck_files::cartella(deck);
         for (int index = 0; index < deck_files::kFacce; ++index) {
-            if (!write(folder / deck_files::fronte(deck, index), card_art::paintFace(deck, index), written)) return false;
+            const engine::Image face = card_art::paintFace(deck, index);
+            if (!write(folder / deck_files::fronte(deck, index), face, written)) return false;
         }
         if (!write(folder / deck_files::retro(deck), card_art::paintBack(deck), written)) return false;
     }
     const std::filesystem::path backgrounds = out / table_backgrounds::kCartella;
     for (int index = 0; index < table_backgrounds::kSfondi; ++index) {
-        if (!write(backgrounds / table_backgrounds::sfondo(index), card_art::paintBackdrop(index), written)) return false;
-        if (!write(backgrounds / table_backgrounds::tappeto(index), card_art::paintFelt(index), written)) return false;
+        const engine::Image backdrop = card_art::paintBackdrop(index);
+        const engine::Image felt = card_art::paintFelt(index);
+        if (!write(backgrounds / table_backgrounds::sfondo(index), backdrop, written)) return false;
+        if (!write(backgrounds / table_backgrounds::tappeto(index), felt, written)) return false;
     }
     return true;
 }
@@ -55,24 +59,10 @@ bool paintAll(const std::filesystem::path& out, int& written) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--help" || word == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (word == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else {
-            std::cerr << "card-art: unexpected argument '" << word << "'\n" << kUsage;
-            return 2;
-        }
-    }
-    if (out.empty()) {
-        std::cerr << "card-art: --out DIR is required\n" << kUsage;
-        return 2;
-    }
+    int status = 0;
+    const std::optional<std::filesystem::path> folder = asset_tools::outputFolder(argc, argv, "card-art", kUsage, status);
+    if (!folder) return status;
+    const std::filesystem::path& out = *folder;
     const auto start = std::chrono::steady_clock::now();
     int written = 0;
     const bool ok = paintAll(out, written);

@@ -32,5 +32,6 @@ const Command& scoreCommand();
 const Command& playCommand();
 const Command& botOptionsCommand();
 const Command& loadCommand();
+const Command& servicesLoadCommand();
 
 }  // namespace scopa::sim

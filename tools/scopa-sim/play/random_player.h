@@ -36,6 +36,8 @@ public:
     // Looks at the table after each frame of the device and taps when a
     // planned action is due.
     void act();
+    // Draws afresh from `seed` from now on, for runs that seed each game.
+    void reseed(std::uint64_t seed) { random_.reseed(seed); }
 
     // Moves the turn clock played for this player so far.
     int forcedMoves() const { return forcedMoves_; }
