@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/idle.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -52,7 +54,29 @@ void CoroutineScheduler::setWait(detail::Routine& routine, detail::WaitKind kind
     if (kind == detail::WaitKind::EndOfFrame && inEndOfFrame_) routine.waitFrame = time_.frameCount + 1;
 }
 
-bool CoroutineScheduler::isDue(const detail::Routine& r, bool endOfFrame) const {
+void CoroutineScheduler::setCountdown(detail::Routine& routine, std::coroutine_handle<> leaf, float& seconds,
+                                      float until) {
+    setWait(routine, detail::WaitKind::Countdown, leaf);
+    routine.countdown = &seconds;
+    routine.countdownMark = until;
+    // Two moves scheduled on one card share its countdown and run it down
+    // twice as fast. The count is kept high when a waiter leaves, which only
+    // makes the end look nearer than it is.
+    routine.countdownWaiters = 1;
+    for (const auto& other : routines_) {
+        if (other.get() == &routine || !other->root || other->wait != detail::WaitKind::Countdown ||
+            other->countdown != &seconds)
+            continue;
+        ++other->countdownWaiters;
+        ++routine.countdownWaiters;
+    }
+}
+
+bool CoroutineScheduler::conditionHolds(const detail::Routine& r) const {
+    return r.wait == detail::WaitKind::Until ? r.predicate() : !r.predicate();
+}
+
+bool CoroutineScheduler::isDue(detail::Routine& r, bool endOfFrame) {
     using detail::WaitKind;
     if (r.finished || r.running > 0) return false;
     if (endOfFrame) return r.wait == WaitKind::EndOfFrame && time_.frameCount >= r.waitFrame;
@@ -60,8 +84,11 @@ bool CoroutineScheduler::isDue(const detail::Routine& r, bool endOfFrame) const 
     switch (r.wait) {
         case WaitKind::Seconds: return time_.time - r.waitStart + kTimeTolerance >= r.waitSeconds;
         case WaitKind::NextFrame: return true;
-        case WaitKind::Until: return r.predicate();
-        case WaitKind::While: return !r.predicate();
+        case WaitKind::Until:
+        case WaitKind::While: return conditionHolds(r);
+        case WaitKind::Countdown:
+            *r.countdown -= static_cast<float>(time_.deltaTime);
+            return *r.countdown <= r.countdownMark;
         case WaitKind::Running:
         case WaitKind::EndOfFrame: return false;
     }
@@ -71,6 +98,7 @@ bool CoroutineScheduler::isDue(const detail::Routine& r, bool endOfFrame) const 
 void CoroutineScheduler::run(detail::Routine& routine) {
     routine.wait = detail::WaitKind::Running;
     routine.predicate = nullptr;
+    routine.countdown = nullptr;
     ++routine.running;
     routine.leaf.resume();
     --routine.running;
@@ -133,6 +161,51 @@ void CoroutineScheduler::sweep(bool endOfFrame) {
         if (routine.root && isDue(routine, endOfFrame)) run(routine);
     }
     inEndOfFrame_ = false;
+}
+
+double CoroutineScheduler::idleUntil(double frameStep) const {
+    using detail::WaitKind;
+    double until = kNoWork;
+    for (const auto& routine : routines_) {
+        const detail::Routine& r = *routine;
+        if (!r.root || r.finished) continue;
+        switch (r.wait) {
+            case WaitKind::Seconds:
+                until = std::min(until, r.waitStart + r.waitSeconds - kTimeTolerance);
+                break;
+            case WaitKind::Countdown:
+                until = std::min(until, countDownReachesAt(time_.time, *r.countdown, r.countdownMark, frameStep,
+                                                           r.countdownWaiters));
+                break;
+            case WaitKind::Until:
+            case WaitKind::While:
+                if (conditionHolds(r)) return kNextFrame;
+                break;
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame:
+            case WaitKind::Running: return kNextFrame;
+        }
+    }
+    return until;
+}
+
+void CoroutineScheduler::skipFrames(int frames, double frameStep) {
+    using detail::WaitKind;
+    for (const auto& routine : routines_) {
+        detail::Routine& r = *routine;
+        if (!r.root || r.finished) continue;
+        if (r.wait == WaitKind::Countdown) *r.countdown = countDown(*r.countdown, frames, frameStep);
+    }
+    // No condition held when the frames were skipped, or none would have been.
+    for (const auto& routine : routines_) {
+        const detail::Routine& r = *routine;
+        if (!r.root || r.finished || (r.wait != WaitKind::Until && r.wait != WaitKind::While)) continue;
+        if (conditionHolds(r)) {
+            log_.error("a timed sequence of '" + r.owner->gameObject().name() +
+                       "' waits on a condition that changed while idle frames were skipped: a condition must "
+                       "not read the clock (wait with WaitSeconds or WaitCountdown for that)");
+        }
+    }
 }
 
 void CoroutineScheduler::resumeAfterUpdates() { sweep(false); }

@@ -54,6 +54,16 @@ void RoomService::advance(std::int64_t nowMs) {
     removeEmptyRooms();
 }
 
+std::optional<std::int64_t> RoomService::nextSeatExpiryMs() const {
+    std::optional<std::int64_t> soonest;
+    for (const auto& room : rooms_) {
+        for (const Room::Seat& seat : room->seats()) {
+            if (!seat.active && (!soonest || seat.leavesAtMs < *soonest)) soonest = seat.leavesAtMs;
+        }
+    }
+    return soonest;
+}
+
 void RoomService::removeEmptyRooms() {
     std::erase_if(rooms_, [this](const std::unique_ptr<Room>& room) {
         if (!room->isEmpty()) return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     void connectionLost(ConnectionId connection, std::int64_t nowMs);
     // Frees the seats whose time-to-live has run out.
     void advance(std::int64_t nowMs);
+    // When advance() next has a seat to free, if any seat is held.
+    std::optional<std::int64_t> nextSeatExpiryMs() const;
 
     std::size_t roomCount() const { return rooms_.size(); }
 
