@@ -1,6 +1,7 @@
 #include "online/auto_start_ia.h"
 
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "online/close_room_and_start_ia.h"
 #include "rules/match_setup.h"
 
@@ -13,8 +14,19 @@ constexpr float kSecondiPrimaDelBot = 5.0f;
 
 void AutoStartIA::Start() { TempoDelayAvviaIA = kSecondiPrimaDelBot; }
 
+bool AutoStartIA::attende() const { return device().statics<MatchSetup>().PlayFriendState == 0; }
+
+double AutoStartIA::updateIdleUntil(double frameStep) const {
+    if (!attende() || chiamato) return engine::kNoWork;
+    return engine::countUpReachesAt(time().time, count, TempoDelayAvviaIA, frameStep);
+}
+
+void AutoStartIA::skipUpdates(int frames, double frameStep) {
+    if (attende()) count = engine::countUp(count, frames, frameStep);
+}
+
 void AutoStartIA::Update() {
-    if (device().statics<MatchSetup>().PlayFriendState != 0) return;
+    if (!attende()) return;
     count += static_cast<float>(time().deltaTime);
     if (count >= TempoDelayAvviaIA && !chiamato) {
         chiamato = true;

@@ -17,6 +17,12 @@ public:
 
     void Start() override;
     void Update() override;
+    double updateIdleUntil(double frameStep) const override;
+    void skipUpdates(int frames, double frameStep) override;
+
+private:
+    // Only a random room brings the bot.
+    bool attende() const;
 };
 
 }  // namespace scopa

@@ -19,7 +19,7 @@ constexpr std::array kFlags = {
     FlagSpec{"--mode"},  FlagSpec{"--opponent"}, FlagSpec{"--games"},   FlagSpec{"--seed"},
     FlagSpec{"--idle"},  FlagSpec{"--json", FlagKind::Switch}, FlagSpec{"--per-game", FlagKind::Switch},
     FlagSpec{"--verbose", FlagKind::Switch}, FlagSpec{"--server"}, FlagSpec{"--concurrency"},
-    FlagSpec{"--time-scale"}, FlagSpec{"--pairing"},
+    FlagSpec{"--time-scale"}, FlagSpec{"--pairing"}, FlagSpec{"--clock"},
 };
 
 constexpr std::string_view kHelp =
@@ -27,7 +27,7 @@ constexpr std::string_view kHelp =
     "                      [--seed S]\n"
     "                      [--idle P] [--json] [--per-game] [--verbose]\n"
     "                      [--server HOST:PORT] [--concurrency C] [--time-scale X]\n"
-    "                      [--pairing friend|random]\n"
+    "                      [--pairing friend|random] [--clock skip|every-frame|check]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
     "over the embedded room service, on a virtual clock. Each side is a seeded\n"
@@ -64,6 +64,12 @@ constexpr std::string_view kHelp =
     "                     device waits long enough to get the bot; random:\n"
     "                     through random rooms, one pair meeting at a time,\n"
     "                     and each game's two devices checked to share a room\n"
+    "  --clock C          on the embedded service, skip: game time steps from\n"
+    "                     one frame where something is due to the next (the\n"
+    "                     default); every-frame: every frame runs (the same\n"
+    "                     games, slower); check: skip, and play every game a\n"
+    "                     second time frame by frame beside it, reporting as\n"
+    "                     an error the first frame where the two disagree\n"
     "\n"
     "Over a server the JSON also gives echo_ms: wall time from a device\n"
     "sending a move to the master until the relayed move comes back to it.\n"
@@ -97,6 +103,14 @@ bool secondChoice(const Arguments& arguments, std::string_view flag, std::string
                      "', got '" + std::string(arguments.text(flag)) + "'");
 }
 
+ClockMode clockOf(const Arguments& arguments) {
+    if (!arguments.has("--clock") || arguments.text("--clock") == "skip") return ClockMode::SkipIdleFrames;
+    if (arguments.text("--clock") == "every-frame") return ClockMode::EveryFrame;
+    if (arguments.text("--clock") == "check") return ClockMode::Checked;
+    throw UsageError("--clock: expected 'skip', 'every-frame' or 'check', got '" +
+                     std::string(arguments.text("--clock")) + "'");
+}
+
 int run(const Arguments& arguments, std::ostream& out) {
     const GameMode mode = secondChoice(arguments, "--mode", "classic", "falsetta") ? GameMode::Falsetta : GameMode::Classic;
     const Opponent opponent = secondChoice(arguments, "--opponent", "online", "bot") ? Opponent::Bot : Opponent::Online;
@@ -110,6 +124,7 @@ int run(const Arguments& arguments, std::ostream& out) {
     options.server = serverOf(arguments);
     options.timeScale = parseReal(arguments, "--time-scale", 10.0, 0.1, 1000.0);
     options.pairing = secondChoice(arguments, "--pairing", "friend", "random") ? Pairing::Random : Pairing::Friend;
+    options.clock = clockOf(arguments);
     const int concurrency = arguments.integer("--concurrency", 1, 1, 1000);
     if (arguments.has("--verbose")) options.stderrLevel = engine::LogLevel::Info;
     const bool json = arguments.has("--json");

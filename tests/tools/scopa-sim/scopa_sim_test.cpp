@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"play", "--idle", "1.5"}, "--idle"},
                     BadInput{{"play", "--mode", "briscola"}, "--mode"},
                     BadInput{{"play", "--opponent", "robot"}, "--opponent"},
+                    BadInput{{"play", "--clock", "sometimes"}, "--clock"},
                     BadInput{{"bot-options", "--hand", "5", "--table", "5"}, "card 5 is in both"},
                     BadInput{{"bot-options", "--hand", "", "--table", "5"}, "--hand"},
                     BadInput{{"deal"}, "unknown command"}, BadInput{{}, "missing command"}));

@@ -1,11 +1,15 @@
 #include "play/match_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
 #include "app/scenes/game_scenes.h"
+#include "engine/idle.h"
+#include "engine/state_digest.h"
 #include "match/custom_scripts.h"
 #include "net/room_client.h"
 #include "net/tcp_client_transport.h"
@@ -110,9 +114,11 @@ MatchRunner::MatchRunner(const RunnerOptions& options)
     }
     host_ = std::make_unique<engine::Device>(deviceOptions(folder_, "master", options.seed * 4));
     hostPlayer_ = std::make_unique<RandomPlayer>(*host_, options.seed * 4 + 2, options.idleChance);
+    devices_.push_back(host_.get());
     if (!againstBot()) {
         guest_ = std::make_unique<engine::Device>(deviceOptions(folder_, "guest", options.seed * 4 + 1));
         guestPlayer_ = std::make_unique<RandomPlayer>(*guest_, options.seed * 4 + 5, options.idleChance);
+        devices_.push_back(guest_.get());
     }
     for (engine::Device* device : devices()) {
         device->log().setStderrLevel(options.stderrLevel);
@@ -142,16 +148,12 @@ MatchRunner::~MatchRunner() {
     // Devices first: their connections close into a hub that still exists.
     hostPlayer_.reset();
     guestPlayer_.reset();
+    devices_.clear();
     host_.reset();
     guest_.reset();
     hub_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
-}
-
-std::vector<engine::Device*> MatchRunner::devices() const {
-    if (!guest_) return {host_.get()};
-    return {host_.get(), guest_.get()};
 }
 
 int MatchRunner::forcedMoves() const {
@@ -170,6 +172,17 @@ void MatchRunner::step() {
     hostPlayer_->act();
     if (guestPlayer_) guestPlayer_->act();
     if (options_.server) keepPace();
+    if (frameObserver_) frameObserver_();
+}
+
+void MatchRunner::skipIdleFrames(double deadline) {
+    double wake = deadline;
+    for (engine::Device* device : devices()) wake = std::min(wake, device->idleUntil(options_.step));
+    wake = std::min(wake, hostPlayer_->idleUntil());
+    if (guestPlayer_) wake = std::min(wake, guestPlayer_->idleUntil());
+    // The deadline is finite, and so is the count.
+    const int frames = engine::framesBefore(host_->time().time, wake, options_.step, std::numeric_limits<int>::max());
+    for (engine::Device* device : devices()) device->skipFrames(frames, options_.step);
 }
 
 void MatchRunner::keepPace() const {
@@ -180,6 +193,44 @@ void MatchRunner::keepPace() const {
     std::this_thread::sleep_until(due);
 }
 
+std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
+    std::vector<PartDigest> parts;
+    for (engine::Device* device : devices()) {
+        const std::string& name = device->name();
+        const engine::DeviceDigest engine = engine::digestOf(*device);
+        parts.push_back({name + " clock", engine.clock});
+        parts.push_back({name + " random generator", engine.random});
+        parts.push_back({name + " objects", engine.objects});
+        parts.push_back({name + " colliders", engine.colliders});
+        parts.push_back({name + " timed sequences", engine.sequences});
+
+        engine::Digest table;
+        if (const CardsManager* state = CardsManager::Instance(*device)) {
+            for (const auto* list : {&state->CarteMaster, &state->CarteOpponent, &state->CarteTavolo,
+                                     &state->CarteMazzoRimanenti, &state->VinteCarteMaster, &state->VinteCarteOpponent}) {
+                table.add(static_cast<std::uint64_t>(list->size()));
+                for (CardId card : *list) table.add(static_cast<std::uint64_t>(card));
+            }
+            table.add(std::uint64_t{state->gameEnded});
+        }
+        if (const CustomScripts* controller = controllerOf(*device)) {
+            table.add(static_cast<std::uint64_t>(controller->statoGioco))
+                .add(static_cast<std::uint64_t>(controller->StatoFalsetta))
+                .add(static_cast<std::uint64_t>(controller->CalledBluff));
+        }
+        table.add(static_cast<std::uint64_t>(device->statics<ConstantVariables>().ListaMosse.size()));
+        parts.push_back({name + " table", table.value()});
+
+        engine::Digest clock;
+        if (const ManagerPointer* turns = ManagerPointer::Instance(*device)) {
+            clock.add(double{turns->ContaTurno}).add(static_cast<std::uint64_t>(turns->MosseAuto));
+            clock.add(static_cast<std::uint64_t>(turns->IsMyTurnToCunt)).add(std::uint64_t{turns->aspettoRitorno});
+        }
+        parts.push_back({name + " turn clock", clock.value()});
+    }
+    return parts;
+}
+
 std::vector<double> MatchRunner::echoSamplesMs() const {
     std::vector<double> samples = hostEcho_.samplesMs();
     samples.insert(samples.end(), guestEcho_.samplesMs().begin(), guestEcho_.samplesMs().end());
@@ -188,8 +239,13 @@ std::vector<double> MatchRunner::echoSamplesMs() const {
 
 bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds) {
     const double deadline = host_->time().time + maxSeconds;
+    // What the runner did before calling may have given the players
+    // something to do: the first frame always runs.
+    bool first = true;
     while (!done()) {
         if (host_->time().time >= deadline) return false;
+        if (skipsIdleFrames() && !first) skipIdleFrames(deadline);
+        first = false;
         step();
     }
     return true;

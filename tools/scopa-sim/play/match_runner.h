@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/device.h"
 #include "net/local_room_hub.h"
@@ -26,6 +28,12 @@ enum class Opponent { Online, Bot };
 // in a hidden room, or both go through random rooms.
 enum class Pairing { Friend, Random };
 
+// How game time advances on the embedded service: from one frame where
+// something is due to the next, skipping the idle ones in between (the same
+// games, much faster); every frame; or skipping, checked against every frame
+// (see ClockCheck). Over a server every frame runs, paced to real time.
+enum class ClockMode { SkipIdleFrames, EveryFrame, Checked };
+
 struct RunnerOptions {
     GameMode mode = GameMode::Classic;
     Opponent opponent = Opponent::Online;
@@ -33,6 +41,7 @@ struct RunnerOptions {
     double idleChance = 0.05;
     // Fixed frame step of both devices, in seconds of game time.
     double step = 0.05;
+    ClockMode clock = ClockMode::SkipIdleFrames;
     // Lines from this level up reach standard error.
     engine::LogLevel stderrLevel = engine::LogLevel::Error;
 
@@ -69,6 +78,17 @@ public:
 
     int forcedMoves() const;
     double virtualSeconds() const { return host_->time().time; }
+    std::uint64_t frameCount() const { return host_->time().frameCount; }
+    engine::Device& host() { return *host_; }
+    // Called after every frame the devices run.
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+    // What each device's game depends on, part by part (see ClockCheck).
+    struct PartDigest {
+        std::string part;
+        std::uint64_t value;
+        bool operator==(const PartDigest&) const = default;
+    };
+    std::vector<PartDigest> stateDigest() const;
     // Error lines both devices and the service have logged.
     int errorLines() const;
     // Each move's trip through the service and back to its own device.
@@ -76,6 +96,10 @@ public:
 
 private:
     void step();
+    // Skips the frames before the first one in which something is due on a
+    // device, a player has something to do, or `deadline` comes.
+    void skipIdleFrames(double deadline);
+    bool skipsIdleFrames() const { return options_.clock != ClockMode::EveryFrame && !options_.server; }
     void keepPace() const;
     void chooseNicknames();
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
@@ -87,7 +111,7 @@ private:
     SideRecord snapshot(engine::Device& device) const;
     bool againstBot() const { return options_.opponent == Opponent::Bot; }
     // The devices that play: the host, and the guest unless against the bot.
-    std::vector<engine::Device*> devices() const;
+    const std::vector<engine::Device*>& devices() const { return devices_; }
 
     RunnerOptions options_;
     std::filesystem::path folder_;
@@ -95,6 +119,7 @@ private:
     std::unique_ptr<net::LocalRoomHub> hub_;
     std::unique_ptr<engine::Device> host_;
     std::unique_ptr<engine::Device> guest_;
+    std::vector<engine::Device*> devices_;
     std::unique_ptr<RandomPlayer> hostPlayer_;
     std::unique_ptr<RandomPlayer> guestPlayer_;
     engine::Random choices_;
@@ -102,6 +127,7 @@ private:
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     EchoTimer hostEcho_;
     EchoTimer guestEcho_;
+    std::function<void()> frameObserver_;
 };
 
 }  // namespace scopa::sim

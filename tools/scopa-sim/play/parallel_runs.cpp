@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "play/clock_check.h"
 
 namespace scopa::sim {
 namespace {
@@ -18,13 +22,19 @@ struct RunnerResult {
 RunnerResult runOne(RunnerOptions options, int first, int games, int stride) {
     RunnerResult result;
     MatchRunner runner(options);
+    std::optional<ClockCheck> check;
+    if (options.clock == ClockMode::Checked) check.emplace(options);
     for (int index = first; index < games; index += stride) {
         const int forcedBefore = runner.forcedMoves();
-        PlayedGame game{runner.playGame(), 0};
+        PlayedGame game{check ? check->playGame(runner) : runner.playGame(), 0};
         game.forcedMoves = runner.forcedMoves() - forcedBefore;
         result.games.emplace_back(index, std::move(game));
     }
     result.errorLines = runner.errorLines();
+    if (check) {
+        for (const std::string& fault : check->faults()) std::cerr << fault + '\n';
+        result.errorLines += static_cast<int>(check->faults().size());
+    }
     result.virtualSeconds = runner.virtualSeconds();
     result.echoMs = runner.echoSamplesMs();
     return result;
