@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "net/wire/limits.h"
 #include "net/wire/message_codec.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +17,18 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const net::NetworkObjectInfo object{1001, 1, "CustomScripts", {0, 5, 0}, {1, 0, 0, 0}, 0};
+    // The largest frames the limits allow: a full friend look-up and a full
+    // room, so that the fuzzer starts from lists at their bounds.
+    const std::string longName(net::wire::kMaxNameBytes, 'N');
+    net::FindFriendsRequest fullLookUp;
+    net::JoinedRoomEvent fullRoom{"room-1", {0, 10'000, true, true}, {}, 1, 1, "TableScene1", 1};
+    for (int i = 0; i < static_cast<int>(net::wire::kMaxListLength); ++i) {
+        fullLookUp.userIds.push_back(longName);
+        fullRoom.players.push_back(net::Player{i + 1, longName, longName});
+    }
     const std::vector<net::Request> requests = {
-        net::ConnectRequest{"1Classica", "MARCO", "Marco"},
+        net::ConnectRequest{"1Classica", "MARCO", "Marco", "0123456789abcdef0123456789abcdef"},
+        fullLookUp,
         net::CreateRoomRequest{std::nullopt, net::RoomOptions{4, 10'000, true, true}},
         net::FindFriendsRequest{{"LUCA"}},
         net::SetRoomFlagsRequest{false, std::nullopt},
@@ -28,6 +39,7 @@ int main(int argc, char** argv) {
     const std::vector<net::Event> events = {
         net::JoinFailedEvent{net::JoinOperation::JoinRandomRoom, 1, "no open room to join"},
         net::JoinedRoomEvent{"room-1", {2, 10'000, true, true}, {{1, "MARCO", "Marco"}}, 1, 1, "TableScene1", 1},
+        fullRoom,
         net::PlayerLeftEvent{1, 2},
         net::FriendListEvent{{{"LUCA", true, "room-1"}}},
         net::ObjectCreatedEvent{object},

@@ -22,5 +22,7 @@ rm -rf "$build/seeds"
 "$build/fuzz_seeds" "$build/seeds"
 mkdir -p "$build/corpus"
 # New inputs go to corpus/, which later runs start from too; seeds stay as made.
-"$build/fuzz_frame_decoder" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 \
+# -max_len covers the largest frame the format allows (its 4-byte length and
+# kMaxFrameBytes, 32 KiB), with room for a second frame's start behind it.
+"$build/fuzz_frame_decoder" -max_total_time="$seconds" -max_len=33000 -rss_limit_mb=1024 \
   -print_final_stats=1 "$build/corpus" "$build/seeds"

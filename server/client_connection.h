@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <asio/ip/tcp.hpp>
-
 #include "net/protocol.h"
+#include "net/token_bucket.h"
 #include "net/wire/frame_reader.h"
 #include "server_settings.h"
-#include "token_bucket.h"
 
 namespace scopa::server {
 
@@ -20,33 +18,50 @@ using Clock = std::chrono::steady_clock;
 // input, what waits to be written, its frame budget and when it was last
 // heard from. The server's one thread is the only one that touches it.
 struct ClientConnection {
-    ClientConnection(asio::ip::tcp::socket s, net::ConnectionId i, std::string a, const ServerSettings& settings,
-                     Clock::time_point now)
-        : socket(std::move(s)), id(i), address(std::move(a)),
-          budget(settings.framesPerSecond, settings.frameBurst, now), openedAt(now), lastHeard(now), lastSent(now) {}
+    ClientConnection(int descriptor, net::ConnectionId i, std::uint32_t g, std::string a, std::string ag,
+                     const ServerSettings& settings, Clock::time_point now)
+        : fd(descriptor), id(i), generation(g), address(std::move(a)), addressGroup(std::move(ag)),
+          budget(settings.framesPerSecond, settings.frameBurst, now), openedAt(now), lastHeard(now), lastSent(now),
+          lastProgress(now) {}
 
-    asio::ip::tcp::socket socket;
-    const net::ConnectionId id;
+    // The socket, owned: the server closes it when it closes the connection.
+    const int fd;
+    const net::ConnectionId id;  // its slot among the server's connections
+    // Tells this connection apart from earlier ones in the same slot, for
+    // readiness reported after an earlier one closed.
+    const std::uint32_t generation;
     const std::string address;
+    const std::string addressGroup;
     net::wire::FrameReader reader;
-    TokenBucket budget;
+    net::TokenBucket budget;
     Clock::time_point openedAt;
     Clock::time_point lastHeard;
     Clock::time_point lastSent;
+    // The last time its output queue was empty or the socket took some of it.
+    Clock::time_point lastProgress;
     bool heardAFrame = false;
 
-    // Frames queued while a write is under way go out with the next one.
-    std::vector<std::uint8_t> pending;
-    std::vector<std::uint8_t> writing;
-    bool writeInFlight = false;
+    // Written at once when the socket takes it; what it does not take waits
+    // here, and the server asks to hear when the socket has room again.
+    std::vector<std::uint8_t> out;
+    std::size_t outSent = 0;
+    bool waitingToWrite = false;
+    // Has output queued since the last flush, which comes once per batch of
+    // reads, so that several events for one client leave in one write.
+    bool dirty = false;
 
     // Set while its input is being read when a frame is refused; the read
     // loop closes it once the reader has stopped.
     std::string refusal;
+    // Set where the connection cannot be closed at once (the room logic is
+    // sending to it); the next flush closes it with this reason.
+    std::string closeAtFlush;
     // The goodbye has been queued: nothing more is sent, and the socket
     // closes once it is written.
     bool saidGoodbye = false;
     bool closed = false;
+
+    std::size_t unsent() const { return out.size() - outSent; }
 };
 
 }  // namespace scopa::server

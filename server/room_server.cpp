@@ -1,17 +1,47 @@
 #include "room_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <system_error>
 
-#include <asio/ip/address.hpp>
-#include <asio/post.hpp>
-#include <asio/write.hpp>
-
+#include "address_group.h"
+#include "net/log_text.h"
 #include "net/wire/byte_writer.h"
 
 namespace scopa::server {
 namespace {
+
+// Tokens of the descriptors that are not connections; a connection's token
+// is its generation above its slot.
+constexpr std::uint64_t kListenerToken = ~std::uint64_t{0};
+constexpr std::uint64_t kWakeUpToken = kListenerToken - 1;
+constexpr std::uint64_t kSignalsToken = kListenerToken - 2;
+
+std::uint64_t tokenOf(const ClientConnection& c) { return std::uint64_t{c.generation} << 32 | c.id; }
+
+// Readiness reported per wait: enough that a busy server rarely needs a
+// second wait for what is already ready.
+constexpr int kEventsPerWait = 256;
+// Accepted per readiness of the listener, so that a crowd connecting at once
+// cannot hold up the relays behind it.
+constexpr int kAcceptsPerWake = 64;
+constexpr Milliseconds kFirstAcceptBackoff{10};
+constexpr Milliseconds kLongestAcceptBackoff{1'000};
+// A buffer that once held a burst gives its memory back when it drains.
+constexpr std::size_t kKeptOutputCapacity = 64 * 1024;
+constexpr Milliseconds kLogFlushInterval{1'000};
 
 std::string hexByte(std::uint8_t value) {
     char text[5];
@@ -27,6 +57,8 @@ std::string number(double value) {
 
 std::string seconds(Milliseconds ms) { return number(ms.count() / 1000.0) + " s"; }
 
+std::system_error systemError(const std::string& what) { return {errno, std::generic_category(), what}; }
+
 // Every connection is looked at once per round, often enough to keep every
 // time limit within a fifth of itself.
 Milliseconds sweepRound(const ServerSettings& s) {
@@ -39,96 +71,218 @@ Milliseconds sweepRound(const ServerSettings& s) {
 // every relay behind it by milliseconds.
 constexpr Milliseconds kSweepTick{5};
 
+void control(int epoll, int operation, int fd, std::uint32_t events, std::uint64_t token) {
+    epoll_event entry{};
+    entry.events = events;
+    entry.data.u64 = token;
+    if (::epoll_ctl(epoll, operation, fd, &entry) != 0) throw systemError("epoll_ctl");
+}
+
 }  // namespace
 
-RoomServer::RoomServer(asio::io_context& io, ServerSettings settings, engine::Log& log)
-    : io_(io), settings_(std::move(settings)), log_(log), acceptor_(io), sweepTimer_(io), goodbyeTimer_(io) {}
+RoomServer::RoomServer(ServerSettings settings, engine::Log& log) : settings_(std::move(settings)), log_(log) {
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    wakeUp_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (epoll_ < 0 || wakeUp_ < 0) throw systemError("cannot make the server's event set");
+    control(epoll_, EPOLL_CTL_ADD, wakeUp_, EPOLLIN, kWakeUpToken);
+}
 
-RoomServer::~RoomServer() = default;
+RoomServer::~RoomServer() {
+    for (auto& connection : connections_) {
+        if (connection) ::close(connection->fd);
+    }
+    for (int fd : {listener_, signals_, wakeUp_, epoll_}) {
+        if (fd >= 0) ::close(fd);
+    }
+}
 
 std::int64_t RoomServer::nowMs() const {
-    return std::chrono::duration_cast<Milliseconds>(Clock::now() - startedAt_).count();
+    return std::chrono::duration_cast<Milliseconds>(now_ - startedAt_).count();
 }
 
-asio::ip::tcp::endpoint RoomServer::start() {
-    const asio::ip::tcp::endpoint wanted(asio::ip::make_address(settings_.host), settings_.port);
-    acceptor_.open(wanted.protocol());
-    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor_.bind(wanted);
-    acceptor_.listen(asio::socket_base::max_listen_connections);
-    acceptNext();
-    scheduleSweep();
-    return acceptor_.local_endpoint();
-}
-
-void RoomServer::acceptNext() {
-    acceptor_.async_accept([this](std::error_code error, asio::ip::tcp::socket socket) {
-        if (stopping_ || error == asio::error::operation_aborted) return;
-        if (error) {
-            // Out of descriptors, most likely: the others go on, and so does
-            // accepting once some have closed.
-            log_.warning("cannot accept a connection: " + error.message());
-        } else {
-            admit(std::move(socket));
-        }
-        acceptNext();
-    });
-}
-
-void RoomServer::admit(asio::ip::tcp::socket socket) {
-    std::error_code error;
-    const auto peer = socket.remote_endpoint(error);
-    if (error) return;  // gone already
-    std::string address = peer.address().to_string();
-    int& fromAddress = perAddress_[address];
-    if (settings_.maxConnectionsPerAddress > 0 && fromAddress >= settings_.maxConnectionsPerAddress) {
-        log_.warning("refused a connection from " + address + ", which has " + std::to_string(fromAddress) +
-                     " open already");
-        return;  // the socket closes as it goes out of scope
+net::ServerAddress RoomServer::start() {
+    sockaddr_storage wanted{};
+    socklen_t length = 0;
+    auto& v4 = reinterpret_cast<sockaddr_in&>(wanted);
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(wanted);
+    if (::inet_pton(AF_INET, settings_.host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(settings_.port);
+        length = sizeof v4;
+    } else if (::inet_pton(AF_INET6, settings_.host.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(settings_.port);
+        length = sizeof v6;
+    } else {
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not an IP address");
     }
-    ++fromAddress;
-    socket.set_option(asio::ip::tcp::no_delay(true), error);
-    socket.non_blocking(true, error);
-    const net::ConnectionId id = nextId_++;
-    auto connection = std::make_shared<ClientConnection>(std::move(socket), id, std::move(address), settings_, Clock::now());
-    connections_.emplace(id, connection);
-    log_.info("connection " + std::to_string(id) + " from " + connection->address + " opened");
-    waitToRead(connection);
+    listener_ = ::socket(wanted.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) throw systemError("socket");
+    const int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&wanted), length) != 0) throw systemError("bind");
+    if (::listen(listener_, SOMAXCONN) != 0) throw systemError("listen");
+    control(epoll_, EPOLL_CTL_ADD, listener_, EPOLLIN, kListenerToken);
+    listening_ = true;
+
+    sockaddr_storage bound{};
+    socklen_t boundLength = sizeof bound;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &boundLength);
+    const std::uint16_t port = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(bound).sin_port
+                                                                : reinterpret_cast<const sockaddr_in6&>(bound).sin6_port);
+    return net::ServerAddress{settings_.host, port};
 }
 
-void RoomServer::waitToRead(const ConnectionPtr& connection) {
-    connection->socket.async_wait(asio::ip::tcp::socket::wait_read, [this, connection](std::error_code error) {
-        if (connection->closed) return;
-        if (error) {
-            close(*connection, Ending::SeatKept, "its socket failed: " + error.message());
-            return;
-        }
-        readAvailable(connection);
-    });
+void RoomServer::stopOnSignals(std::initializer_list<int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : signals) sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    signals_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signals_ < 0) throw systemError("signalfd");
+    control(epoll_, EPOLL_CTL_ADD, signals_, EPOLLIN, kSignalsToken);
 }
 
-void RoomServer::readAvailable(const ConnectionPtr& connection) {
-    // A few reads per wake-up, so one busy client cannot starve the rest.
-    for (int reads = 0; reads < 8; ++reads) {
-        std::error_code error;
-        const std::size_t n = connection->socket.read_some(asio::buffer(readBuffer_), error);
-        if (error == asio::error::would_block) break;
-        if (error) {
-            close(*connection, Ending::SeatKept,
-                  error == asio::error::eof ? "closed by the client" : "its socket failed: " + error.message());
-            return;
+void RoomServer::requestStop() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeUp_, &one, sizeof one);
+}
+
+void RoomServer::run() {
+    while (!stopping_ || open_ > 0) serveBatch(nextTimeoutMs());
+    // The counts of lines left out since the last flush are the last word.
+    flushLogs();
+}
+
+int RoomServer::nextTimeoutMs() const {
+    Clock::time_point next = nextSweep_;
+    if (stopping_) next = std::min(next, goodbyeDeadline_);
+    if (!listening_ && listener_ >= 0 && !stopping_) next = std::min(next, acceptResumesAt_);
+    const auto wait = std::chrono::duration_cast<Milliseconds>(next - Clock::now()).count() + 1;
+    return static_cast<int>(std::clamp<long long>(wait, 0, 1000));
+}
+
+void RoomServer::serveBatch(int timeoutMs) {
+    std::array<epoll_event, kEventsPerWait> ready;
+    const int n = ::epoll_wait(epoll_, ready.data(), kEventsPerWait, timeoutMs);
+    now_ = Clock::now();
+    for (int i = 0; i < n; ++i) onReadiness(ready[i].data.u64, ready[i].events);
+    flushDirty();
+    runTimers();
+    flushDirty();
+}
+
+ClientConnection* RoomServer::connectionFor(std::uint64_t token) {
+    const auto slot = static_cast<net::ConnectionId>(token);
+    if (slot >= connections_.size() || !connections_[slot]) return nullptr;
+    ClientConnection* connection = connections_[slot].get();
+    return tokenOf(*connection) == token && !connection->closed ? connection : nullptr;
+}
+
+void RoomServer::onReadiness(std::uint64_t token, std::uint32_t events) {
+    if (token == kListenerToken) {
+        acceptAll();
+    } else if (token == kWakeUpToken) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read(wakeUp_, &count, sizeof count);
+        stop();
+    } else if (token == kSignalsToken) {
+        signalfd_siginfo info{};
+        if (::read(signals_, &info, sizeof info) == sizeof info) {
+            log_.info(std::string("stopping on ") + (info.ssi_signo == SIGTERM ? "SIGTERM" : "SIGINT"));
+            stop();
         }
-        connection->lastHeard = Clock::now();
-        connection->reader.feed({readBuffer_.data(), n},
-                                [&](const net::wire::FrameView& frame) { onFrame(*connection, frame); });
-        if (connection->closed) return;  // a request it sent ended it
-        if (connection->reader.bad() && connection->refusal.empty()) refuse(*connection, connection->reader.error());
-        if (!connection->refusal.empty()) {
-            close(*connection, Ending::SeatKept, "rejected frame: " + connection->refusal);
-            return;
+    } else if (ClientConnection* connection = connectionFor(token)) {
+        if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) readFrom(*connection);
+        // Reading may have closed it.
+        if (events & EPOLLOUT) {
+            if (ClientConnection* still = connectionFor(token)) writeOut(*still);
         }
     }
-    waitToRead(connection);
+}
+
+// ---- accepting ----
+
+void RoomServer::acceptAll() {
+    for (int accepted = 0; accepted < kAcceptsPerWake && !stopping_; ++accepted) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            acceptBackoff_ = Milliseconds{0};
+            admit(fd, peer);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        // Out of descriptors or memory: the listener stays readable, and
+        // trying again at once would spin. The others go on meanwhile, and
+        // the waiting connections keep in the backlog until some close.
+        pauseAccepting(errno);
+        return;
+    }
+}
+
+void RoomServer::pauseAccepting(int error) {
+    acceptBackoff_ = std::clamp(acceptBackoff_ * 2, kFirstAcceptBackoff, kLongestAcceptBackoff);
+    acceptResumesAt_ = now_ + acceptBackoff_;
+    acceptFailures_.warning("cannot accept connections: " + std::string(std::strerror(error)) +
+                            "; trying again in " + seconds(acceptBackoff_));
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
+    listening_ = false;
+}
+
+void RoomServer::admit(int fd, const sockaddr_storage& peer) {
+    PeerAddress from = describePeer(peer);
+    int& fromGroup = perAddressGroup_[from.group];
+    if (settings_.maxConnectionsPerAddress > 0 && fromGroup >= settings_.maxConnectionsPerAddress) {
+        refusals_.warning("refused a connection from " + from.text + ": its address group " + from.group + " has " +
+                          std::to_string(fromGroup) + " open already");
+        ::close(fd);
+        return;
+    }
+    ++fromGroup;
+    const int yes = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+
+    net::ConnectionId slot = static_cast<net::ConnectionId>(connections_.size());
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        connections_.emplace_back();
+        generations_.push_back(0);
+    }
+    auto& connection = connections_[slot];
+    connection = std::make_unique<ClientConnection>(fd, slot, ++generations_[slot], std::move(from.text),
+                                                    std::move(from.group), settings_, now_);
+    ++open_;
+    control(epoll_, EPOLL_CTL_ADD, fd, EPOLLIN, tokenOf(*connection));
+    service_.connectionOpened(slot, connection->addressGroup);
+    connectionLines_.info("connection " + std::to_string(slot) + " from " + connection->address + " opened");
+}
+
+// ---- reading ----
+
+void RoomServer::readFrom(ClientConnection& connection) {
+    // One read per readiness, so that one busy client cannot starve the
+    // rest: what it leaves is reported again by the next wait.
+    const ssize_t n = ::read(connection.fd, readBuffer_.data(), readBuffer_.size());
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        close(connection, Ending::SeatKept, "its socket failed: " + std::string(std::strerror(errno)));
+        return;
+    }
+    if (n == 0) {
+        close(connection, Ending::SeatKept, "closed by the client");
+        return;
+    }
+    connection.lastHeard = now_;
+    connection.reader.feed({readBuffer_.data(), static_cast<std::size_t>(n)},
+                           [&](const net::wire::FrameView& frame) { onFrame(connection, frame); });
+    if (connection.closed) return;
+    if (connection.reader.bad() && connection.refusal.empty()) refuse(connection, connection.reader.error());
+    if (!connection.refusal.empty()) close(connection, Ending::SeatKept, "rejected frame: " + connection.refusal);
 }
 
 void RoomServer::refuse(ClientConnection& connection, std::string reason) {
@@ -138,7 +292,7 @@ void RoomServer::refuse(ClientConnection& connection, std::string reason) {
 
 void RoomServer::onFrame(ClientConnection& connection, const net::wire::FrameView& frame) {
     connection.heardAFrame = true;
-    if (!connection.budget.take(Clock::now())) {
+    if (!connection.budget.take(now_)) {
         refuse(connection, "more than " + number(settings_.framesPerSecond) + " frames per second");
         return;
     }
@@ -150,136 +304,197 @@ void RoomServer::onFrame(ClientConnection& connection, const net::wire::FrameVie
         return;
     }
     const bool leaving = std::holds_alternative<net::DisconnectRequest>(*request);
-    service_.handle(connection.id, std::move(*request));
-    if (leaving) log_.info("connection " + std::to_string(connection.id) + " left on purpose");
+    service_.handle(connection.id, std::move(*request), nowMs());
+    if (leaving) connectionLines_.info("connection " + std::to_string(connection.id) + " left on purpose");
 }
 
-void RoomServer::deliver(net::ConnectionId id, net::Event event) {
-    const auto it = connections_.find(id);
-    if (it == connections_.end() || it->second->saidGoodbye) return;
-    const ConnectionPtr& connection = it->second;
+// ---- writing ----
+
+void RoomServer::deliver(net::ConnectionId id, const net::Event& event) {
+    if (id >= connections_.size() || !connections_[id]) return;
+    ClientConnection& connection = *connections_[id];
+    if (connection.closed || connection.saidGoodbye || !connection.closeAtFlush.empty()) return;
     if (const auto* joined = std::get_if<net::JoinedRoomEvent>(&event)) {
-        log_.info("connection " + std::to_string(id) + " joined room " + joined->roomName + " as actor " +
-                  std::to_string(joined->localActor) + " of " + std::to_string(joined->players.size()));
+        connectionLines_.info("connection " + std::to_string(id) + " joined room " + net::loggable(joined->roomName) +
+                              " as actor " + std::to_string(joined->localActor) + " of " +
+                              std::to_string(joined->players.size()));
     }
+    if (connection.unsent() == 0) connection.lastProgress = now_;
     try {
-        net::wire::appendFrame(connection->pending, event);
+        net::wire::appendFrame(connection.out, event);
     } catch (const net::wire::EncodeError& tooBig) {
         // Closing here would call back into the room logic, which is in the
-        // middle of sending this; the connection goes right after.
-        log_.warning("connection " + std::to_string(id) + ": cannot send it " + tooBig.what());
-        asio::post(io_, [this, connection] {
-            if (!connection->closed) close(*connection, Ending::SeatKept, "an event it was due is over the wire limits");
-        });
-        return;
+        // middle of sending this; the connection goes at the next flush.
+        connection.closeAtFlush = std::string("an event it was due is over the wire limits: ") + tooBig.what();
     }
-    flush(connection);
+    if (connection.closeAtFlush.empty() && connection.unsent() > settings_.maxQueuedBytes) {
+        connection.closeAtFlush = "it left more than " + std::to_string(settings_.maxQueuedBytes / 1024) +
+                                  " KiB of output unread";
+    }
+    markDirty(connection);
 }
 
-void RoomServer::flush(const ConnectionPtr& connection) {
-    if (connection->writeInFlight || connection->pending.empty() || connection->closed) return;
-    std::swap(connection->pending, connection->writing);
-    connection->writeInFlight = true;
-    connection->lastSent = Clock::now();
-    asio::async_write(connection->socket, asio::buffer(connection->writing),
-                      [this, connection](std::error_code error, std::size_t) {
-                          connection->writeInFlight = false;
-                          connection->writing.clear();
-                          if (connection->closed) return;
-                          if (error) {
-                              close(*connection, Ending::SeatKept, "writing failed: " + error.message());
-                          } else if (!connection->pending.empty()) {
-                              flush(connection);
-                          } else if (connection->saidGoodbye) {
-                              close(*connection, Ending::Goodbye, "told the server is going away");
-                          }
-                      });
+void RoomServer::close(net::ConnectionId id) {
+    if (id < connections_.size() && connections_[id]) close(*connections_[id], Ending::EndedByService,
+                                                            "a newer connection took over its session");
 }
+
+void RoomServer::markDirty(ClientConnection& connection) {
+    if (connection.dirty) return;
+    connection.dirty = true;
+    dirty_.push_back(tokenOf(connection));
+}
+
+void RoomServer::flushDirty() {
+    // Closing one may send to others, which join the end of the list.
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        ClientConnection* connection = connectionFor(dirty_[i]);
+        if (!connection) continue;
+        connection->dirty = false;
+        if (!connection->closeAtFlush.empty()) {
+            connection->refusal = connection->closeAtFlush;
+            close(*connection, Ending::SeatKept, connection->closeAtFlush);
+        } else if (!connection->waitingToWrite) {
+            writeOut(*connection);
+        }
+    }
+    dirty_.clear();
+}
+
+void RoomServer::writeOut(ClientConnection& connection) {
+    while (connection.unsent() > 0) {
+        const ssize_t n = ::send(connection.fd, connection.out.data() + connection.outSent, connection.unsent(),
+                                 MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                watchWrites(connection, true);
+                return;
+            }
+            close(connection, Ending::SeatKept, "writing failed: " + std::string(std::strerror(errno)));
+            return;
+        }
+        connection.outSent += static_cast<std::size_t>(n);
+        connection.lastSent = connection.lastProgress = now_;
+    }
+    connection.out.clear();
+    connection.outSent = 0;
+    if (connection.out.capacity() > kKeptOutputCapacity) connection.out.shrink_to_fit();
+    watchWrites(connection, false);
+    if (connection.saidGoodbye) close(connection, Ending::Goodbye, "told the server is going away");
+}
+
+void RoomServer::watchWrites(ClientConnection& connection, bool watch) {
+    if (connection.waitingToWrite == watch) return;
+    connection.waitingToWrite = watch;
+    control(epoll_, EPOLL_CTL_MOD, connection.fd, watch ? EPOLLIN | EPOLLOUT : EPOLLIN, tokenOf(connection));
+}
+
+// ---- closing ----
 
 void RoomServer::close(ClientConnection& connection, Ending ending, std::string_view why) {
     if (connection.closed) return;
     connection.closed = true;
-    const bool refused = !connection.refusal.empty();
     const std::string line = "connection " + std::to_string(connection.id) + " from " + connection.address +
                              " closed: " + std::string(why);
-    refused ? log_.warning(line) : log_.info(line);
-    std::error_code ignored;
-    if (ending == Ending::Goodbye) connection.socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    connection.socket.close(ignored);
-    if (auto count = perAddress_.find(connection.address); count != perAddress_.end() && --count->second <= 0) {
-        perAddress_.erase(count);
+    if (!connection.refusal.empty()) {
+        refusals_.warning(line);
+    } else {
+        connectionLines_.info(line);
+    }
+    if (ending == Ending::Goodbye) ::shutdown(connection.fd, SHUT_WR);
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    ::close(connection.fd);
+    if (auto count = perAddressGroup_.find(connection.addressGroup);
+        count != perAddressGroup_.end() && --count->second <= 0) {
+        perAddressGroup_.erase(count);
     }
     const net::ConnectionId id = connection.id;
-    connections_.erase(id);  // may destroy `connection`
-    if (ending == Ending::SeatKept) service_.connectionLost(id, nowMs());
-    if (stopping_ && connections_.empty()) goodbyeTimer_.cancel();
+    // The slot is free for a new connection only once the room logic has
+    // forgotten this one; readiness still reported for it is told apart by
+    // the generation in its token.
+    if (ending != Ending::EndedByService) service_.connectionLost(id, nowMs());
+    connections_[id].reset();
+    freeSlots_.push_back(id);
+    --open_;
 }
 
-void RoomServer::scheduleSweep() {
-    sweepTimer_.expires_after(std::min(kSweepTick, sweepRound(settings_)));
-    sweepTimer_.async_wait([this](std::error_code error) {
-        if (error || stopping_) return;
-        sweep();
-        scheduleSweep();
-    });
+// ---- time ----
+
+void RoomServer::runTimers() {
+    if (!listening_ && listener_ >= 0 && !stopping_ && now_ >= acceptResumesAt_) {
+        control(epoll_, EPOLL_CTL_ADD, listener_, EPOLLIN, kListenerToken);
+        listening_ = true;
+    }
+    if (stopping_ && now_ >= goodbyeDeadline_) {
+        for (auto& connection : connections_) {
+            if (connection) close(*connection, Ending::Goodbye, "too slow to take its goodbye");
+        }
+    }
+    if (now_ >= nextSweep_) {
+        nextSweep_ = now_ + std::min(kSweepTick, sweepRound(settings_));
+        if (!stopping_) sweep();
+    }
+    if (now_ - lastLogFlush_ >= kLogFlushInterval) {
+        lastLogFlush_ = now_;
+        flushLogs();
+    }
+}
+
+void RoomServer::flushLogs() {
+    refusals_.flush();
+    connectionLines_.flush();
+    acceptFailures_.flush();
+    service_.flushLog();
 }
 
 void RoomServer::sweep() {
-    const auto now = Clock::now();
     const auto round = sweepRound(settings_);
     const std::size_t ticksPerRound = std::max<std::size_t>(1, round / kSweepTick);
-    std::size_t slice = (connections_.size() + ticksPerRound - 1) / ticksPerRound;
-    std::vector<std::pair<ConnectionPtr, std::string>> ending;
-    auto it = connections_.lower_bound(sweepCursor_);
-    for (; slice > 0 && !connections_.empty(); --slice, ++it) {
-        if (it == connections_.end()) it = connections_.begin();
-        const ConnectionPtr& connection = it->second;
-        if (!connection->heardAFrame && now - connection->openedAt > settings_.firstFrameTimeout) {
+    const std::size_t slots = connections_.size();
+    std::size_t slice = (slots + ticksPerRound - 1) / ticksPerRound;
+    for (; slice > 0 && slots > 0; --slice) {
+        if (sweepCursor_ >= slots) sweepCursor_ = 0;
+        ClientConnection* connection = connections_[sweepCursor_++].get();
+        if (!connection) continue;
+        if (!connection->heardAFrame && now_ - connection->openedAt > settings_.firstFrameTimeout) {
             connection->refusal = "no frame within " + seconds(settings_.firstFrameTimeout) + " of connecting";
-            ending.emplace_back(connection, "rejected: " + connection->refusal);
-        } else if (now - connection->lastHeard > settings_.keepAliveTimeout) {
-            ending.emplace_back(connection, "heard nothing for " + seconds(settings_.keepAliveTimeout));
-        } else if (now - connection->lastSent >= settings_.keepAliveInterval()) {
-            net::wire::appendControlFrame(connection->pending, net::wire::FrameType::KeepAlive);
-            flush(connection);
+            close(*connection, Ending::SeatKept, "rejected: " + connection->refusal);
+        } else if (now_ - connection->lastHeard > settings_.keepAliveTimeout) {
+            close(*connection, Ending::SeatKept, "heard nothing for " + seconds(settings_.keepAliveTimeout));
+        } else if (connection->unsent() > 0 && now_ - connection->lastProgress > settings_.keepAliveTimeout) {
+            connection->refusal = "its socket took nothing for " + seconds(settings_.keepAliveTimeout);
+            close(*connection, Ending::SeatKept, connection->refusal);
+        } else if (now_ - connection->lastSent >= settings_.keepAliveInterval() && connection->unsent() == 0) {
+            net::wire::appendControlFrame(connection->out, net::wire::FrameType::KeepAlive);
+            markDirty(*connection);
         }
     }
-    sweepCursor_ = it == connections_.end() ? 0 : it->first;
-    for (auto& [connection, why] : ending) close(*connection, Ending::SeatKept, why);
-    if (now - lastAdvance_ >= round) {
-        lastAdvance_ = now;
+    if (now_ - lastAdvance_ >= round) {
+        lastAdvance_ = now_;
         service_.advance(nowMs());
     }
 }
 
-void RoomServer::sayGoodbye(const ConnectionPtr& connection) {
-    net::wire::appendControlFrame(connection->pending, net::wire::FrameType::GoingAway);
-    connection->saidGoodbye = true;
-    if (connection->writeInFlight) return;  // its completion closes it
-    flush(connection);
+void RoomServer::sayGoodbye(ClientConnection& connection) {
+    if (connection.unsent() == 0) connection.lastProgress = now_;
+    net::wire::appendControlFrame(connection.out, net::wire::FrameType::GoingAway);
+    connection.saidGoodbye = true;
+    markDirty(connection);
 }
 
 void RoomServer::stop() {
     if (stopping_) return;
     stopping_ = true;
-    std::error_code ignored;
-    acceptor_.close(ignored);
-    sweepTimer_.cancel();
-    log_.info("going away: telling " + std::to_string(connections_.size()) + " connections");
-    const std::vector<ConnectionPtr> everyone = [&] {
-        std::vector<ConnectionPtr> all;
-        for (const auto& [id, connection] : connections_) all.push_back(connection);
-        return all;
-    }();
-    for (const ConnectionPtr& connection : everyone) sayGoodbye(connection);
-    if (connections_.empty()) return;
-    goodbyeTimer_.expires_after(settings_.goodbyeTimeout);
-    goodbyeTimer_.async_wait([this](std::error_code error) {
-        if (error) return;
-        std::vector<ConnectionPtr> slow;
-        for (const auto& [id, connection] : connections_) slow.push_back(connection);
-        for (const ConnectionPtr& connection : slow) close(*connection, Ending::Goodbye, "too slow to take its goodbye");
-    });
+    if (listening_) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
+    if (listener_ >= 0) ::close(listener_);
+    listener_ = -1;
+    listening_ = false;
+    log_.info("going away: telling " + std::to_string(open_) + " connections");
+    goodbyeDeadline_ = now_ + settings_.goodbyeTimeout;
+    for (auto& connection : connections_) {
+        if (connection && !connection->closed) sayGoodbye(*connection);
+    }
 }
 
 }  // namespace scopa::server

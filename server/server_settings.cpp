@@ -35,6 +35,8 @@ std::string helpText() {
     std::ostringstream out;
     out << "usage: scopa-server [--rooms HOST:PORT] [--keep-alive S] [--first-frame S]\n"
            "                    [--frames-per-second N] [--frame-burst N] [--max-per-address N]\n"
+           "                    [--max-queued KIB] [--max-player-ttl S] [--max-rooms-per-address N]\n"
+           "                    [--max-objects N]\n"
            "\n"
            "Serves the game's room service over TCP: connection, lobby, random, created\n"
            "and named rooms, friend look-up, synchronised scene loads, network objects\n"
@@ -57,7 +59,21 @@ std::string helpText() {
         << "  --frame-burst N          frames it may send at once above that pace (default " << d.frameBurst << ")\n"
         << "  --max-per-address N      connections from one address at a time, 0 for no\n"
            "                           bound (default "
-        << d.maxConnectionsPerAddress << ")\n"
+        << d.maxConnectionsPerAddress << "); an IPv4 /24 or an IPv6 /64 counts as one\n"
+           "                           address here and for --max-rooms-per-address\n"
+        << "  --max-queued KIB         output a connection may leave unread before it is\n"
+           "                           closed (default "
+        << d.maxQueuedBytes / 1024 << "); one whose socket takes nothing for the\n"
+           "                           keep-alive time-out is closed too\n"
+        << "  --max-player-ttl S       the longest a dropped player's seat is held,\n"
+           "                           whatever its room asked (default "
+        << d.limits.maxPlayerTtlMs / 1000.0 << ")\n"
+        << "  --max-rooms-per-address N  rooms made from one address alive at once, 0 for\n"
+           "                           no bound (default "
+        << d.limits.maxRoomsPerOrigin << ")\n"
+        << "  --max-objects N          network objects one scene of a room may hold\n"
+           "                           (default "
+        << d.limits.maxObjectsPerScene << ")\n"
         << "\n"
            "Malformed, oversized or unknown frames close only the connection they came on,\n"
            "with a log line on standard error. Exit status: 0 after a clean stop, 1 when\n"
@@ -84,6 +100,14 @@ std::optional<ServerSettings> parseCommandLine(std::span<const std::string_view>
             settings.frameBurst = static_cast<int>(parseNumber(flag, value, 1, 1e6));
         } else if (flag == "--max-per-address") {
             settings.maxConnectionsPerAddress = static_cast<int>(parseNumber(flag, value, 0, 1e6));
+        } else if (flag == "--max-queued") {
+            settings.maxQueuedBytes = static_cast<std::size_t>(parseNumber(flag, value, 16, 1024 * 1024)) * 1024;
+        } else if (flag == "--max-player-ttl") {
+            settings.limits.maxPlayerTtlMs = static_cast<int>(parseSeconds(flag, value).count());
+        } else if (flag == "--max-rooms-per-address") {
+            settings.limits.maxRoomsPerOrigin = static_cast<int>(parseNumber(flag, value, 0, 1e6));
+        } else if (flag == "--max-objects") {
+            settings.limits.maxObjectsPerScene = static_cast<std::size_t>(parseNumber(flag, value, 1, 10'000));
         } else {
             throw UsageError("unknown flag '" + std::string(flag) + "' (scopa-server --help lists them)");
         }

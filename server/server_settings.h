@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/room_service.h"
+
 namespace scopa::server {
 
 using Milliseconds = std::chrono::milliseconds;
@@ -29,6 +31,14 @@ struct ServerSettings {
     int maxConnectionsPerAddress = 32;
     // How long a stopping server waits for clients to take their goodbye.
     Milliseconds goodbyeTimeout{1'000};
+    // Output queued for one connection beyond what its socket took. A client
+    // that leaves this much unread, or whose socket takes nothing for the
+    // keep-alive time-out, is closed: otherwise one client that never reads
+    // would grow the server without bound.
+    std::size_t maxQueuedBytes = 256 * 1024;
+    // The room logic's own bounds: the seat time-to-live, objects per scene
+    // and rooms per address group.
+    net::ServiceLimits limits{60'000, 64, 64};
 
     // The other side hears from us at least this often.
     Milliseconds keepAliveInterval() const { return keepAliveTimeout / 3; }

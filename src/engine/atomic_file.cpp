@@ -1,6 +1,8 @@
 #include "engine/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +37,61 @@ bool syncFolder(const std::filesystem::path& folder) {
     return synced;
 }
 
+std::string temporaryPrefix(const std::filesystem::path& file) {
+    std::string prefix = ".";  // built step by step: GCC 12 misreads "." + name at -O3 (-Wrestrict)
+    prefix += file.filename().string();
+    prefix += '.';
+    return prefix;
+}
+
+// mkstemp's six characters after the prefix.
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+// Makes the temporary and locks it. A cleaner may find it between the two and
+// remove it, taking it for abandoned; then the name is gone and another is made.
+int makeLockedTemporary(const std::filesystem::path& folder, const std::filesystem::path& file,
+                        std::vector<char>& name) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string pattern = (folder / (temporaryPrefix(file) + "XXXXXX")).string();
+        name.assign(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat status {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 }  // namespace
+
+int removeAbandonedTemporaries(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string prefix = temporaryPrefix(file);
+    std::error_code ec;
+    std::vector<std::filesystem::path> candidates;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + kTemporarySuffixLength && name.compare(0, prefix.size(), prefix) == 0) {
+            candidates.push_back(entry.path());
+        }
+    }
+    int removed = 0;
+    for (const auto& path : candidates) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // A writer that is alive holds the lock; one that died let it go.
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev && ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          std::string& error) {
@@ -50,13 +106,8 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view con
 
     // mkstemp picks a name no other writer uses, so two devices saving into one
     // folder never write into each other's temporary.
-    std::string hiddenName = ".";  // built step by step: GCC 12 misreads "." + name at -O3 (-Wrestrict)
-    hiddenName += file.filename().string();
-    hiddenName += ".XXXXXX";
-    const std::string pattern = (folder / hiddenName).string();
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
-    int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    std::vector<char> tempName;
+    int fd = makeLockedTemporary(folder, file, tempName);
     if (fd < 0) {
         error = describeErrno("cannot create a temporary beside", file);
         return false;

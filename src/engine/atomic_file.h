@@ -16,4 +16,10 @@ namespace engine {
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          std::string& error);
 
+// Removes the temporaries that writes of `file` left behind when their
+// process died mid-write (killed, or the power gone). A writer holds a lock on
+// its temporary for as long as it writes, so one still being written, by
+// another device or process, is left alone. Returns how many went.
+int removeAbandonedTemporaries(const std::filesystem::path& file);
+
 }  // namespace engine

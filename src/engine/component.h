@@ -12,12 +12,12 @@ class GameObject;
 class Transform;
 struct Time;
 
-// The base of every scene component. The lifecycle follows the order a Unity
-// programmer expects: Awake once, when the object is first active; OnEnable
-// and OnDisable each time it becomes live or stops being live; Start once,
-// before its first Update; OnDestroy once, at the end of the frame in which it
-// was destroyed (if it was ever awake). Update and FixedUpdate are called only
-// for classes that override them.
+// The base of every scene component. Its lifecycle runs in this order: Awake
+// once, when the object is first active; OnEnable and OnDisable each time it
+// becomes live or stops being live; Start once, before its first Update;
+// OnDestroy once, at the end of the frame in which it was destroyed (if it was
+// ever awake). Update and FixedUpdate are called only for classes that
+// override them.
 class Component {
 public:
     virtual ~Component();

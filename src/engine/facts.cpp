@@ -65,4 +65,10 @@ void Facts::setKeepScreenAwake(bool awake) {
     if (onKeepScreenAwake) onKeepScreenAwake(awake);
 }
 
+void Facts::quit() {
+    log_.info("facts: the application was asked to quit");
+    quitRequested_ = true;
+    if (onQuit) onQuit();
+}
+
 }  // namespace engine

@@ -83,6 +83,10 @@ Prefs::Values& Prefs::values() const {
 
 void Prefs::load() const {
     loaded_ = true;
+    // Saves cut short by a killed process leave their temporaries behind.
+    if (const int removed = removeAbandonedTemporaries(file_); removed > 0) {
+        log_.info("prefs: removed " + std::to_string(removed) + " temporaries of interrupted saves");
+    }
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
 

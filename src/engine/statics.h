@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// Per-device storage for what a Unity game would keep in static fields: one
+// Per-device storage for what the game's code treats as static fields: one
 // instance of each type, made on first use and destroyed with the device, in
 // the reverse order of creation. Keeping them here instead of in C++ statics
 // is what lets two devices run side by side in one process.

@@ -201,6 +201,11 @@ void CustomScripts::UpdateTimers() {
         attesaRisposta ? kAttesaRispostaFalsetta : DEFAULSecondiPrimaDiNextTurnConCartePrese;
 }
 
+void CustomScripts::RipristinaAttese() {
+    statics(device()).SecondiPrimaDiMettereLeCarteInWin = DEFAULTSecondiPrimaDiMettereLeCarteInWin;
+    SecondiPrimaDiNextTurnConCartePrese = DEFAULSecondiPrimaDiNextTurnConCartePrese;
+}
+
 void CustomScripts::SettaIfFalsetta(bool isFalsetta) { setup().IsScopaFalsetta = isFalsetta; }
 
 void CustomScripts::AskReplay() {

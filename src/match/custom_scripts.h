@@ -230,6 +230,9 @@ public:
     // only then.
     bool CopiaDelMaster() const;
     bool IsMasterClient() const;
+    // Every remote call passes here first: false, logged, for a call from
+    // another device in a bot game, which only this device plays.
+    bool MittentePuoGiocare(int senderActor, std::string_view chiamata) const;
     // Null until the object carries one.
     net::NetworkView* view();
 
@@ -240,6 +243,8 @@ private:
     engine::Coroutine InitAFineFrame();
     engine::Coroutine DelayStart();
     void PrimaDistribuzione();
+    // The pile delay and the next-turn wait back to their normal values.
+    void RipristinaAttese();
 
     // custom_scripts_deal.cpp
     engine::Coroutine BloccaTocchi(float dopo, bool blocca);
@@ -248,7 +253,9 @@ private:
     void InviaRicevi3Carte();
 
     // custom_scripts_play.cpp
-    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool isfalsetta, CardId cartagiocata,
+    // `spazzata`: the move emptied the table before the last play of the
+    // game, which makes it a scopa once the cards have settled.
+    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta, CardId cartagiocata,
                                             bool mossaLocale);
     void EseguiPresa(const std::vector<CardId>& presa, CardId giocata, bool mossaLocale, bool falsetta);
     void RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata, bool IsMasterMakingMove,
@@ -274,7 +281,17 @@ private:
     // custom_scripts_falsetta.cpp
     // The claim's own rules for a table card just chosen.
     void SceltaClaim();
-    engine::Coroutine DelayRiceviOk(bool fiducia, bool deciderIsMaster);
+    engine::Coroutine DelayRiceviOk(int numero);
+    // The resolution `numero` is still the one under way.
+    bool RisoluzioneInCorso(int numero) const;
+    // The decision's outcome: its record, the result message, the card
+    // turned over and the points flying.
+    void ApplicaEsito();
+    // A move arrived before the resolution under way had finished (this
+    // device's frames had fallen behind): its effects on the table come
+    // first, at once, so that the move finds the table as the other device
+    // left it.
+    void CompletaRisoluzione();
     void RiportaSulTavolo(const std::vector<CardId>& coinvolte);
     // One falsetta point per card, flying from where each card lies.
     void CreaSegnaPuntiBuff(const std::vector<CardId>& carte, bool alGiocatoreLocale);
@@ -321,14 +338,26 @@ private:
     bool layerIsMaster_ = false;
     // This device has sent its decision on the pending falsetta.
     bool decisioneInviata_ = false;
-    // The last move's scopa check has run, so a reserved scopa is booked by
-    // the time its falsetta is resolved.
+    // The last move's scopa check has run: its cards have settled.
     bool scopaControllata_ = false;
     // The turn in which the last falsetta was laid; its decision is recorded under it.
     int turnoFalsetta_ = 0;
-    // From the accepted decision until the table is released: the end of the
-    // game waits for it, so that cards coming back count in the sweep.
-    bool risoluzioneInCorso_ = false;
+    // A decided falsetta from the accepted decision until the table is
+    // released: what its resolution needs, fixed when the decision arrives,
+    // and how far it has got. The end of the game waits for it, so that
+    // cards coming back count in the sweep; a move arriving meanwhile
+    // completes it first.
+    struct Risoluzione {
+        int numero = 0;
+        bool fiducia = false;
+        bool deciderIsMaster = false;
+        std::vector<CardId> coinvolte;  // the played card, then the claim
+        int turno = 0;
+        bool esitoApplicato = false;
+        bool carteTornate = false;
+    };
+    std::optional<Risoluzione> risoluzione_;
+    int risoluzioniAvviate_ = 0;
 };
 
 }  // namespace scopa

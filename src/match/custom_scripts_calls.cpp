@@ -43,6 +43,7 @@ void registra(net::NetworkView& rete, engine::Ref<CustomScripts> controllore, co
         CustomScripts* self = controllore.get();
         if (!self) return;
         engine::Log& log = self->device().log();
+        if (!self->MittentePuoGiocare(info.senderActor, nome)) return;
         auto valori = decodifica<Ts...>(args);
         if (!valori) {
             log.warning(std::string("dropped the call '") + nome + "' from actor " + std::to_string(info.senderActor) +
@@ -122,6 +123,15 @@ void CustomScripts::RegistraChiamate(net::NetworkView& rete) {
     registra<>(rete, self, "init", [this](const net::CallInfo& info) {
         if (MittenteEIlMaster(info.senderActor, "init")) init();
     });
+}
+
+bool CustomScripts::MittentePuoGiocare(int senderActor, std::string_view chiamata) const {
+    // The relay and the falsetta decisions take both sides' calls in a bot
+    // game, which is safe only because they all come from here.
+    if (!setup().IsFakeMatch || senderActor == net::roomClient(device()).localActor()) return true;
+    device().log().warning("ignored the call '" + std::string(chiamata) + "' from actor " +
+                           std::to_string(senderActor) + ": in a bot game only this device plays");
+    return false;
 }
 
 bool CustomScripts::MittenteEIlMaster(int senderActor, std::string_view chiamata) const {

@@ -160,6 +160,10 @@ void CustomScripts::RiceviCarteTavoloIniziali(int /*idMsg*/, const std::vector<C
             // as on the master.
             statics(device()).TurnoNumero = 0;
         }
+        // A game left while a falsetta waited for its answer leaves its 20 s
+        // waits in the device's statics; every game starts from the normal
+        // ones.
+        RipristinaAttese();
         const engine::Vector3 mazzo = ancora(anchors.PosMazzo, "PosMazzo");
         float d = tempoCarteIniziali;
         for (std::size_t i = 0; i < CarteTavoloR.size(); ++i) {

@@ -1,6 +1,7 @@
 // The falsetta: choosing a claim, the decision on a pending falsetta, and the
 // resolution every device runs from the move and the decision alone.
 #include <algorithm>
+#include <span>
 #include <exception>
 
 #include "engine/device.h"
@@ -24,6 +25,12 @@ constexpr double kAttesaDopoScoperta = 2.0;
 constexpr double kAttesaPrimaDelRitorno = 0.1;
 constexpr float kRitardoRitornoSulTavolo = 1.0f;
 constexpr float kRitardoPuntoScopa = 0.1f;
+
+// The cards of a falsetta, the played one first: the claim is true when the
+// claimed cards add up to the played one's value.
+bool ClaimVero(const std::vector<CardId>& coinvolte) {
+    return sommaValori(std::span(coinvolte).subspan(1)) == RitornaValoreCarta(coinvolte.front());
+}
 
 }  // namespace
 
@@ -77,61 +84,93 @@ void CustomScripts::RiceviOk(bool nonVedo, bool deciderIsMaster) {
         return;
     }
     decisioneAttesa_ = false;
-    risoluzioneInCorso_ = true;
-    StartCoroutine(DelayRiceviOk(nonVedo, deciderIsMaster));
+    Risoluzione risoluzione;
+    risoluzione.numero = ++risoluzioniAvviate_;
+    risoluzione.fiducia = nonVedo;
+    risoluzione.deciderIsMaster = deciderIsMaster;
+    risoluzione.coinvolte = {CartABluff};
+    risoluzione.coinvolte.insert(risoluzione.coinvolte.end(), CartEBluff.begin(), CartEBluff.end());
+    // The decision is recorded under the turn of the falsetta itself: the
+    // resolution may run a frame after the next turn message has arrived on
+    // one device and before it on the other.
+    risoluzione.turno = turnoFalsetta_;
+    risoluzione_ = std::move(risoluzione);
+    StartCoroutine(DelayRiceviOk(risoluzione_->numero));
 }
 
-engine::Coroutine CustomScripts::DelayRiceviOk(bool fiducia, bool deciderIsMaster) {
-    // The decision may come before the cards have settled on a slow device;
-    // the reserved scopa is booked by then.
-    co_await engine::WaitUntil{[this] { return scopaControllata_; }};
+bool CustomScripts::RisoluzioneInCorso(int numero) const { return risoluzione_ && risoluzione_->numero == numero; }
+
+engine::Coroutine CustomScripts::DelayRiceviOk(int numero) {
+    // The card is turned over once it has reached its show place.
+    co_await engine::WaitUntil{[this, numero] { return scopaControllata_ || !RisoluzioneInCorso(numero); }};
+    if (!RisoluzioneInCorso(numero)) co_return;
+    ApplicaEsito();
+    if (!RisoluzioneInCorso(numero) || risoluzione_->fiducia) {
+        if (RisoluzioneInCorso(numero)) ChiudiRisoluzione();
+        co_return;
+    }
+    co_await engine::WaitSeconds{kAttesaDopoScoperta};
+    if (!RisoluzioneInCorso(numero)) co_return;
+    if (!ClaimVero(risoluzione_->coinvolte)) {
+        CardProperties::StopAllCorutineCards(device());
+        co_await engine::WaitSeconds{kAttesaPrimaDelRitorno};
+        if (!RisoluzioneInCorso(numero)) co_return;
+        try {
+            RiportaSulTavolo(risoluzione_->coinvolte);
+        } catch (const std::exception& e) {
+            Abbandona("errore DelayRiceviOk", e.what());
+        }
+        risoluzione_->carteTornate = true;
+    }
+    ChiudiRisoluzione();
+}
+
+void CustomScripts::ApplicaEsito() {
+    Risoluzione& r = *risoluzione_;
+    r.esitoApplicato = true;
     CalledBluff = FalsettaPendente::Nessuna;
-    std::vector<CardId> coinvolte{CartABluff};
-    coinvolte.insert(coinvolte.end(), CartEBluff.begin(), CartEBluff.end());
-    const bool claimVero = sommaValori(CartEBluff) == RitornaValoreCarta(CartABluff);
+    const CardId giocata = r.coinvolte.front();
+    const bool claimVero = ClaimVero(r.coinvolte);
     try {
         CardsManager& stato = tavolo();
-        const bool chiCalaELocale = IsMasterClient() != deciderIsMaster;
-        const engine::Vector3 daGiocata = carta(CartABluff).transform().position();
-        // The decision is recorded under the turn of the falsetta itself: the
-        // resolution may run a frame after the next turn message has arrived
-        // on one device and before it on the other.
-        const MoveContext contesto{IsMasterClient(), turnoFalsetta_};
+        const bool chiCalaELocale = IsMasterClient() != r.deciderIsMaster;
+        const engine::Vector3 daGiocata = carta(giocata).transform().position();
+        const MoveContext contesto{IsMasterClient(), r.turno};
 
-        if (fiducia) {
+        if (r.fiducia) {
             if (stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);
-            AggiungiMossa(device(), idMossa::ConfermaNegativa, deciderIsMaster, true, coinvolte, contesto);
+            AggiungiMossa(device(), idMossa::ConfermaNegativa, r.deciderIsMaster, true, r.coinvolte, contesto);
             if (chiCalaELocale) MostraRisultato(RispostaBluff::Fidato);
-            ChiudiRisoluzione();
-            co_return;
+            return;
         }
 
         if (UIManager* ui = UIManager::Instance(device())) ui->SetWaitCardsOnTable(kAttesaCarteScoperte);
-        carta(CartABluff).ForceDirOrientation(FacciaSopraTavolo());
+        carta(giocata).ForceDirOrientation(FacciaSopraTavolo());
         if (claimVero && stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);
-        AggiungiMossa(device(), claimVero ? idMossa::ConfermaPositiva : idMossa::ConfermaNegativa, deciderIsMaster,
-                      true, coinvolte, contesto);
+        AggiungiMossa(device(), claimVero ? idMossa::ConfermaPositiva : idMossa::ConfermaNegativa, r.deciderIsMaster,
+                      true, r.coinvolte, contesto);
         if (chiCalaELocale) {
             MostraRisultato(claimVero ? RispostaBluff::ConfermataPerChiCala : RispostaBluff::ScopertaPerChiCala);
         } else {
             MostraRisultato(claimVero ? RispostaBluff::ConfermataPerChiDecide : RispostaBluff::ScopertaPerChiDecide);
         }
         // Whoever was right wins a point per card involved.
-        CreaSegnaPuntiBuff(coinvolte, chiCalaELocale == claimVero);
+        CreaSegnaPuntiBuff(r.coinvolte, chiCalaELocale == claimVero);
     } catch (const std::exception& e) {
         Abbandona("errore DelayRiceviOk", e.what());
-        co_return;
+        risoluzione_.reset();
     }
+}
 
-    co_await engine::WaitSeconds{kAttesaDopoScoperta};
-    if (!claimVero) {
+void CustomScripts::CompletaRisoluzione() {
+    if (!risoluzione_) return;
+    device().log().info("a move arrived before the falsetta's resolution had finished: it finishes first");
+    if (!risoluzione_->esitoApplicato) ApplicaEsito();
+    if (!risoluzione_) return;
+    if (!risoluzione_->fiducia && !ClaimVero(risoluzione_->coinvolte) && !risoluzione_->carteTornate) {
         CardProperties::StopAllCorutineCards(device());
-        co_await engine::WaitSeconds{kAttesaPrimaDelRitorno};
-        try {
-            RiportaSulTavolo(coinvolte);
-        } catch (const std::exception& e) {
-            Abbandona("errore DelayRiceviOk", e.what());
-        }
+        RiportaSulTavolo(risoluzione_->coinvolte);
+        risoluzione_->carteTornate = true;
     }
     ChiudiRisoluzione();
 }
@@ -167,10 +206,9 @@ void CustomScripts::MostraRisultato(RispostaBluff risposta) {
 
 void CustomScripts::ChiudiRisoluzione() {
     if (UIManager* ui = UIManager::Instance(device())) ui->StopWaitCardsOnTable();
-    statics(device()).SecondiPrimaDiMettereLeCarteInWin = DEFAULTSecondiPrimaDiMettereLeCarteInWin;
-    SecondiPrimaDiNextTurnConCartePrese = DEFAULSecondiPrimaDiNextTurnConCartePrese;
+    RipristinaAttese();
     if (CardsManager* stato = CardsManager::Instance(device())) stato->ScopaPrenota = 0;
-    risoluzioneInCorso_ = false;
+    risoluzione_.reset();
 }
 
 }  // namespace scopa

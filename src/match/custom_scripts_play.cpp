@@ -170,6 +170,16 @@ void CustomScripts::MasterCalledMove(CardId car, const std::optional<std::vector
 
 void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CartePreseDalTavolo, CardId CartaGiocata,
                                 bool IsMasterMakingMove, bool Falsetta) {
+    // The last falsetta's resolution, if this device is still running it,
+    // first: the move was made on the table that resolution left.
+    if (CopiaDelMaster()) {
+        try {
+            CompletaRisoluzione();
+        } catch (const std::exception& e) {
+            Abbandona("errore RiceviMossa", std::string("the last falsetta's resolution: ") + e.what());
+            return;
+        }
+    }
     CalledBluff = FalsettaPendente::Nessuna;
     StatoFalsetta = FaseFalsetta::Normale;
     const bool mossaLocale = IsMasterMakingMove == IsMasterClient();
@@ -202,7 +212,16 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
             EseguiPresa(*CartePreseDalTavolo, CartaGiocata, mossaLocale, Falsetta);
         }
         RegistraMossa(CartePreseDalTavolo, CartaGiocata, IsMasterMakingMove, Falsetta);
-        StartCoroutine(ControllaSeAltreCarte(CartePreseDalTavolo.has_value(), Falsetta, CartaGiocata, mossaLocale));
+        // Decided now, from the table as this move left it: by the time the
+        // cards have settled, a device whose frames stalled may already have
+        // carried out the next move too. A falsetta's scopa is booked at
+        // once, for its resolution, which may have to finish early.
+        const bool spazzata = stato.CarteTavolo.empty() && !UltimaGiocata();
+        if (spazzata && Falsetta && setup().IsScopaFalsetta) {
+            stato.ScopaPrenota = mossaLocale ? CardsManager::kPresaMaster : CardsManager::kPresaOpponent;
+        }
+        StartCoroutine(
+            ControllaSeAltreCarte(CartePreseDalTavolo.has_value(), spazzata, Falsetta, CartaGiocata, mossaLocale));
     } catch (const std::exception& e) {
         Abbandona("errore RiceviMossa", "card played " + std::to_string(CartaGiocata) + ": " + e.what());
     }
@@ -274,15 +293,14 @@ void CustomScripts::RegistraMossa(const std::optional<std::vector<CardId>>& pres
                   MoveContext{IsMasterClient(), statics(device()).TurnoNumero});
 }
 
-engine::Coroutine CustomScripts::ControllaSeAltreCarte(bool presedatavolo, bool isfalsetta, CardId cartagiocata,
-                                                       bool mossaLocale) {
+engine::Coroutine CustomScripts::ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta,
+                                                       CardId cartagiocata, bool mossaLocale) {
     co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
     CardsManager* stato = CardsManager::Instance(device());
-    if (stato && !UltimaGiocata() && stato->CarteTavolo.empty()) {
-        if (isfalsetta && setup().IsScopaFalsetta) {
-            // Booked until the falsetta is answered.
-            stato->ScopaPrenota = mossaLocale ? CardsManager::kPresaMaster : CardsManager::kPresaOpponent;
-        } else if (CardProperties* c = cardProperties[static_cast<std::size_t>(cartagiocata - 1)].get()) {
+    if (stato && spazzata) {
+        // A falsetta's scopa was booked with the move, until it is answered.
+        const bool prenotata = isfalsetta && setup().IsScopaFalsetta;
+        if (CardProperties* c = cardProperties[static_cast<std::size_t>(cartagiocata - 1)].get(); c && !prenotata) {
             PartiAnimPunto(0.1f, c->transform().position(), mossaLocale, 1, true);
         }
         if (const auto& banner = device().statics<MatchHooks>().PartiAnimazioneScopa) banner(mossaLocale ? 0 : 1);

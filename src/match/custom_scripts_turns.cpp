@@ -45,7 +45,7 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
         // caught one brings its cards back to the table, and the sweep must
         // find them there.
         co_await engine::WaitWhile{
-            [this] { return CalledBluff != FalsettaPendente::Nessuna || risoluzioneInCorso_; }};
+            [this] { return CalledBluff != FalsettaPendente::Nessuna || risoluzione_.has_value(); }};
         co_await engine::WaitSeconds{1.0};
         StartCoroutine(ControlloAzioniEndGame());
     } catch (const std::exception& e) {

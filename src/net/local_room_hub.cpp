@@ -38,7 +38,7 @@ public:
         return hub_->idleMs();
     }
 
-    void receive(Event event) { received_.push_back(std::move(event)); }
+    void receive(const Event& event) { received_.push_back(event); }
     void hubGone() { hub_ = nullptr; }
 
 private:
@@ -50,13 +50,22 @@ private:
 LocalRoomHub::LocalRoomHub(Clock clock) : clock_(clock ? std::move(clock) : realClockFromNow()) {}
 
 LocalRoomHub::~LocalRoomHub() {
-    for (auto& [id, connection] : connections_) connection->hubGone();
+    for (Connection* connection : connections_) {
+        if (connection) connection->hubGone();
+    }
 }
 
 std::unique_ptr<ClientTransport> LocalRoomHub::openConnection() {
-    const ConnectionId id = nextConnection_++;
+    ConnectionId id = static_cast<ConnectionId>(connections_.size());
+    if (!freeNumbers_.empty()) {
+        id = freeNumbers_.back();
+        freeNumbers_.pop_back();
+    } else {
+        connections_.push_back(nullptr);
+    }
     auto connection = std::make_unique<Connection>(*this, id);
-    connections_.emplace(id, connection.get());
+    connections_[id] = connection.get();
+    service_.connectionOpened(id, "in-process");
     return connection;
 }
 
@@ -66,9 +75,10 @@ void LocalRoomHub::pump() {
         Inbound next = std::move(inbound_.front());
         inbound_.pop_front();
         if (next.request) {
-            service_.handle(next.connection, std::move(*next.request));
+            service_.handle(next.connection, std::move(*next.request), now);
         } else {
             service_.connectionLost(next.connection, now);
+            freeNumbers_.push_back(next.connection);
         }
     }
     service_.advance(now);
@@ -81,12 +91,22 @@ std::int64_t LocalRoomHub::idleMs() const {
     return std::max<std::int64_t>(0, *expiry - nowMs());
 }
 
-void LocalRoomHub::deliver(ConnectionId connection, Event event) {
-    if (auto it = connections_.find(connection); it != connections_.end()) it->second->receive(std::move(event));
+void LocalRoomHub::deliver(ConnectionId connection, const Event& event) {
+    if (connection < connections_.size() && connections_[connection]) connections_[connection]->receive(event);
+}
+
+void LocalRoomHub::close(ConnectionId connection) {
+    if (connection >= connections_.size() || !connections_[connection]) return;
+    // The device hears its link close, as a dropped socket reads.
+    connections_[connection]->hubGone();
+    connections_[connection] = nullptr;
+    // The number is reused only after requests it had queued have been read
+    // (and refused, for the service has forgotten it).
+    inbound_.push_back(Inbound{connection, std::nullopt});
 }
 
 void LocalRoomHub::closed(ConnectionId connection) {
-    connections_.erase(connection);
+    connections_[connection] = nullptr;
     // Queued behind the connection's last requests: a goodbye sent just
     // before closing is still read as leaving on purpose.
     inbound_.push_back(Inbound{connection, std::nullopt});

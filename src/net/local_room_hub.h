@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -57,15 +57,18 @@ private:
         std::optional<Request> request;  // none: the link closed
     };
 
-    void deliver(ConnectionId connection, Event event) override;
+    void deliver(ConnectionId connection, const Event& event) override;
+    void close(ConnectionId connection) override;
     void closed(ConnectionId connection);
 
     Clock clock_;
     engine::Log log_{"room-service"};
     RoomService service_{*this, log_};
-    std::map<ConnectionId, Connection*> connections_;
+    // By connection number; null once the device's end has closed.
+    std::vector<Connection*> connections_;
+    // Numbers the service is done with, free for new connections.
+    std::vector<ConnectionId> freeNumbers_;
     std::deque<Inbound> inbound_;
-    ConnectionId nextConnection_ = 1;
 };
 
 // Routes the device's room client to the hub: each connect() opens a new

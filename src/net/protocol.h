@@ -34,6 +34,10 @@ struct ConnectRequest {
     std::string versionTag;
     std::string userId;
     std::string nickname;
+    // The key the service gave this client's previous session, empty when
+    // there was none: it proves the client is the one returning, so it may
+    // take over that session and the seat it held.
+    std::string sessionKey = {};
 };
 struct JoinLobbyRequest {};
 struct JoinRandomRoomRequest {};
@@ -77,7 +81,10 @@ using Request = std::variant<ConnectRequest, JoinLobbyRequest, JoinRandomRoomReq
 
 // ---- service to client ----
 
-struct ConnectedEvent {};
+// The key of the new session, which only this client is told.
+struct ConnectedEvent {
+    std::string sessionKey;
+};
 struct JoinedLobbyEvent {};
 
 enum class JoinOperation { JoinRandomRoom, CreateRoom, JoinRoom };
@@ -137,7 +144,12 @@ using Event = std::variant<ConnectedEvent, JoinedLobbyEvent, JoinFailedEvent, Jo
 class EventSink {
 public:
     virtual ~EventSink() = default;
-    virtual void deliver(ConnectionId connection, Event event) = 0;
+    virtual void deliver(ConnectionId connection, const Event& event) = 0;
+    // The service has ended the connection's session for good (a newer
+    // connection of the same client took it over) and forgotten it: the
+    // transport closes the link, without telling the service again, and may
+    // reuse the number.
+    virtual void close(ConnectionId connection) = 0;
 };
 
 }  // namespace net

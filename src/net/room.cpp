@@ -2,15 +2,24 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "net/log_text.h"
+#include "net/rate_limited_log.h"
 
 namespace net {
 
-Room::Room(std::string name, std::string versionTag, RoomOptions options, EventSink& sink, engine::Log& log)
-    : name_(std::move(name)), versionTag_(std::move(versionTag)), options_(options), sink_(sink), log_(log) {}
+Room::Room(Setup setup, EventSink& sink, RateLimitedLog& log) : setup_(std::move(setup)), sink_(sink), log_(log) {}
 
 bool Room::isFull() const {
-    return options_.maxPlayers > 0 && static_cast<int>(seats_.size()) >= options_.maxPlayers;
+    const int maxPlayers = setup_.options.maxPlayers;
+    return maxPlayers > 0 && static_cast<int>(seats_.size()) >= maxPlayers;
+}
+
+bool Room::hasActivePlayer() const {
+    return std::any_of(seats_.begin(), seats_.end(), [](const Seat& s) { return s.active; });
+}
+
+bool Room::takesRandomJoins() const {
+    return setup_.options.isOpen && setup_.options.isVisible && !isFull() && hasActivePlayer();
 }
 
 Room::Seat* Room::seatOf(int actor) {
@@ -28,8 +37,8 @@ int Room::firstActiveActor() const {
     return it == seats_.end() ? kNoActor : it->player.actorNumber;
 }
 
-void Room::send(const Seat& seat, Event event) {
-    if (seat.active) sink_.deliver(seat.connection, std::move(event));
+void Room::send(const Seat& seat, const Event& event) {
+    if (seat.active) sink_.deliver(seat.connection, event);
 }
 
 void Room::broadcast(const Event& event, int exceptActor) {
@@ -38,29 +47,53 @@ void Room::broadcast(const Event& event, int exceptActor) {
     }
 }
 
+std::string Room::refusal(std::string_view what) const { return "room " + loggable(name()) + ": refused " + std::string(what); }
+
 bool Room::allowMasterOnly(int sender, std::string_view operation) const {
     if (sender == masterActor_) return true;
-    log_.warning("room " + name_ + ": refused " + std::string(operation) + " from actor " + std::to_string(sender) +
-                 ", who is not the master client");
+    log_.warning(refusal(operation) + " from actor " + std::to_string(sender) + ", who is not the master client");
     return false;
 }
 
-int Room::join(ConnectionId connection, std::string userId, std::string nickname) {
+void Room::tellJoiner(const Seat& joiner) {
+    std::vector<Player> players;
+    players.reserve(seats_.size());
+    for (const Seat& seat : seats_) players.push_back(seat.player);
+    send(joiner, JoinedRoomEvent{name(), options(), std::move(players), masterActor_, joiner.player.actorNumber,
+                                 sceneName_, sceneGeneration_});
+    for (const NetworkObjectInfo& object : objects_) send(joiner, ObjectCreatedEvent{object});
+}
+
+int Room::join(ConnectionId connection, const Player& who, std::string sessionKey) {
     const int actor = nextActor_++;
-    seats_.push_back(Seat{Player{actor, std::move(userId), std::move(nickname)}, connection});
+    seats_.push_back(Seat{Player{actor, who.userId, who.nickname}, connection, std::move(sessionKey)});
     // A room whose master dropped has nobody to load scenes or deal; the
     // newcomer takes the role rather than wait for the old seat to expire.
     const bool takesMaster = !masterIsActive();
     if (takesMaster) masterActor_ = actor;
 
-    std::vector<Player> players;
-    for (const Seat& seat : seats_) players.push_back(seat.player);
     const Seat& joiner = seats_.back();
-    send(joiner, JoinedRoomEvent{name_, options_, players, masterActor_, actor, sceneName_, sceneGeneration_});
-    for (const NetworkObjectInfo& object : objects_) send(joiner, ObjectCreatedEvent{object});
-
+    tellJoiner(joiner);
     broadcast(PlayerEnteredEvent{joiner.player}, actor);
     if (takesMaster && seats_.size() > 1) broadcast(MasterSwitchedEvent{actor}, actor);
+    return actor;
+}
+
+int Room::reclaim(ConnectionId connection, const std::string& userId, const std::string& sessionKey) {
+    if (sessionKey.empty()) return kNoActor;
+    auto it = std::find_if(seats_.begin(), seats_.end(), [&](const Seat& s) {
+        return !s.active && s.sessionKey == sessionKey && s.player.userId == userId;
+    });
+    if (it == seats_.end()) return kNoActor;
+    Seat& seat = *it;
+    seat.active = true;
+    seat.connection = connection;
+    const int actor = seat.player.actorNumber;
+    const bool takesMaster = (seat.droppedAsMaster && masterActor_ != actor) || !masterIsActive();
+    seat.droppedAsMaster = false;
+    if (takesMaster) masterActor_ = actor;
+    tellJoiner(seat);
+    if (takesMaster) broadcast(MasterSwitchedEvent{actor}, actor);
     return actor;
 }
 
@@ -77,41 +110,42 @@ void Room::leave(int actor) {
     broadcast(PlayerLeftEvent{actor, newMaster});
 }
 
-void Room::drop(int actor, std::int64_t nowMs) {
+std::optional<std::int64_t> Room::drop(int actor, std::int64_t nowMs) {
     Seat* seat = seatOf(actor);
-    if (!seat) return;
-    if (options_.playerTtlMs <= 0) {
+    if (!seat) return std::nullopt;
+    if (options().playerTtlMs <= 0) {
         leave(actor);
-        return;
+        return std::nullopt;
     }
     seat->active = false;
-    seat->leavesAtMs = nowMs + options_.playerTtlMs;
+    seat->leavesAtMs = nowMs + options().playerTtlMs;
+    const std::int64_t leavesAt = seat->leavesAtMs;
     // The others cannot wait for an absent master to deal or load scenes.
     if (actor == masterActor_) {
+        seat->droppedAsMaster = true;
         const int successor = firstActiveActor();
-        if (successor == kNoActor) return;
-        masterActor_ = successor;
-        broadcast(MasterSwitchedEvent{successor});
+        if (successor != kNoActor) {
+            masterActor_ = successor;
+            broadcast(MasterSwitchedEvent{successor});
+        }
     }
+    return leavesAt;
 }
 
-void Room::expireSeats(std::int64_t nowMs) {
-    std::vector<int> expired;
-    for (const Seat& seat : seats_) {
-        if (!seat.active && seat.leavesAtMs <= nowMs) expired.push_back(seat.player.actorNumber);
-    }
-    for (int actor : expired) leave(actor);
+void Room::expire(int actor, std::int64_t nowMs) {
+    const Seat* seat = seatOf(actor);
+    if (seat && !seat->active && seat->leavesAtMs <= nowMs) leave(actor);
 }
 
 void Room::setFlags(int sender, const SetRoomFlagsRequest& request) {
     if (!allowMasterOnly(sender, "a change of the room flags")) return;
-    options_.isOpen = request.open.value_or(options_.isOpen);
-    options_.isVisible = request.visible.value_or(options_.isVisible);
-    broadcast(RoomFlagsEvent{options_.isOpen, options_.isVisible});
+    setup_.options.isOpen = request.open.value_or(setup_.options.isOpen);
+    setup_.options.isVisible = request.visible.value_or(setup_.options.isVisible);
+    broadcast(RoomFlagsEvent{setup_.options.isOpen, setup_.options.isVisible});
 }
 
 void Room::loadLevel(int sender, const std::string& sceneName) {
-    if (!allowMasterOnly(sender, "the scene load '" + sceneName + "'")) return;
+    if (!allowMasterOnly(sender, "the scene load " + loggable(sceneName))) return;
     sceneName_ = sceneName;
     ++sceneGeneration_;
     // The objects of the old scene die with it on every device.
@@ -122,14 +156,25 @@ void Room::loadLevel(int sender, const std::string& sceneName) {
 
 void Room::instantiate(int sender, InstantiateRequest request) {
     NetworkObjectInfo& object = request.object;
+    const std::string what = "object " + std::to_string(object.viewId) + " (" + loggable(object.templateName) +
+                             ") from actor " + std::to_string(sender);
     if (object.viewId / kViewIdsPerActor != sender || object.viewId % kViewIdsPerActor == 0) {
-        log_.warning("room " + name_ + ": refused object id " + std::to_string(object.viewId) + " from actor " +
-                     std::to_string(sender) + ", outside its range");
+        log_.warning(refusal(what) + ": its id is outside the actor's range");
         return;
     }
     if (request.sceneGeneration != sceneGeneration_) {
-        log_.info("room " + name_ + ": dropped object " + std::to_string(object.viewId) +
-                  " made in a scene the room has left");
+        log_.info("room " + loggable(name()) + ": dropped " + what + ", made in a scene the room has left");
+        return;
+    }
+    const bool taken = std::any_of(objects_.begin(), objects_.end(),
+                                   [&](const NetworkObjectInfo& o) { return o.viewId == object.viewId; });
+    if (taken) {
+        log_.warning(refusal(what) + ": that id is taken");
+        return;
+    }
+    // Every object is replayed to every latecomer, so their number is bounded.
+    if (setup_.maxObjects > 0 && objects_.size() >= setup_.maxObjects) {
+        log_.warning(refusal(what) + ": the scene holds " + std::to_string(objects_.size()) + " objects already");
         return;
     }
     object.ownerActor = sender;
@@ -138,7 +183,7 @@ void Room::instantiate(int sender, InstantiateRequest request) {
 }
 
 void Room::relay(int sender, RpcRequest request) {
-    RpcEvent event{sender, request.viewId, std::move(request.name), std::move(request.args)};
+    const Event event = RpcEvent{sender, request.viewId, std::move(request.name), std::move(request.args)};
     switch (request.target) {
         case RpcTarget::All:
             broadcast(event, sender);
@@ -146,7 +191,7 @@ void Room::relay(int sender, RpcRequest request) {
         case RpcTarget::MasterClient:
             // The master ran its own call already.
             if (sender == masterActor_) break;
-            if (Seat* master = seatOf(masterActor_)) send(*master, std::move(event));
+            if (Seat* master = seatOf(masterActor_)) send(*master, event);
             break;
     }
 }

@@ -45,7 +45,7 @@ bool RoomClient::connect(std::string versionTag, std::string userId, std::string
         return refuse("connect", "no way to reach the room service");
     }
     phase_ = Phase::Connecting;
-    send(ConnectRequest{std::move(versionTag), std::move(userId), std::move(nickname)});
+    send(ConnectRequest{std::move(versionTag), std::move(userId), std::move(nickname), sessionKey_});
     return true;
 }
 
@@ -108,6 +108,7 @@ bool RoomClient::loadLevel(std::string sceneName) {
 bool RoomClient::disconnect() {
     if (!isConnected()) return refuse("disconnecting", "not connected");
     send(DisconnectRequest{});
+    sessionKey_.clear();
     endSession(DisconnectCause::ClientRequest);
     return true;
 }

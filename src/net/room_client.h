@@ -135,6 +135,10 @@ private:
     NetworkObjects objects_;
     int objectsMade_ = 0;
     std::deque<Inbound> inbox_;
+    // The key of the last session, shown at the next connect so that the
+    // service knows this client after a lost link; forgotten on leaving on
+    // purpose, when there is nothing to come back to.
+    std::string sessionKey_;
 };
 
 // The device's room client, made on first use.

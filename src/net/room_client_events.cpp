@@ -60,8 +60,9 @@ std::optional<Player> RoomClient::playerOf(int actor) const {
     return *it;
 }
 
-void RoomClient::on(ConnectedEvent&) {
+void RoomClient::on(ConnectedEvent& event) {
     phase_ = Phase::OnMaster;
+    sessionKey_ = event.sessionKey;
     notify([](RoomCallbacks& c) { c.OnConnectedToMaster(); });
 }
 

@@ -1,84 +1,195 @@
 #include "net/room_service.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <random>
 
 #include "engine/log.h"
+#include "net/log_text.h"
 
 namespace net {
 namespace {
 
 // The game upper-cases friend codes, but a typed code should not depend on it.
-bool sameUserId(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::toupper(x) == std::toupper(y);
-    });
+std::string upperCased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+constexpr std::size_t kSessionKeyBytes = 16;
+
+bool isSessionKey(std::string_view text) {
+    return text.size() == 2 * kSessionKeyBytes &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace
 
-RoomService::RoomService(EventSink& sink, engine::Log& log) : sink_(sink), log_(log) {}
+RoomService::RoomService(EventSink& sink, engine::Log& log, ServiceLimits limits)
+    : sink_(sink), log_(log), refusals_(log, "lines about refused requests"), limits_(limits) {}
 
 RoomService::~RoomService() = default;
 
-void RoomService::handle(ConnectionId connection, Request request) {
-    auto it = sessions_.find(connection);
-    if (it == sessions_.end()) {
+RoomService::Connection* RoomService::slot(ConnectionId connection) {
+    if (connection >= connections_.size() || !connections_[connection].open) return nullptr;
+    return &connections_[connection];
+}
+
+void RoomService::connectionOpened(ConnectionId connection, std::string origin) {
+    if (connection >= connections_.size()) connections_.resize(connection + 1);
+    connections_[connection] = Connection{true, std::move(origin), std::nullopt};
+}
+
+void RoomService::handle(ConnectionId connection, Request request, std::int64_t nowMs) {
+    Connection* c = slot(connection);
+    if (!c) {
+        log_.warning("a request on connection " + std::to_string(connection) + ", which is not open");
+        return;
+    }
+    if (!c->session) {
         if (auto* connect = std::get_if<ConnectRequest>(&request)) {
-            sessions_.emplace(connection,
-                              Session{std::move(connect->versionTag), std::move(connect->userId),
-                                      std::move(connect->nickname)});
-            sink_.deliver(connection, ConnectedEvent{});
+            this->connect(connection, std::move(*connect), nowMs);
         } else {
-            log_.warning("connection " + std::to_string(connection) + " sent a request before connecting");
+            refusals_.warning("connection " + std::to_string(connection) + " sent a request before connecting");
         }
         return;
     }
-    // Only a departure can leave a room empty. Scanning every room after
-    // every call instead made the relay cost grow with the number of rooms.
-    const bool mayEmptyARoom = std::holds_alternative<DisconnectRequest>(request);
-    std::visit([&](auto& operation) { on(connection, it->second, std::move(operation)); }, request);
-    if (mayEmptyARoom) removeEmptyRooms();
+    if (std::holds_alternative<DisconnectRequest>(request)) {
+        endSession(connection, nowMs, /*seatKept=*/false);
+        return;
+    }
+    std::visit([&](auto& operation) { on(connection, *c->session, std::move(operation)); }, request);
 }
 
 void RoomService::connectionLost(ConnectionId connection, std::int64_t nowMs) {
-    auto it = sessions_.find(connection);
-    if (it == sessions_.end()) return;
-    if (Room* room = it->second.room) room->drop(it->second.actor, nowMs);
-    sessions_.erase(it);
-    removeEmptyRooms();
-}
-
-void RoomService::advance(std::int64_t nowMs) {
-    for (const auto& room : rooms_) room->expireSeats(nowMs);
-    removeEmptyRooms();
+    Connection* c = slot(connection);
+    if (!c) return;
+    if (c->session) endSession(connection, nowMs, /*seatKept=*/true);
+    *c = Connection{};
 }
 
 std::optional<std::int64_t> RoomService::nextSeatExpiryMs() const {
-    std::optional<std::int64_t> soonest;
-    for (const auto& room : rooms_) {
-        for (const Room::Seat& seat : room->seats()) {
-            if (!seat.active && (!soonest || seat.leavesAtMs < *soonest)) soonest = seat.leavesAtMs;
-        }
-    }
-    return soonest;
+    // A seat taken back since still has its entry: an early answer is safe.
+    if (expiries_.empty()) return std::nullopt;
+    return expiries_.begin()->first;
 }
 
-void RoomService::removeEmptyRooms() {
-    std::erase_if(rooms_, [this](const std::unique_ptr<Room>& room) {
-        if (!room->isEmpty()) return false;
-        log_.info("room " + room->name() + " is empty and removed");
-        return true;
-    });
+void RoomService::advance(std::int64_t nowMs) {
+    while (!expiries_.empty() && expiries_.begin()->first <= nowMs) {
+        const Expiry due = expiries_.begin()->second;
+        expiries_.erase(expiries_.begin());
+        // A seat taken back, or dropped again later, is not due; expire() knows.
+        if (auto it = rooms_.find(due.room); it != rooms_.end()) {
+            Room& room = *it->second;
+            room.expire(due.actor, nowMs);
+            reindex(room);
+        }
+    }
+}
+
+std::string RoomService::freshSessionKey() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    // The system's generator, fit for secrets: one call for the whole key.
+    std::array<unsigned char, kSessionKeyBytes> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        std::random_device fallback;
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(fallback());
+    }
+    std::string key;
+    key.reserve(2 * kSessionKeyBytes);
+    for (const unsigned char byte : bytes) {
+        key += kHex[byte >> 4];
+        key += kHex[byte & 0xf];
+    }
+    return key;
+}
+
+// User ids are nicknames here, shared by different people and known to every
+// opponent, so a user id alone proves nothing. A client proves it is the one
+// that held a session by the session's key, which only that client was told:
+// with it, a new connection takes over the old session's place (the old link
+// is closed, its seat held as for a drop) and may take the held seat back.
+void RoomService::connect(ConnectionId connection, ConnectRequest request, std::int64_t nowMs) {
+    Session session{std::move(request.versionTag), std::move(request.userId), "", std::move(request.nickname), "",
+                    nullptr, kNoActor};
+    session.userKey = upperCased(session.userId);
+    if (isSessionKey(request.sessionKey)) {
+        const auto live = sessionsByKey_.find(request.sessionKey);
+        if (live == sessionsByKey_.end()) {
+            session.sessionKey = std::move(request.sessionKey);
+        } else if (const Session& old = *connections_[live->second].session;
+                   old.versionTag == session.versionTag && old.userKey == session.userKey) {
+            const ConnectionId superseded = live->second;
+            log_.info("connection " + std::to_string(connection) + " takes over the session of connection " +
+                      std::to_string(superseded));
+            endSession(superseded, nowMs, /*seatKept=*/true);
+            connections_[superseded] = Connection{};
+            sink_.close(superseded);
+            session.sessionKey = std::move(request.sessionKey);
+        }
+    }
+    if (session.sessionKey.empty()) session.sessionKey = freshSessionKey();
+
+    world(session.versionTag).sessionsByUser.emplace(session.userKey, connection);
+    sessionsByKey_.emplace(session.sessionKey, connection);
+    const std::string key = session.sessionKey;
+    connections_[connection].session = std::move(session);
+    sink_.deliver(connection, ConnectedEvent{key});
+}
+
+void RoomService::endSession(ConnectionId connection, std::int64_t nowMs, bool seatKept) {
+    Session session = std::move(*connections_[connection].session);
+    connections_[connection].session.reset();
+    sessionsByKey_.erase(session.sessionKey);
+    World& w = world(session.versionTag);
+    const auto [first, last] = w.sessionsByUser.equal_range(session.userKey);
+    const auto mine = std::find_if(first, last, [&](const auto& entry) { return entry.second == connection; });
+    if (mine != last) w.sessionsByUser.erase(mine);
+
+    if (Room* room = session.room) {
+        if (!seatKept) {
+            room->leave(session.actor);
+        } else if (const auto leavesAt = room->drop(session.actor, nowMs)) {
+            expiries_.emplace(*leavesAt, Expiry{room->serial(), session.actor});
+        }
+        reindex(*room);
+    }
+    if (auto it = worlds_.find(session.versionTag); it != worlds_.end() && it->second.empty()) worlds_.erase(it);
+}
+
+void RoomService::reindex(Room& room) {
+    auto worldIt = worlds_.find(room.versionTag());
+    if (worldIt == worlds_.end()) return;  // cannot be: a room keeps its world
+    World& w = worldIt->second;
+    if (!room.isEmpty()) {
+        if (room.takesRandomJoins()) {
+            w.takingRandomJoins.emplace(room.serial(), &room);
+        } else {
+            w.takingRandomJoins.erase(room.serial());
+        }
+        return;
+    }
+    log_.info("room " + loggable(room.name()) + " is empty and removed");
+    w.takingRandomJoins.erase(room.serial());
+    w.roomsByName.erase(room.name());
+    if (auto count = roomsByOrigin_.find(room.origin()); count != roomsByOrigin_.end() && --count->second <= 0) {
+        roomsByOrigin_.erase(count);
+    }
+    rooms_.erase(room.serial());  // `room` is gone from here on
+    if (w.empty()) worlds_.erase(worldIt);
 }
 
 void RoomService::on(ConnectionId connection, Session&, ConnectRequest) {
-    log_.warning("connection " + std::to_string(connection) + " is already connected");
+    refusals_.warning("connection " + std::to_string(connection) + " is already connected");
 }
 
 void RoomService::on(ConnectionId connection, Session& session, JoinLobbyRequest) {
     if (session.room) {
-        log_.warning("connection " + std::to_string(connection) + " asked for the lobby from inside a room");
+        refusals_.warning("connection " + std::to_string(connection) + " asked for the lobby from inside a room");
         return;
     }
     sink_.deliver(connection, JoinedLobbyEvent{});
@@ -92,15 +203,13 @@ bool RoomService::refuseWhileInRoom(ConnectionId connection, const Session& sess
 
 void RoomService::on(ConnectionId connection, Session& session, JoinRandomRoomRequest) {
     if (refuseWhileInRoom(connection, session, JoinOperation::JoinRandomRoom)) return;
-    for (const auto& room : rooms_) {
-        const RoomOptions& options = room->options();
-        if (room->versionTag() == session.versionTag && options.isOpen && options.isVisible && !room->isFull()) {
-            seat(connection, session, *room);
-            return;
-        }
+    World& w = world(session.versionTag);
+    if (w.takingRandomJoins.empty()) {
+        sink_.deliver(connection,
+                      JoinFailedEvent{JoinOperation::JoinRandomRoom, failure::kNoRoomAvailable, "no open room to join"});
+        return;
     }
-    sink_.deliver(connection,
-                  JoinFailedEvent{JoinOperation::JoinRandomRoom, failure::kNoRoomAvailable, "no open room to join"});
+    seat(connection, session, *w.takingRandomJoins.begin()->second);
 }
 
 void RoomService::on(ConnectionId connection, Session& session, CreateRoomRequest request) {
@@ -111,9 +220,28 @@ void RoomService::on(ConnectionId connection, Session& session, CreateRoomReques
                                                   "a room named " + name + " already exists"});
         return;
     }
-    rooms_.push_back(std::make_unique<Room>(name, session.versionTag, request.options, sink_, log_));
-    log_.info("room " + name + " created for " + session.versionTag);
-    seat(connection, session, *rooms_.back());
+    const std::string& origin = connections_[connection].origin;
+    if (limits_.maxRoomsPerOrigin > 0) {
+        const auto count = roomsByOrigin_.find(origin);
+        if (count != roomsByOrigin_.end() && count->second >= limits_.maxRoomsPerOrigin) {
+            refusals_.warning("refused a room to connection " + std::to_string(connection) + ": its address has " +
+                              std::to_string(count->second) + " rooms already");
+            sink_.deliver(connection, JoinFailedEvent{JoinOperation::CreateRoom, failure::kTooManyRooms,
+                                                      "too many rooms from this address"});
+            return;
+        }
+    }
+    RoomOptions options = request.options;
+    options.playerTtlMs = std::clamp(options.playerTtlMs, 0, limits_.maxPlayerTtlMs);
+    const std::uint64_t serial = ++roomsMade_;
+    auto made = std::make_unique<Room>(
+        Room::Setup{serial, name, session.versionTag, origin, options, limits_.maxObjectsPerScene}, sink_, refusals_);
+    Room& room = *made;
+    rooms_.emplace(serial, std::move(made));
+    world(session.versionTag).roomsByName.emplace(name, &room);
+    ++roomsByOrigin_[origin];
+    log_.info("room " + loggable(name) + " created for " + loggable(session.versionTag));
+    seat(connection, session, room);
 }
 
 void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest request) {
@@ -122,6 +250,15 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
     if (!room) {
         sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kRoomNotFound,
                                                   "no room named " + request.name});
+        return;
+    }
+    // A held seat is its owner's whatever the room's flags now say.
+    if (const int actor = room->reclaim(connection, session.userId, session.sessionKey); actor != kNoActor) {
+        log_.info("connection " + std::to_string(connection) + " took back its seat in room " + loggable(room->name()) +
+                  " as actor " + std::to_string(actor));
+        session.room = room;
+        session.actor = actor;
+        reindex(*room);
     } else if (!room->options().isOpen) {
         sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kRoomClosed,
                                                   "room " + request.name + " is closed"});
@@ -135,38 +272,45 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
 
 void RoomService::seat(ConnectionId connection, Session& session, Room& room) {
     session.room = &room;
-    session.actor = room.join(connection, session.userId, session.nickname);
+    session.actor = room.join(connection, Player{kNoActor, session.userId, session.nickname}, session.sessionKey);
+    reindex(room);
 }
 
 void RoomService::on(ConnectionId connection, Session& session, FindFriendsRequest request) {
     FriendListEvent answer;
-    for (const std::string& userId : request.userIds) answer.friends.push_back(lookUp(session.versionTag, userId));
-    sink_.deliver(connection, std::move(answer));
+    answer.friends.reserve(request.userIds.size());
+    const World& w = world(session.versionTag);
+    for (std::string& userId : request.userIds) answer.friends.push_back(lookUp(w, userId));
+    sink_.deliver(connection, answer);
 }
 
-FriendInfo RoomService::lookUp(const std::string& versionTag, const std::string& userId) const {
+FriendInfo RoomService::lookUp(const World& w, const std::string& userId) const {
     FriendInfo info{userId, false, ""};
-    for (const auto& [connection, other] : sessions_) {
-        if (other.versionTag != versionTag || !sameUserId(other.userId, userId)) continue;
+    const auto [first, last] = w.sessionsByUser.equal_range(upperCased(userId));
+    for (auto it = first; it != last; ++it) {
         info.isOnline = true;
-        // The same user on two devices: the one in a room is the one to find.
-        if (other.room) {
-            info.roomName = other.room->name();
+        // Two people may share a name: the one in a room is the one to find.
+        if (const Room* room = connections_[it->second].session->room) {
+            info.roomName = room->name();
             break;
         }
     }
     return info;
 }
 
-Room* RoomService::roomOf(const Session& session, std::string_view operation) const {
+Room* RoomService::roomOf(const Session& session, std::string_view operation) {
     if (!session.room) {
-        log_.warning("refused " + std::string(operation) + " from " + session.userId + ", who is in no room");
+        refusals_.warning("refused " + std::string(operation) + " from " + loggable(session.userId) +
+                          ", who is in no room");
     }
     return session.room;
 }
 
 void RoomService::on(ConnectionId, Session& session, SetRoomFlagsRequest request) {
-    if (Room* room = roomOf(session, "a change of room flags")) room->setFlags(session.actor, request);
+    if (Room* room = roomOf(session, "a change of room flags")) {
+        room->setFlags(session.actor, request);
+        reindex(*room);
+    }
 }
 
 void RoomService::on(ConnectionId, Session& session, LoadLevelRequest request) {
@@ -178,19 +322,20 @@ void RoomService::on(ConnectionId, Session& session, InstantiateRequest request)
 }
 
 void RoomService::on(ConnectionId, Session& session, RpcRequest request) {
-    if (Room* room = roomOf(session, "the call '" + request.name + "'")) room->relay(session.actor, std::move(request));
-}
-
-void RoomService::on(ConnectionId connection, Session& session, DisconnectRequest) {
-    if (session.room) session.room->leave(session.actor);
-    sessions_.erase(connection);
-}
-
-Room* RoomService::findRoom(const std::string& versionTag, const std::string& name) const {
-    for (const auto& room : rooms_) {
-        if (room->versionTag() == versionTag && room->name() == name) return room.get();
+    if (Room* room = session.room) {
+        room->relay(session.actor, std::move(request));
+    } else {
+        roomOf(session, "the call " + loggable(request.name));
     }
-    return nullptr;
+}
+
+void RoomService::on(ConnectionId, Session&, DisconnectRequest) {}  // handled before the visit
+
+Room* RoomService::findRoom(const std::string& versionTag, const std::string& name) {
+    const auto w = worlds_.find(versionTag);
+    if (w == worlds_.end()) return nullptr;
+    const auto room = w->second.roomsByName.find(name);
+    return room == w->second.roomsByName.end() ? nullptr : room->second;
 }
 
 std::string RoomService::freshRoomName(const std::string& versionTag) {

@@ -51,6 +51,7 @@ inline constexpr short kRoomClosed = 3;
 inline constexpr short kRoomFull = 4;
 inline constexpr short kRoomNameTaken = 5;
 inline constexpr short kAlreadyInRoom = 6;
+inline constexpr short kTooManyRooms = 7;  // the creator's address has as many as it may
 }  // namespace failure
 
 }  // namespace net

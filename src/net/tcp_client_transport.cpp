@@ -1,17 +1,19 @@
 #include "net/tcp_client_transport.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
-
-#include <asio/connect.hpp>
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
+#include <thread>
 
 #include "engine/device.h"
 #include "engine/log.h"
+#include "net/name_lookup.h"
 #include "net/room_client.h"
 #include "net/wire/byte_writer.h"
 #include "net/wire/frame_reader.h"
@@ -26,42 +28,33 @@ using Clock = std::chrono::steady_clock;
 // bytes, the goodbye among them.
 constexpr std::chrono::milliseconds kGoodbyeFlush{500};
 
+std::string describe(const ServerAddress& address) { return address.host + ":" + std::to_string(address.port); }
+
+bool ready(int fd, short events, std::chrono::milliseconds timeout) {
+    pollfd entry{fd, events, 0};
+    return ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
+}
+
+// The steps of reaching the server, none of which may wait: the name is
+// looked up, then each of its addresses is tried in turn, each connect being
+// finished at a later poll. All of it within the connect limit.
 class TcpClientTransport : public ClientTransport {
 public:
-    TcpClientTransport(engine::Log& log, TcpClientOptions options) : log_(log), options_(options) {}
+    TcpClientTransport(const ServerAddress& address, engine::Log& log, TcpClientOptions options)
+        : log_(log), options_(options), server_(describe(address)), lookup_(address.host, address.port),
+          deadline_(Clock::now() + options.connectTimeout) {}
 
     ~TcpClientTransport() override {
-        if (state_ != State::Open) return;
-        const auto deadline = Clock::now() + kGoodbyeFlush;
-        while (unsent() > 0 && state_ == State::Open && Clock::now() < deadline) {
-            if (!waitFor(POLLOUT, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()))) break;
-            write();
+        if (state_ == State::Open) {
+            const auto deadline = Clock::now() + kGoodbyeFlush;
+            while (unsent() > 0 && state_ == State::Open && Clock::now() < deadline) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                if (!ready(fd_, POLLOUT, left)) break;
+                write();
+            }
+            if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
         }
-        std::error_code ignored;
-        socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    }
-
-    // False when the connection was refused at once.
-    bool start(const asio::ip::tcp::endpoint& endpoint) {
-        std::error_code error;
-        socket_.open(endpoint.protocol(), error);
-        if (!error) socket_.non_blocking(true, error);
-        if (!error) socket_.set_option(asio::ip::tcp::no_delay(true), error);
-        if (error) {
-            log_.warning("room server: cannot make a socket: " + error.message());
-            return false;
-        }
-        startedAt_ = lastHeard_ = lastSent_ = Clock::now();
-        socket_.connect(endpoint, error);
-        if (!error) {
-            state_ = State::Open;
-        } else if (error == asio::error::in_progress || error == asio::error::would_block) {
-            state_ = State::Connecting;
-        } else {
-            log_.warning("room server " + endpoint.address().to_string() + ": " + error.message());
-            return false;
-        }
-        return true;
+        closeSocket();
     }
 
     void send(Request request) override {
@@ -75,12 +68,13 @@ public:
             close(DisconnectCause::ConnectionLost);
             return;
         }
+        // Before the link is open, requests wait for it.
         if (state_ == State::Open) write();
     }
 
     std::vector<Event> poll() override {
         std::vector<Event> events;
-        if (state_ == State::Connecting) finishConnect();
+        if (state_ == State::LookingUp || state_ == State::Connecting) advanceConnect();
         if (state_ != State::Open) return events;
         write();
         read(events);
@@ -100,47 +94,80 @@ public:
     bool isOpen() const override { return state_ != State::Closed; }
     DisconnectCause closeCause() const override { return cause_; }
 
+    // Why reaching the server failed, once it has.
+    const std::string& failure() const { return failure_; }
+    bool connected() const { return state_ == State::Open; }
+
 private:
-    enum class State { Connecting, Open, Closed };
+    enum class State { LookingUp, Connecting, Open, Closed };
 
     std::size_t unsent() const { return out_.size() - outSent_; }
 
-    bool waitFor(short events, std::chrono::milliseconds timeout) {
-        pollfd entry{socket_.native_handle(), events, 0};
-        return ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
+    void advanceConnect() {
+        if (state_ == State::LookingUp) {
+            if (auto answer = lookup_.poll()) {
+                addresses_ = std::move(answer->addresses);
+                lastError_ = answer->error;
+                state_ = State::Connecting;
+                tryNextAddress();
+            }
+        } else if (ready(fd_, POLLOUT, std::chrono::milliseconds{0})) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0) {
+                state_ = State::Open;
+                lastHeard_ = lastSent_ = Clock::now();
+                return;
+            }
+            lastError_ = std::strerror(error);
+            tryNextAddress();
+        }
+        if ((state_ == State::LookingUp || state_ == State::Connecting) && Clock::now() >= deadline_) {
+            fail("no answer within " + std::to_string(options_.connectTimeout.count()) + " ms");
+        }
     }
 
-    void finishConnect() {
-        if (!waitFor(POLLOUT, std::chrono::milliseconds{0})) {
-            if (Clock::now() - startedAt_ > options_.keepAliveTimeout) {
-                log_.warning("room server: no answer to the connection");
-                close(DisconnectCause::ServiceUnreachable);
+    // Starts a connect to the next address; the first that is not refused
+    // at once waits for its answer.
+    void tryNextAddress() {
+        closeSocket();
+        while (nextAddress_ < addresses_.size()) {
+            const SocketAddress& address = addresses_[nextAddress_++];
+            fd_ = ::socket(address.bytes.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd_ < 0) {
+                lastError_ = std::string("cannot make a socket: ") + std::strerror(errno);
+                continue;
             }
-            return;
+            const int yes = 1;
+            ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address.bytes), address.length) == 0 ||
+                errno == EINPROGRESS) {
+                return;  // advanceConnect hears how it ends
+            }
+            lastError_ = std::strerror(errno);
+            closeSocket();
         }
-        int error = 0;
-        socklen_t length = sizeof error;
-        ::getsockopt(socket_.native_handle(), SOL_SOCKET, SO_ERROR, &error, &length);
-        if (error != 0) {
-            log_.warning(std::string("room server: ") + std::strerror(error));
-            close(DisconnectCause::ServiceUnreachable);
-            return;
-        }
-        state_ = State::Open;
-        lastHeard_ = Clock::now();
+        fail(lastError_.empty() ? "no address" : lastError_);
+    }
+
+    void fail(const std::string& why) {
+        failure_ = why;
+        log_.warning("room server " + server_ + ": " + why);
+        close(DisconnectCause::ServiceUnreachable);
     }
 
     void write() {
         while (unsent() > 0) {
-            std::error_code error;
-            const std::size_t n = socket_.write_some(asio::buffer(out_.data() + outSent_, unsent()), error);
-            if (error == asio::error::would_block) return;
-            if (error) {
-                log_.warning("room server: writing failed: " + error.message());
+            const ssize_t n = ::send(fd_, out_.data() + outSent_, unsent(), MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+                log_.warning(std::string("room server: writing failed: ") + std::strerror(errno));
                 close(DisconnectCause::ConnectionLost);
                 return;
             }
-            outSent_ += n;
+            outSent_ += static_cast<std::size_t>(n);
             lastSent_ = Clock::now();
         }
         out_.clear();
@@ -149,16 +176,16 @@ private:
 
     void read(std::vector<Event>& events) {
         while (state_ == State::Open) {
-            std::error_code error;
-            const std::size_t n = socket_.read_some(asio::buffer(in_), error);
-            if (error == asio::error::would_block) return;
-            if (error) {
-                if (error != asio::error::eof) log_.warning("room server: reading failed: " + error.message());
+            const ssize_t n = ::read(fd_, in_.data(), in_.size());
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n < 0) log_.warning(std::string("room server: reading failed: ") + std::strerror(errno));
                 close(DisconnectCause::ConnectionLost);
                 return;
             }
             lastHeard_ = Clock::now();
-            reader_.feed({in_.data(), n}, [&](const wire::FrameView& frame) { take(frame, events); });
+            reader_.feed({in_.data(), static_cast<std::size_t>(n)}, [&](const wire::FrameView& frame) { take(frame, events); });
             if (reader_.bad()) {
                 log_.error("room server: bad frame: " + reader_.error());
                 close(DisconnectCause::ConnectionLost);
@@ -188,18 +215,27 @@ private:
         if (state_ == State::Closed) return;
         state_ = State::Closed;
         cause_ = cause;
-        std::error_code ignored;
-        socket_.close(ignored);
+        closeSocket();
+    }
+
+    void closeSocket() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
     }
 
     engine::Log& log_;
     TcpClientOptions options_;
-    // Only for the socket's own service: nothing ever runs it.
-    asio::io_context io_{1};
-    asio::ip::tcp::socket socket_{io_};
-    State state_ = State::Closed;
+    std::string server_;
+    NameLookup lookup_;
+    std::vector<SocketAddress> addresses_;
+    std::size_t nextAddress_ = 0;
+    std::string lastError_;
+    std::string failure_;
+    Clock::time_point deadline_;
+    int fd_ = -1;
+    State state_ = State::LookingUp;
     DisconnectCause cause_ = DisconnectCause::ConnectionLost;
-    Clock::time_point startedAt_, lastHeard_, lastSent_;
+    Clock::time_point lastHeard_, lastSent_;
     std::vector<std::uint8_t> out_;
     std::size_t outSent_ = 0;
     wire::FrameReader reader_;
@@ -210,23 +246,25 @@ private:
 
 std::unique_ptr<ClientTransport> openTcpConnection(const ServerAddress& address, engine::Log& log,
                                                    TcpClientOptions options) {
-    asio::io_context io(1);
-    asio::ip::tcp::resolver resolver(io);
-    std::error_code error;
-    const auto found = resolver.resolve(address.host, std::to_string(address.port), error);
-    if (error || found.empty()) {
-        log.warning("room server " + address.host + ": " + (error ? error.message() : "no address"));
-        return nullptr;
-    }
-    auto transport = std::make_unique<TcpClientTransport>(log, options);
-    if (!transport->start(found.begin()->endpoint())) return nullptr;
-    return transport;
+    return std::make_unique<TcpClientTransport>(address, log, options);
 }
 
 void connectToServer(engine::Device& device, ServerAddress address, TcpClientOptions options) {
     roomClient(device).useTransport([&device, address = std::move(address), options] {
         return openTcpConnection(address, device.log(), options);
     });
+}
+
+std::optional<std::string> unreachableReason(const ServerAddress& address, std::chrono::milliseconds limit) {
+    engine::Log quiet("probe");
+    quiet.setStderrLevel(engine::LogLevel::Error);  // the caller tells the reason its own way
+    TcpClientTransport probe(address, quiet, TcpClientOptions{limit, limit});
+    while (probe.isOpen() && !probe.connected()) {
+        probe.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    if (probe.connected()) return std::nullopt;
+    return probe.failure();
 }
 
 }  // namespace net

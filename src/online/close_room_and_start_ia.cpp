@@ -12,10 +12,18 @@ void CloseRoomAndStartIA(engine::Device& device) {
     net::RoomClient& client = net::roomClient(device);
     client.setRoomOpen(false);
     client.setRoomVisible(false);
+}
+
+bool StanzaChiusaSoloConMe(engine::Device& device) {
+    const net::RoomClient& client = net::roomClient(device);
+    return client.inRoom() && !client.roomIsOpen() && !client.roomIsVisible() && client.roomPlayerCount() == 1;
+}
+
+void StartIAMatch(engine::Device& device) {
     MatchSetup& setup = device.statics<MatchSetup>();
     setup.IsFakeMatch = true;
     setup.PublicRandomPlayerName = ConstantVariables::RandomPlayerName(device.random());
-    client.loadLevel(kMatchTableScene);
+    net::roomClient(device).loadLevel(kMatchTableScene);
 }
 
 }  // namespace scopa

@@ -14,7 +14,6 @@ namespace {
 // Where the scene's network objects appear; they carry no picture, so the
 // place only has to be the same on every device.
 constexpr engine::Vector3 kPosizioneOggettiDiRete{0.0f, 5.0f, 0.0f};
-constexpr int kMassimoGiocatoriAlTavolo = 2;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ void GameManager::OnDisable() {
 
 void GameManager::Start() {
     net::RoomClient& client = net::roomClient(device());
-    if (!client.isConnected() || client.roomPlayerCount() > kMassimoGiocatoriAlTavolo) {
+    if (!client.isConnected() || client.roomPlayerCount() > kGiocatoriAlTavolo) {
         device().scenes().load(kLauncherScene);
         return;
     }
@@ -45,6 +44,12 @@ void GameManager::Start() {
         return;
     }
     if (esisteGiocatoreLocale()) return;
+    // The match at this table is against whoever else sits here now.
+    if (client.roomPlayerCount() == kGiocatoriAlTavolo) {
+        for (const net::Player& giocatore : client.playerList()) {
+            if (giocatore.actorNumber != client.localActor()) avversario_ = giocatore.actorNumber;
+        }
+    }
     creaOggettiDiRete();
 }
 
@@ -82,8 +87,10 @@ void GameManager::LeaveRoom() {
 engine::Coroutine GameManager::DelayDisconnect() {
     co_await engine::WaitSeconds{kSecondiAttesaDisconnessione};
     // The disconnected callback loads the launcher, and the scene change
-    // ends this sequence with the table. Still being here means the
-    // disconnection was never reported, so the launcher is loaded from here.
+    // ends this sequence with the table. A connection still open now was
+    // never closed as asked, so the launcher is loaded from here; a closed
+    // one has had, or is about to have, its callback.
+    if (!net::roomClient(device()).isConnected()) co_return;
     onDisconnectedPrenoted = true;
     device().scenes().load(kLauncherScene);
 }
@@ -117,12 +124,18 @@ void GameManager::ActivateIAOrClose() {
     if (PannelloAvversarioDisconnesso) PannelloAvversarioDisconnesso->setActive(true);
 }
 
+void GameManager::QuitApplication() { device().facts().quit(); }
+
 void GameManager::OnPlayerEnteredRoom(const net::Player&) {
     net::RoomClient& client = net::roomClient(device());
-    if (client.roomPlayerCount() <= kMassimoGiocatoriAlTavolo && client.isMasterClient()) LoadArena();
+    if (client.roomPlayerCount() <= kGiocatoriAlTavolo && client.isMasterClient()) LoadArena();
 }
 
-void GameManager::OnPlayerLeftRoom(const net::Player&) {
+void GameManager::OnPlayerLeftRoom(const net::Player& player) {
+    if (avversario_ != net::kNoActor && player.actorNumber != avversario_) {
+        device().log().info("GameManager: " + player.nickname + " left, who is not this match's opponent");
+        return;
+    }
     if (NotReturn) {
         ActivateIAOrClose();
     } else {

@@ -62,6 +62,7 @@ public:
     void LoadArena();
     // Closes the room and shows the opponent-disconnected panel.
     void ActivateIAOrClose();
+    void QuitApplication();
 
     void OnPlayerEnteredRoom(const net::Player& player) override;
     void OnPlayerLeftRoom(const net::Player& player) override;
@@ -76,6 +77,10 @@ private:
     // running until the scene goes); one leave per table is enough, and a
     // later call must not overwrite the reason the first one stored.
     bool uscitaInCorso_ = false;
+    // The other player of the room when this table opened with two; only
+    // their departure is the opponent leaving. None at a waiting table or
+    // in a bot match.
+    int avversario_ = net::kNoActor;
 };
 
 }  // namespace scopa

@@ -1,5 +1,8 @@
 #include "online/launcher.h"
 
+#include <algorithm>
+
+#include "engine/asset_caches.h"
 #include "engine/device.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -34,6 +37,11 @@ void Launcher::Awake() {
 }
 
 void Launcher::Connect() {
+    // Every match starts from a fresh connection: what the last one loaded
+    // or downloaded is let go of first.
+    engine::AssetCaches& caches = device().statics<engine::AssetCaches>();
+    caches.ClearCache();
+    caches.UnloadUnusedAssets();
     MatchSetup& setup = device().statics<MatchSetup>();
     StatoConnessione& stato = ConnectingToServer(device());
     stato = StatoConnessione::Inattivo;
@@ -101,8 +109,12 @@ void Launcher::OnConnectedToMaster() {
 
 void Launcher::OnJoinRandomFailed(short code, std::string message) {
     annota("no random room (" + std::to_string(code) + " " + message + "), creating one");
-    net::roomClient(device()).createRoom(std::nullopt, net::RoomOptions{maxPlayersPerRoom, kTempoVitaGiocatoreMs,
-                                                                        /*isVisible=*/true, /*isOpen=*/true});
+    // The scene may ask for more, but the table seats two: a third player
+    // let in before the first deal closes the room would sit there with
+    // nobody dealing.
+    const int posti = maxPlayersPerRoom > 0 ? std::min(maxPlayersPerRoom, kGiocatoriAlTavolo) : kGiocatoriAlTavolo;
+    net::roomClient(device()).createRoom(
+        std::nullopt, net::RoomOptions{posti, kTempoVitaGiocatoreMs, /*isVisible=*/true, /*isOpen=*/true});
 }
 
 void Launcher::OnJoinedLobby() {
@@ -110,8 +122,9 @@ void Launcher::OnJoinedLobby() {
     const MatchSetup& setup = device().statics<MatchSetup>();
     if (setup.PlayFriendState == Ospitante) {
         // Hidden: only a friend who asks for the host by name finds it.
-        net::roomClient(device()).createRoom(RandomString(kLunghezzaNomeStanzaAmico),
-                                             net::RoomOptions{0, 0, /*isVisible=*/false, /*isOpen=*/true});
+        net::roomClient(device()).createRoom(
+            RandomString(kLunghezzaNomeStanzaAmico),
+            net::RoomOptions{kGiocatoriAlTavolo, 0, /*isVisible=*/false, /*isOpen=*/true});
     } else if (setup.PlayFriendState == Ospite) {
         FindFriends(setup.PlayWithFriendRoom);
     }
@@ -126,6 +139,17 @@ void Launcher::OnFriendListUpdate(const std::vector<net::FriendInfo>& friends) {
         }
     }
     annota("friend not found");
+    AmicoNonDisponibile();
+}
+
+void Launcher::OnJoinRoomFailed(short code, std::string message) {
+    // The friend's room filled up or closed between the look-up and the
+    // join: for the player that is the friend not being available.
+    annota("could not join the friend's room (" + std::to_string(code) + " " + message + ")");
+    if (device().statics<MatchSetup>().PlayFriendState == Ospite) AmicoNonDisponibile();
+}
+
+void Launcher::AmicoNonDisponibile() {
     if (ErroreAmici) ErroreAmici->setActive(true);
     if (BottoneEsci) BottoneEsci();
 }

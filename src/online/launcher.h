@@ -54,6 +54,7 @@ public:
     std::function<void()> BottoneEsci;
     // Optional diagnostic label: one line per event.
     engine::Ref<engine::Text> feedbackText;
+    // Capacity asked for random rooms; never more than the table's two.
     int maxPlayersPerRoom = 4;
     std::string gameVersion = "1";
 
@@ -77,6 +78,7 @@ public:
     void OnJoinRandomFailed(short code, std::string message) override;
     void OnJoinedLobby() override;
     void OnFriendListUpdate(const std::vector<net::FriendInfo>& friends) override;
+    void OnJoinRoomFailed(short code, std::string message) override;
     void OnJoinedRoom() override;
     void OnDisconnected(net::DisconnectCause cause) override;
 
@@ -84,6 +86,8 @@ private:
     // Connected but in no state to matchmake: drop the connection and
     // connect afresh a little later.
     engine::Coroutine DelayJoin();
+    // The friend-not-found message, then the connecting panel's exit.
+    void AmicoNonDisponibile();
     void annota(const std::string& riga);
 };
 

@@ -229,6 +229,15 @@ void ManagerPointer::LeaveRoom() {
     if (Managerr) Managerr->LeaveRoom();
 }
 
+void ManagerPointer::TestStart() {
+    CustomScripts* controller = device().world().findObjectOfType<CustomScripts>();
+    if (!controller) {
+        device().log().warning("TestStart: no match controller in the scene");
+        return;
+    }
+    controller->StartGame(controller->IDPlayer);
+}
+
 void ManagerPointer::abbandona() {
     if (GameManager* stanza = GameManager::Instance(device())) stanza->DisconnessoPerNonRitorno();
 }

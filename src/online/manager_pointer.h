@@ -101,6 +101,9 @@ public:
     // The waiting screen's exits: no interstitial.
     void EsciStanzaMatchMaking();
     void LeaveRoom();
+    // A debug control: any match controller of the scene asked to deal at
+    // once, without the ready handshake (only the master client deals).
+    void TestStart();
 
 private:
     engine::Coroutine ActualLeave();

@@ -14,4 +14,7 @@ inline constexpr const char* kLoadingConnectionScene = "LoadingConnection";
 
 inline std::string tableSceneFor(int playerCount) { return "TableScene" + std::to_string(playerCount); }
 
+// A match table seats two, so no room the game opens takes more.
+inline constexpr int kGiocatoriAlTavolo = 2;
+
 }  // namespace scopa

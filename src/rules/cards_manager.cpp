@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/sprite_renderer.h"
+
 namespace scopa {
 namespace {
 
@@ -13,9 +15,28 @@ void setActiveIfWired(const engine::Ref<engine::GameObject>& object, bool active
     if (engine::GameObject* target = object.get()) target->setActive(active);
 }
 
+engine::SpriteRenderer* holder(const engine::GameObject* node, std::size_t child) {
+    if (!node || node->children().size() <= child) return nullptr;
+    return node->children()[child]->getComponent<engine::SpriteRenderer>();
+}
+
+const engine::GameObject* graphicNode(const engine::Ref<engine::GameObject>& card) {
+    const engine::GameObject* object = card.get();
+    return object && !object->children().empty() ? object->children().front() : nullptr;
+}
+
 }  // namespace
 
-void CardsManager::Start() { statics(device()).Instance = this; }
+void CardsManager::Start() {
+    statics(device()).Instance = this;
+    if (SkipInitAtStart) return;
+    // The scene numbers the card objects as it builds them: this layer
+    // cannot see their type.
+    if (HavetoInitCard && Grafica) {
+        SpriteBack1 = Grafica->RitornaBackSpriteCarte();
+        Grafica->CaricaEAssegnaCarte();
+    }
+}
 
 void CardsManager::RemoveFromHands(CardId CartaGiocata) {
     removeFirst(CarteMaster, CartaGiocata);
@@ -33,6 +54,27 @@ void CardsManager::EndGame() {
 
 void CardsManager::voidChiamatoUscita() {
     if (engine::GameObject* panel = ExitPanel.get()) panel->setActive(!panel->activeSelf());
+}
+
+void CardsManager::AssegnaSpriteFront(const engine::Picture& picture, int indiceFile) {
+    if (indiceFile < 0 || indiceFile >= kCarteNelMazzo) return;
+    if (engine::SpriteRenderer* face = holder(graphicNode(Cards[static_cast<std::size_t>(indiceFile)]), 0)) {
+        face->sprite = picture;
+    }
+}
+
+void CardsManager::AssegnaSpriteBack(const engine::Picture& picture) {
+    for (const auto& card : Cards) {
+        if (engine::SpriteRenderer* back = holder(graphicNode(card), 1)) back->sprite = picture;
+    }
+}
+
+void CardsManager::AssegnaGraficaCarte() {
+    for (std::size_t i = 0; i < Cards.size(); ++i) {
+        const engine::GameObject* card = Cards[i].get();
+        if (engine::SpriteRenderer* face = holder(card, 0)) face->sprite = SpriteDeck1[i];
+        if (engine::SpriteRenderer* back = holder(card, 1); back && SpriteBack1) back->sprite = *SpriteBack1;
+    }
 }
 
 }  // namespace scopa

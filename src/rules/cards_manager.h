@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/device.h"
+#include "engine/picture.h"
+#include "rules/card_art_port.h"
 #include "rules/card_values.h"
 
 namespace scopa {
@@ -53,6 +56,16 @@ public:
     // The back key's action: shows the exit confirmation, or hides it.
     void voidChiamatoUscita();
 
+    // Card art. Each card object's first child is its graphic node, whose
+    // first child holds the face and second the back. The face of card
+    // object `indiceFile` (CardId - 1); an index outside 0 to 39 changes
+    // nothing.
+    void AssegnaSpriteFront(const engine::Picture& picture, int indiceFile);
+    void AssegnaSpriteBack(const engine::Picture& picture);
+    // Puts SpriteDeck1[i] and SpriteBack1 into the first and second child of
+    // each card object itself.
+    void AssegnaGraficaCarte();
+
     bool gameEnded = false;
 
     std::vector<CardId> CarteMaster;
@@ -94,6 +107,12 @@ public:
 
     bool SkipInitAtStart = false;
     bool HavetoInitCard = true;
+    // Scene-set faces, index CardId - 1, for AssegnaGraficaCarte.
+    std::array<engine::Picture, kCarteNelMazzo> SpriteDeck1;
+    // The back loaded when the table started; none when it came by request.
+    std::optional<engine::Picture> SpriteBack1;
+    // The card-art loader on this object, while it is live.
+    CardArtPort* Grafica = nullptr;
 };
 
 }  // namespace scopa

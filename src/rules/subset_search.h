@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,11 +17,21 @@ namespace scopa {
 // combinations.
 //
 // The result is identical to reference::printAllSubsets, but branches that
-// cannot reach the sum are never entered. For positive values and a sum up to
-// 63 (every real capture) that test is exact, so the cost follows the number
-// of combinations found instead of doubling with every table card; other
-// inputs fall back to a bounds test that is still correct, only weaker.
+// cannot reach the sum are never entered. For positive values adding up to
+// no more than 16384 (every table the game can hold, whatever the sum asked
+// for) that test is exact, so the cost follows the number of combinations
+// found instead of doubling with every table card; zeros, negatives and
+// larger values fall back to a bounds test that is still correct, only
+// weaker.
 std::vector<Combination> RitornaListePossibili(std::span<const int> mazzo, int carta);
+
+// Returns false to stop the search.
+using SubsetVisitor = std::function<bool(const Combination&)>;
+
+// The same combinations in the same order, each handed to `visita` as it is
+// found (the reference is valid during the call only), for callers that
+// cannot hold them all or want only the first few.
+void PerOgniSottoinsieme(std::span<const int> mazzo, int carta, const SubsetVisitor& visita);
 
 // Keeps the latest search result for callers that read it after searching.
 // One per device (device.statics<GFG>()), so two devices in one process never

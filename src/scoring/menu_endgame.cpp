@@ -1,6 +1,8 @@
 #include "scoring/menu_endgame.h"
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 
 #include "engine/device.h"
 #include "engine/game_object.h"
@@ -24,7 +26,7 @@ void setText(const engine::Ref<engine::Text>& widget, std::string text) {
     if (widget) widget->text = std::move(text);
 }
 
-void setSprite(const engine::Ref<engine::SpriteRenderer>& picture, const std::string& sprite) {
+void setSprite(const engine::Ref<engine::SpriteRenderer>& picture, const engine::Picture& sprite) {
     if (picture) picture->sprite = sprite;
 }
 
@@ -114,36 +116,58 @@ void MenuEndgame::RichiediRivincita() {
 
 engine::Coroutine MenuEndgame::ActualParti() {
     int puntiDaAggiungere = 0;
-    // The game is over: the turn clock must stop waiting for an answer to
-    // the last move, or it would count the peer as silent.
-    if (TurnClockPort* clock = device().statics<MatchPorts>().turnClock) clock->ConfirmRitornoControllo();
-    setSprite(ImmgineTotaleMaster, SpriteVittoria);
-    setSprite(ImmgineTotaleOpponent, SpriteVittoria);
+    PassoProtetto("errore ActualParti1", [this] {
+        // The game is over: the turn clock must stop waiting for an answer
+        // to the last move, or it would count the peer as silent.
+        if (TurnClockPort* clock = device().statics<MatchPorts>().turnClock) clock->ConfirmRitornoControllo();
+        setSprite(ImmgineTotaleMaster, SpriteVittoria);
+        setSprite(ImmgineTotaleOpponent, SpriteVittoria);
+    });
     co_await engine::WaitSeconds{0.01};
 
     puntiDaAggiungere = InizializzaMenu();
     co_await engine::WaitSeconds{0.05};
 
-    if (const auto& interstitial = device().statics<ResultsHooks>().ShowInterstitial) interstitial();
+    PassoProtetto("errore ActualParti2", [this] {
+        if (const auto& interstitial = device().statics<ResultsHooks>().ShowInterstitial) interstitial();
+    });
     co_await engine::WaitSeconds{device().statics<ResultsHooks>().delayAttivazione};
 
-    setActive(Container, true);
+    PassoProtetto("errore ActualParti3", [this] { setActive(Container, true); });
     co_await engine::WaitSeconds{1.0};
 
     if (puntiAggiunti_) co_return;
     puntiAggiunti_ = true;
-    AddScore(device(), puntiDaAggiungere);
+    PassoProtetto("errore AddScore", [this, puntiDaAggiungere] { AddScore(device(), puntiDaAggiungere); });
+}
+
+// One failing step must not cost the player the rest of the panel: it is
+// logged and abandons the match like any failure inside one, and the
+// sequence goes on with its next wait.
+void MenuEndgame::PassoProtetto(std::string_view diagnostica, const std::function<void()>& passo) {
+    try {
+        passo();
+    } catch (const std::exception& e) {
+        device().log().error(std::string(diagnostica) + ": " + e.what());
+        abandonMatch(device());
+    }
 }
 
 int MenuEndgame::InizializzaMenu() {
     puntiMaster = 0;
     puntiOpponent = 0;
-    const CardsManager* tavolo = CardsManager::Instance(device());
-    if (!tavolo) {
-        device().log().error("errore inizializzamenu: no table state to score");
+    try {
+        return RiempiPannello();
+    } catch (const std::exception& e) {
+        device().log().error(std::string("errore inizializzamenu: ") + e.what());
         abandonMatch(device());
         return 0;
     }
+}
+
+int MenuEndgame::RiempiPannello() {
+    const CardsManager* tavolo = CardsManager::Instance(device());
+    if (!tavolo) throw std::runtime_error("no table state to score");
     ScriviNomi();
 
     const EndGameCount conto = countEndGame({.VinteCarteMaster = tavolo->VinteCarteMaster,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/component.h"
@@ -43,10 +45,10 @@ public:
     engine::Ref<engine::Text> OpponentName;
     engine::Ref<engine::SpriteRenderer> ImmgineTotaleMaster;
     engine::Ref<engine::SpriteRenderer> ImmgineTotaleOpponent;
-    std::string SpriteVittoria;
-    std::string SpriteSconfitta;
+    engine::Picture SpriteVittoria;
+    engine::Picture SpriteSconfitta;
     // Index GameOutcome: win, loss, draw.
-    std::array<std::string, 3> StatoBox;
+    std::array<engine::Picture, 3> StatoBox;
     engine::Ref<engine::SpriteRenderer> ImmagineBox;
     engine::Ref<engine::Text> TextMasterBluff;
     engine::Ref<engine::Text> TextOpponenBluff;
@@ -71,14 +73,16 @@ public:
     void skipUpdates(int frames, double frameStep) override;
 
     // Fills the whole panel from the table state and returns the points to
-    // add to the running total: the local total times 100. Without a table
-    // state it abandons the match and returns 0.
+    // add to the running total: the local total times 100. When filling
+    // fails (no table state, for one) it abandons the match and returns 0.
     int InizializzaMenu();
     // Bound to the rematch control, beside the rematch request itself.
     void RichiediRivincita();
 
 private:
     engine::Coroutine ActualParti();
+    void PassoProtetto(std::string_view diagnostica, const std::function<void()>& passo);
+    int RiempiPannello();
     void ScriviNomi();
     void MostraRisultato(const EndGameCount& conto);
     void ContaRetry(float dt);

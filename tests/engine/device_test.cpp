@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-// What the game keeps in a Unity static: here one per device.
+// What the game's code treats as a static field: here one per device.
 struct MatchFlags {
     bool IsFakeMatch = false;
     int TurnoNumero = 0;

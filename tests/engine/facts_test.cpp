@@ -45,6 +45,17 @@ TEST(FactsTest, HooksRunWhenSetAndKeepAwakeIsRemembered) {
     EXPECT_FALSE(facts.keepScreenAwake());
 }
 
+TEST(FactsTest, QuittingIsRememberedForTheLoopAndToldToTheBackend) {
+    Log log("facts-test");
+    Facts facts({}, log);
+    EXPECT_FALSE(facts.quitRequested());
+    int quits = 0;
+    facts.onQuit = [&] { ++quits; };
+    facts.quit();
+    EXPECT_TRUE(facts.quitRequested());
+    EXPECT_EQ(quits, 1);
+}
+
 class RefusedUrlTest : public ::testing::TestWithParam<std::string> {};
 
 // The opener is missing, so a URL that wrongly got through would log that it

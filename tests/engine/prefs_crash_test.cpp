@@ -81,6 +81,12 @@ TEST(PrefsCrashTest, WriterKilledMidSaveLeavesTheOldOrTheNewFileWhole) {
         SCOPED_TRACE("round " + std::to_string(round));
         expectCompleteValueSet(file);
     }
+    // The next start clears what the killed saves left behind.
+    Log log("reader");
+    Prefs({file}, log).getInt("count", 0);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename(), "prefs.json") << "left behind: " << entry.path();
+    }
 }
 
 }  // namespace

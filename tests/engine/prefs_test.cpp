@@ -1,5 +1,11 @@
 #include "engine/prefs.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -177,6 +183,29 @@ TEST_F(PrefsTest, FileIsNotReadUntilFirstUse) {
     { Prefs untouched(file, log); }
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_FALSE(log.contains("moved aside"));
+}
+
+TEST_F(PrefsTest, TemporariesOfSavesCutShortAreRemovedAtTheFirstReadAndOnesBeingWrittenAreKept) {
+    Prefs({file}, log).setInt("kept", 1);
+    // Left by writers that died mid-save: nobody holds them.
+    for (const char* name : {".prefs.json.a1B2c3", ".prefs.json.zzzzzz"}) writeText(folder.path() / name, "{\"half");
+    // Another device's save under way holds its temporary locked.
+    const auto live = folder.path() / ".prefs.json.LIVE00";
+    writeText(live, "{");
+    const int writer = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    // Not ours at all.
+    writeText(folder.path() / ".other.json.abcdef", "{}");
+    writeText(folder.path() / ".prefs.json.bak", "{}");
+
+    Prefs prefs(file, log);
+    EXPECT_EQ(prefs.getInt("kept", 0), 1);
+    std::vector<std::string> left;
+    for (const auto& path : filesStartingWith(folder.path(), ".")) left.push_back(path.filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".other.json.abcdef", ".prefs.json.LIVE00", ".prefs.json.bak"}));
+    EXPECT_TRUE(log.contains("removed 2 temporaries of interrupted saves"));
+    ::close(writer);
 }
 
 TEST_F(PrefsTest, EveryCorruptCopyIsKept) {

@@ -165,6 +165,36 @@ TEST_F(Falsetta, ADecisionHeardWithTheNextTurnIsRecordedUnderTheFalsettasTurn) {
     EXPECT_EQ(decisione(guest), turnoFalsetta);
 }
 
+// A guest whose frames stop after laying a falsetta hears, in one frame, the
+// challenge that catches it, the next turn and the master's capture of a
+// card that the caught falsetta put back on the table. The resolution must
+// have put it back there first, or the guest keeps a card the master took.
+TEST_F(Falsetta, AMoveHeardWithTheDecisionBeforeItIsCarriedOutOnTheTableTheResolutionLeft) {
+    // 22 is a two, 21 and 11 aces: the guest's 22 claiming the ace 21 is false.
+    prepara({11, 9}, {21, 15}, {22, 38});
+    master.cs().view()->RPC("ChangeTurn", RpcTarget::All, false);
+    ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
+    calaFalsetta(guest, 22, {21});
+
+    for (int frame = 0; frame < 64 * 10 && !decisioneAttesaSu(master); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(decisioneAttesaSu(master));
+    master.table.falsetta->SetConfirmCards(false);
+    for (int frame = 0; frame < 64 * 30 && !master.sceltaAperta(); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(master.sceltaAperta());
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{15, 22, 21}));
+    master.cs().SelezionataCarta(11);
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{15, 22}));
+    match.seconds(6.0);
+
+    EXPECT_EQ(guest.stato().CarteTavolo, master.stato().CarteTavolo);
+    EXPECT_EQ(guest.stato().VinteCarteMaster, master.stato().VinteCarteOpponent);
+    EXPECT_EQ(guest.stato().VinteCarteOpponent, master.stato().VinteCarteMaster);
+    EXPECT_EQ(guest.stato().PuntiBluffOpponent, master.stato().PuntiBluffMaster);
+    EXPECT_EQ(guest.stato().PuntiBluffOpponent, 2);
+    EXPECT_EQ(contaRecord(guest, idMossa::ConfermaNegativa), 1);
+    EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
+}
+
 TEST_F(Falsetta, AClaimPassingTenIsClearedAtTheCardThatPassesIt) {
     prepara({kCinque, 9}, {5, 8, 3}, {19, 29});
     master.table.falsetta->SwithchFalsetta();

@@ -184,6 +184,26 @@ TEST_F(Forged, AMoveTheTurnClockForcesIsRelayed) {
     EXPECT_FALSE(master.device.log().contains("dropped the move"));
 }
 
+// A bot game is played by this device alone; even should someone else sit
+// in its room, none of their calls reaches the table.
+TEST_F(Forged, ABotGameRefusesEveryCallFromAnotherDevice) {
+    prepara(false);
+    master.setup().IsFakeMatch = true;
+    const Istantanea prima = istantanea(master);
+    const int rifiutiPrima = master.device.log().count(engine::LogLevel::Warning);
+    mossaOspite(7, IntArray{{5, 12}});
+    net::NetworkView& rete = *guest.cs().view();
+    rete.RPC("RiceviOk", RpcTarget::All, true, false);
+    rete.RPC("ActualAskReplay", RpcTarget::All, false);
+    rete.RPC("StartGame", RpcTarget::MasterClient, 2);
+    rete.RPC("GetReady", RpcTarget::All, false);
+    attendi();
+    EXPECT_EQ(istantanea(master), prima);
+    EXPECT_FALSE(master.setup().IsClientReady);
+    EXPECT_EQ(master.device.log().count(engine::LogLevel::Warning) - rifiutiPrima, 5u);
+    EXPECT_TRUE(master.device.log().contains("in a bot game only this device plays"));
+}
+
 struct CasoGuasto {
     const char* nome;
     std::function<void(net::NetworkView&)> invia;

@@ -155,5 +155,44 @@ TEST_F(Play, AnOpenCaptureInTheFalsettaModeIsRecordedAsShown) {
     EXPECT_EQ(master.cs().CartEBluff, (std::vector<CardId>{15}));
 }
 
+// A guest whose frames stop (a window minimised, a slow machine) and then
+// handle, in one frame, its own sweep coming back, the next turn and the
+// master's next laid card: the sweep is still a scopa there, as it is on the
+// master, because it emptied the table it found.
+TEST_F(MatchTest, AGuestThatHearsItsSweepAndTheNextCardInOneFrameStillCountsTheScopa) {
+    MatchPeer& master = match.addPeer("master", 11);
+    MatchPeer& guest = match.addPeer("guest", 12);
+    ASSERT_TRUE(match.seatOnline(master, guest));
+    ASSERT_TRUE(match.startGame());
+    const auto alTurno = [](MatchPeer& peer) { return peer.sceltaAperta(); };
+    // 18 and 28 are eights; the guest's 18 will sweep the lone 28.
+    if (master.cs().chiInizia) {
+        prepara(master, {6, 28}, {}, {18, 9});
+        prepara(guest, {18, 9}, {}, {6, 28});
+        guest.cs().statoGioco = StatoGioco::TurnoAvversario;
+        master.cs().SelezionataCarta(28);
+        ASSERT_TRUE(match.runUntil([&] { return alTurno(guest) && CardProperties::NessunaCartaInMovimento(guest.device); }));
+    } else {
+        prepara(master, {6, 3}, {28}, {18, 9});
+        prepara(guest, {18, 9}, {28}, {6, 3});
+        master.cs().statoGioco = StatoGioco::TurnoAvversario;
+    }
+    ASSERT_EQ(guest.stato().CarteTavolo, (std::vector<CardId>{28}));
+
+    guest.cs().SelezionataCarta(18);
+    // The guest stands still while the master carries out the sweep and
+    // lays its next card.
+    for (int frame = 0; frame < 64 * 10 && !alTurno(master); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(alTurno(master));
+    master.cs().SelezionataCarta(6);
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{6}));
+    match.seconds(4.0);
+
+    EXPECT_EQ(guest.stato().CarteTavolo, (std::vector<CardId>{6}));
+    EXPECT_EQ(master.stato().ScopeOpponent, 1);
+    EXPECT_EQ(guest.stato().ScopeMaster, 1);
+    EXPECT_EQ(guest.exit.calls + master.exit.calls, 0);
+}
+
 }  // namespace
 }  // namespace scopa::testing

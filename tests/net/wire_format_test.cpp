@@ -39,6 +39,7 @@ const NetworkObjectInfo kObject{1001, 1, "CustomScripts", {0.0f, 5.0f, -1.5f}, {
 std::vector<Request> everyRequest() {
     return {
         ConnectRequest{"1Classica", "MARCO", "Marco"},
+        ConnectRequest{"1Classica", "MARCO", "Marco", "0123456789abcdef0123456789abcdef"},
         JoinLobbyRequest{},
         JoinRandomRoomRequest{},
         CreateRoomRequest{std::nullopt, RoomOptions{4, 10'000, true, true}},
@@ -59,7 +60,7 @@ std::vector<Request> everyRequest() {
 
 std::vector<Event> everyEvent() {
     return {
-        ConnectedEvent{},
+        ConnectedEvent{"0123456789abcdef0123456789abcdef"},
         JoinedLobbyEvent{},
         JoinFailedEvent{JoinOperation::CreateRoom, -5, "a room named Tavolo already exists"},
         JoinedRoomEvent{"room-3", RoomOptions{2, 10'000, true, false},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/faulty_link.h"
 #include "online/auto_start_ia.h"
 #include "online_fixture.h"
 #include "rules/capture_choice.h"
@@ -74,6 +75,76 @@ TEST_F(BotMatchTest, FiveSecondsAloneInARandomRoomBringTheBotAndAWholeGame) {
         EXPECT_EQ(solo.tavolo(), stessoTavolo.get()) << "no scene reload";
     }
 }
+
+// A falsetta waiting for its answer holds captures for 20 s. Leaving the
+// table then must not hand that hold to the next game, in any mode.
+TEST_F(BotMatchTest, TheNextGameStartsFromTheDefaultCaptureHoldAfterLeavingWhileAFalsettaWaits) {
+    Giocatore& solo = aggiungi("ANNA");
+    const auto alTavoloColBot = [&](bool falsetta) {
+        solo.chiediPartita(casuale(falsetta));
+        return finche([&] { return solo.scena() == kMatchTableScene; }, 10.0) &&
+               finche([&] {
+                   const auto controllori = solo.controllori();
+                   return !controllori.empty() && controllori.front()->statoGioco == StatoGioco::SceltaCarta &&
+                          !controllori.front()->inAnimationDaiCarte && solo.tavolo()->CarteTavolo.size() > 0;
+               },
+                      60.0);
+    };
+    ASSERT_TRUE(alTavoloColBot(true));
+    CustomScripts& cs = *solo.controllori().front();
+    cs.GiocaCombinazione(solo.tavolo()->CarteMaster.front(), std::vector<CardId>{solo.tavolo()->CarteTavolo.front()},
+                         true);
+    tick(2);
+    const float& attesaPila = CustomScripts::statics(solo.device).SecondiPrimaDiMettereLeCarteInWin;
+    ASSERT_FLOAT_EQ(attesaPila, 20.0f) << "the falsetta waits for the bot's answer";
+
+    solo.stanza()->LeaveRoom();
+    ASSERT_TRUE(finche([&] { return solo.scena() == kLauncherScene && Launcher::Instance(solo.device); }, 2.0));
+    ASSERT_TRUE(alTavoloColBot(false));
+    EXPECT_FLOAT_EQ(attesaPila, 1.5f);
+    EXPECT_FLOAT_EQ(solo.controllori().front()->SecondiPrimaDiNextTurnConCartePrese, 0.5f);
+}
+
+// The host decides on the bot after 5 s from its own view of the room, while
+// its request to close the room is still on its way over a slow link; a
+// player seated in that gap must be played against online, and the bot
+// takes over only from a room the service has closed with the host alone.
+// Later joiners find the room closed and open one of their own.
+class JoinAsTheBotComesTest : public BotMatchTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(JoinAsTheBotComesTest, TheBotNeverTakesTheSeatOfAPlayerWhoGotIn) {
+    Giocatore& anna = aggiungi("ANNA");
+    Giocatore& luca = aggiungi("LUCA");
+    net::FaultyLink lento(hub, 3);
+    lento.attach(anna.device);
+    lento.setDelay(150, 150);
+    anna.chiediPartita(casuale(false));
+    ASSERT_TRUE(finche([&] { return anna.scena() == kWaitingTableScene; }));
+    secondi(GetParam());
+    luca.chiediPartita(casuale(false));
+    secondi(15.0);
+
+    ASSERT_EQ(anna.scena(), kMatchTableScene);
+    if (anna.device.statics<MatchSetup>().IsFakeMatch) {
+        EXPECT_GE(GetParam(), 5.0) << "not before the bot was due";
+        EXPECT_EQ(anna.client().roomPlayerCount(), 1);
+        // Luca waits in a room of his own, and in time gets a bot of his own.
+        EXPECT_NE(luca.client().roomName(), anna.client().roomName());
+    } else {
+        EXPECT_FALSE(luca.device.statics<MatchSetup>().IsFakeMatch);
+        EXPECT_EQ(luca.client().roomName(), anna.client().roomName());
+        EXPECT_EQ(luca.scena(), kMatchTableScene);
+        ASSERT_EQ(luca.tavolo()->CarteMaster.size() + luca.tavolo()->CarteOpponent.size(),
+                  anna.tavolo()->CarteMaster.size() + anna.tavolo()->CarteOpponent.size());
+        EXPECT_EQ(luca.tavolo()->CarteMaster, anna.tavolo()->CarteOpponent);
+        EXPECT_EQ(luca.tavolo()->CarteOpponent, anna.tavolo()->CarteMaster);
+    }
+    EXPECT_EQ(anna.motivoSalvato() + luca.motivoSalvato(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(JoinTimes, JoinAsTheBotComesTest,
+                         ::testing::Values(4.8, 4.85, 4.9, 4.95, 5.0, 5.05, 5.1, 5.2, 5.4, 6.0),
+                         [](const auto& caso) { return "After" + std::to_string(std::lround(caso.param * 100)) + "cs"; });
 
 TEST_F(BotMatchTest, AFriendHostWaitsWithoutABot) {
     Giocatore& ospite = aggiungi("ANNA");

@@ -114,6 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
                              0, 0}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
+TEST_F(LeavingTest, QuitApplicationAsksTheSystemToEndTheApplication) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    int uscite = 0;
+    marco.device.facts().onQuit = [&uscite] { ++uscite; };
+    marco.stanza()->QuitApplication();
+    EXPECT_TRUE(marco.device.facts().quitRequested());
+    EXPECT_EQ(uscite, 1);
+    EXPECT_FALSE(luca.device.facts().quitRequested());
+}
+
 TEST_F(LeavingTest, ATableSceneOpenedWithoutAConnectionGoesBackToTheLauncher) {
     Giocatore& marco = aggiungi("Marco");
     marco.device.scenes().load(kMatchTableScene);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/asset_caches.h"
 #include "rules/match_setup.h"
 #include "online_fixture.h"
 
@@ -72,6 +73,62 @@ TEST_F(MatchmakingFlowTest, AThirdPlayerOfTheModeWaitsAloneOnceTheGameHasStarted
     EXPECT_EQ(marco.scena(), kMatchTableScene);
 }
 
+// The room is still open until the table cards arrive, about a second after
+// the table opens; a third player looking for a game then must not take a
+// seat at a table of two.
+TEST_F(MatchmakingFlowTest, AThirdPlayerArrivingBeforeTheDealGetsARoomOfItsOwn) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    Giocatore& anna = aggiungi("Anna");
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    ASSERT_TRUE(marco.client().roomIsOpen());
+
+    anna.chiediPartita(casuale(false));
+    ASSERT_TRUE(finche([&] { return anna.client().inRoom(); }));
+    EXPECT_NE(anna.client().roomName(), marco.client().roomName());
+    EXPECT_EQ(marco.client().roomPlayerCount(), 2);
+    ASSERT_TRUE(finche([&] { return marco.tavolo()->CarteMaster.size() == 3 && luca.tavolo()->CarteMaster.size() == 3; }));
+    secondi(20.0);
+    EXPECT_FALSE(marco.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+    EXPECT_FALSE(luca.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+}
+
+// Friends meet in a hidden room; someone else typing the same code while
+// the table opens finds it full and is told the friend is not available.
+TEST_F(MatchmakingFlowTest, AThirdPlayerTypingTheFriendsCodeFindsTheTableFull) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    Giocatore& anna = aggiungi("Anna");
+    portaAlTavolo(marco, ospitante(), luca, ospite("MARCO"));
+    int uscite = 0;
+    Launcher::Instance(anna.device)->BottoneEsci = [&uscite] { ++uscite; };
+
+    anna.chiediPartita(ospite("MARCO"));
+    ASSERT_TRUE(finche([&] { return Launcher::Instance(anna.device)->ErroreAmici->activeSelf(); }, 2.0));
+    EXPECT_EQ(uscite, 1);
+    EXPECT_FALSE(anna.client().inRoom());
+    EXPECT_EQ(marco.client().roomPlayerCount(), 2);
+    ASSERT_TRUE(finche([&] { return marco.tavolo()->CarteMaster.size() == 3 && luca.tavolo()->CarteMaster.size() == 3; }));
+}
+
+// Only the player this table's match is against leaving counts as the
+// opponent leaving; anyone else's departure changes nothing at the table.
+TEST_F(MatchmakingFlowTest, OnlyTheOpponentsDepartureShowsTheOpponentDisconnectedPanel) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    aspettaPrimoTurno(marco, luca);
+
+    for (Giocatore* g : {&marco, &luca}) g->stanza()->OnPlayerLeftRoom(net::Player{99, "ANNA", "Anna"});
+    tick(2);
+    EXPECT_FALSE(marco.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+    EXPECT_FALSE(luca.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+    EXPECT_EQ(marco.scena(), kMatchTableScene);
+
+    luca.stanza()->LeaveRoom();
+    ASSERT_TRUE(finche([&] { return marco.stanza()->PannelloAvversarioDisconnesso->activeSelf(); }, 1.0));
+}
+
 TEST_F(MatchmakingFlowTest, ClassicAndFalsettaPlayersNeverMeet) {
     Giocatore& marco = aggiungi("Marco");
     Giocatore& luca = aggiungi("Luca");
@@ -101,6 +158,36 @@ TEST_F(MatchmakingFlowTest, AFriendTypingTheCodeInLowerCaseFindsTheHostsHiddenRo
     ASSERT_TRUE(finche([&] { return marco.scena() == kMatchTableScene && luca.scena() == kMatchTableScene; }));
     EXPECT_EQ(luca.client().roomName(), marco.client().roomName());
     ASSERT_TRUE(finche([&] { return luca.controllori().size() == 1; }));
+}
+
+TEST_F(MatchmakingFlowTest, ConnectingFirstLetsGoOfDownloadedAndUnusedAssets) {
+    Giocatore& marco = aggiungi("Marco");
+    std::vector<std::string> chiamate;
+    auto& caches = marco.device.statics<engine::AssetCaches>();
+    caches.add({.clearDownloaded = [&] { chiamate.push_back("clear"); },
+                .unloadUnused = [&] { chiamate.push_back("unload"); }});
+    marco.chiediPartita(casuale(false));
+    EXPECT_EQ(chiamate, (std::vector<std::string>{"clear", "unload"}));
+    ASSERT_TRUE(finche([&] { return marco.scena() == kWaitingTableScene; }));
+    EXPECT_EQ(chiamate.size(), 2u);
+}
+
+// The debug control starts the master's deal without waiting for the two
+// ready announcements; the handshake's own start request that follows
+// finds a game under way and deals nothing more.
+TEST_F(MatchmakingFlowTest, TheDebugStartDealsBeforeTheReadyHandshake) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    ASSERT_TRUE(finche([&] { return luca.controllori().size() == 1 && marco.orologio() != nullptr; }));
+
+    marco.orologio()->TestStart();
+    ASSERT_TRUE(finche([&] { return luca.tavolo()->CarteMaster.size() == 3; }, 0.5));
+    const std::vector<CardId> primaMano = marco.tavolo()->CarteMaster;
+    secondi(3.0);
+    EXPECT_EQ(marco.tavolo()->CarteMaster, primaMano);
+    EXPECT_EQ(luca.tavolo()->CarteOpponent, primaMano);
+    EXPECT_TRUE(marco.device.log().contains("StartGame ignored"));
 }
 
 struct AmicoMancante {

@@ -79,8 +79,9 @@ TEST(SubsetSearchAgainstReference, AgreesOnThousandsOfTablesUpToFourteenCards) {
 
 TEST(SubsetSearchAgainstReference, AgreesOnTablesOfFifteenToTwentyCards) { compareOnRandomTables(15, 20, 250); }
 
-// Zeros, negatives and sums past 63 take the search off its exact
-// reachability table onto plain bounds; the order must not change.
+// Zeros and negatives take the search off its exact reachability table
+// onto plain bounds, and sums past 63 need more than one word of it; the
+// order must not change.
 TEST(SubsetSearchAgainstReference, AgreesWithZerosNegativesAndLargeSums) {
     std::mt19937 generator(7);
     std::uniform_int_distribution<int> size(0, 10);
@@ -94,6 +95,40 @@ TEST(SubsetSearchAgainstReference, AgreesWithZerosNegativesAndLargeSums) {
                   reference::printAllSubsets(mazzo, static_cast<int>(mazzo.size()), carta))
             << "round " << round << ", sum " << carta;
     }
+}
+
+// Forty equal values have C(40, 20) combinations for half their sum: far
+// too many to hold, so they are handed over one at a time, in order, and
+// the caller may stop whenever it has enough.
+TEST(SubsetStream, HandsOverEachCombinationInOrderAndStopsWhenAsked) {
+    const std::vector<int> uni(40, 1);
+    std::vector<Combination> primi;
+    PerOgniSottoinsieme(uni, 20, [&](const Combination& combinazione) {
+        primi.push_back(combinazione);
+        return primi.size() < 3;
+    });
+    ASSERT_EQ(primi.size(), 3U);
+    // The lowest masks with twenty bits set: positions 0-19, then 0-18 and
+    // 20, then 0-17, 19 and 20; all of them twenty ones.
+    for (const Combination& c : primi) EXPECT_EQ(c, Combination(20, 1));
+
+    std::vector<Combination> tutte;
+    PerOgniSottoinsieme(std::vector{1, 2, 3, 4}, 5, [&](const Combination& c) {
+        tutte.push_back(c);
+        return true;
+    });
+    EXPECT_EQ(tutte, (std::vector<Combination>{{3, 2}, {4, 1}}));
+}
+
+// A sum no subset makes is known at once for any sum, not only small ones:
+// forty 2s never make an odd number, and a walk without that knowledge
+// would visit 2^40 branches.
+TEST(SubsetStream, AnUnreachableSumIsSeenAtOnceWhateverItsSize) {
+    const std::vector<int> due(40, 2);
+    for (const int somma : {65, 79, 63, 1}) EXPECT_TRUE(RitornaListePossibili(due, somma).empty()) << somma;
+    const std::vector<int> dieci(40, 10);
+    EXPECT_EQ(RitornaListePossibili(dieci, 400), (std::vector<Combination>{Combination(40, 10)}));
+    EXPECT_EQ(RitornaListePossibili(dieci, 395), std::vector<Combination>{});
 }
 
 TEST(GFGHolder, EachSearchReplacesTheLatestResult) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "rules/match_setup.h"
 #include "rules/constant_variables.h"
 #include "scoring/results_fixture.h"
@@ -23,7 +26,7 @@ TEST_P(Opening, ResetsThePanelThenStartsTheSequence) {
     panel.rivincita->text = "Invio richiesta rivincita...";
     panel.menu->attivaContdown = true;
     panel.menu->contaretryMeny = 0.0f;
-    panel.totaleMaster->sprite = "sconfitta";
+    panel.totaleMaster->sprite = engine::Picture::named("sconfitta");
 
     panel.open();
 
@@ -35,8 +38,8 @@ TEST_P(Opening, ResetsThePanelThenStartsTheSequence) {
     EXPECT_FALSE(panel.menu->attivaContdown);
     // The first step of ActualParti ran at once.
     EXPECT_EQ(clock.conferme, 1);
-    EXPECT_EQ(panel.totaleMaster->sprite, "vittoria");
-    EXPECT_EQ(panel.totaleOpponent->sprite, "vittoria");
+    EXPECT_EQ(panel.totaleMaster->sprite.name, "vittoria");
+    EXPECT_EQ(panel.totaleOpponent->sprite.name, "vittoria");
     EXPECT_EQ(panel.titolo->text, "");
 }
 
@@ -117,6 +120,73 @@ TEST_F(ActualParti, WithoutATableStateAbandonsTheMatchAndAddsNothing) {
     EXPECT_EQ(device.prefs().getInt("TotalScore"), 1200);
 }
 
+// A step of ActualParti that throws.
+enum class PassoGuasto { Primo, Interstitial, Corpo, Punti };
+
+struct Guasto {
+    const char* nome;
+    PassoGuasto passo;
+    const char* diagnostica;
+    std::vector<int> pubblicati;  // what reaches the leaderboard
+};
+
+void PrintTo(const Guasto& guasto, std::ostream* out) { *out << guasto.nome; }
+
+struct ClockThatThrows final : TurnClockPort {
+    void StartCronometro(bool) override {}
+    void StopCronometro() override {}
+    void StartConteggioControllo() override {}
+    void ConfirmRitornoControllo() override { throw std::runtime_error("the clock is gone"); }
+    void ResetMosseAuto() override {}
+    void SetSegnalatore(CustomScripts*) override {}
+};
+
+// Something in the panel's body that fails as the body is shown.
+struct ThrowsWhenShown : engine::Component {
+    void OnEnable() override { throw std::runtime_error("a widget of the body failed"); }
+};
+
+class ActualPartiStepFails : public ResultsFixture, public ::testing::WithParamInterface<Guasto> {};
+
+// Each step is guarded on its own: its failure is logged once and abandons
+// the match, and the sequence goes on with its next wait, so the body still
+// shows and is not started over and over.
+TEST_P(ActualPartiStepFails, LogsAbandonsAndGoesOnWithTheNextWait) {
+    logIn();
+    dealKnownGame(*tavolo);
+    ClockThatThrows orologioGuasto;
+    switch (GetParam().passo) {
+        case PassoGuasto::Primo: device.statics<MatchPorts>().turnClock = &orologioGuasto; break;
+        case PassoGuasto::Interstitial:
+            device.statics<ResultsHooks>().ShowInterstitial = [] { throw std::runtime_error("no ad today"); };
+            break;
+        case PassoGuasto::Corpo: device.createObject("Broken", panel.container).addComponent<ThrowsWhenShown>(); break;
+        case PassoGuasto::Punti:
+            device.statics<ResultsHooks>().AddPoints = [](int) { throw std::runtime_error("leaderboard down"); };
+            break;
+    }
+    panel.open();
+    seconds(5.0);
+
+    const auto& righe = device.log().recent();
+    EXPECT_EQ(std::count_if(righe.begin(), righe.end(),
+                            [](const std::string& riga) { return riga.starts_with(GetParam().diagnostica); }),
+              1);
+    EXPECT_EQ(exit.abbandoni, 1);
+    EXPECT_TRUE(panel.container->activeSelf());
+    EXPECT_EQ(panel.titolo->text, "HAI VINTO");
+    EXPECT_EQ(posted, GetParam().pubblicati);
+    EXPECT_LE(interstitials.size(), 1U) << "started once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ActualPartiStepFails,
+    ::testing::Values(Guasto{"Reset", PassoGuasto::Primo, "errore ActualParti1", {600}},
+                      Guasto{"Interstitial", PassoGuasto::Interstitial, "errore ActualParti2", {600}},
+                      Guasto{"ShowingTheBody", PassoGuasto::Corpo, "errore ActualParti3", {600}},
+                      Guasto{"AddingThePoints", PassoGuasto::Punti, "errore AddScore", {}}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
 using InizializzaMenu = ResultsFixture;
 
 TEST_F(InizializzaMenu, FillsEveryRowOfTheKnownGame) {
@@ -161,9 +231,9 @@ TEST_P(Banner, AndTotalBackgroundsFollowTheOutcome) {
     tavolo->ScopeMaster = c.scopeMaster;
     tavolo->ScopeOpponent = c.scopeOpponent;
     panel.menu->InizializzaMenu();
-    EXPECT_EQ(panel.banner->sprite, c.banner);
-    EXPECT_EQ(panel.totaleMaster->sprite, c.localBackground);
-    EXPECT_EQ(panel.totaleOpponent->sprite, c.opponentBackground);
+    EXPECT_EQ(panel.banner->sprite.name, c.banner);
+    EXPECT_EQ(panel.totaleMaster->sprite.name, c.localBackground);
+    EXPECT_EQ(panel.totaleOpponent->sprite.name, c.opponentBackground);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, Banner,

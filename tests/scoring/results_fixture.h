@@ -133,9 +133,10 @@ inline ResultsPanel buildResultsPanel(engine::Device& device) {
     menu.ImmgineTotaleMaster = panel.totaleMaster;
     menu.ImmgineTotaleOpponent = panel.totaleOpponent;
     menu.ImmagineBox = panel.banner;
-    menu.SpriteVittoria = "vittoria";
-    menu.SpriteSconfitta = "sconfitta";
-    menu.StatoBox = {"box-vinto", "box-perso", "box-pari"};
+    menu.SpriteVittoria = engine::Picture::named("vittoria");
+    menu.SpriteSconfitta = engine::Picture::named("sconfitta");
+    menu.StatoBox = {engine::Picture::named("box-vinto"), engine::Picture::named("box-perso"),
+                     engine::Picture::named("box-pari")};
     return panel;
 }
 

@@ -19,17 +19,23 @@ namespace scopa::server::testing {
 using namespace std::chrono_literals;
 
 // A program as scripts run it: its standard output read through a pipe,
-// standard error thrown away, every wait bounded.
+// standard error thrown away or read through the same pipe, every wait bounded.
 class ChildProcess {
 public:
-    ChildProcess(const char* program, std::vector<std::string> arguments) {
+    enum class Stderr { Discard, Capture };
+
+    ChildProcess(const char* program, std::vector<std::string> arguments, Stderr stderrGoes = Stderr::Discard) {
         int out[2];
         EXPECT_EQ(::pipe(out), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (stderrGoes == Stderr::Capture) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        }
         arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
         for (std::string& word : arguments) argv.push_back(word.data());
@@ -47,6 +53,20 @@ public:
         ::close(out_);
     }
 
+    // Everything it writes until it closes its output or the wait runs out.
+    std::string readAll(std::chrono::milliseconds wait) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd entry{out_, POLLIN, 0};
+            if (::poll(&entry, 1, 50) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
     // Standard output up to a line end, until it closes or the wait runs out.
     std::string readLine(std::chrono::milliseconds wait) {
         std::string text;

@@ -66,7 +66,7 @@ std::vector<Attack> attacks() {
          Outcome::IntruderClosed, "type 0x7f"},
         {"another protocol version",
          [] { return handMade(FrameType::JoinLobby, net::wire::kProtocolVersion + 1, [](auto&) {}); },
-         Outcome::IntruderClosed, "protocol version 2"},
+         Outcome::IntruderClosed, "protocol version 3"},
         {"a flood beyond the frame budget",
          [] {
              Bytes flood;
@@ -83,7 +83,7 @@ std::vector<Attack> attacks() {
          Outcome::Refused, "from actor 3, who is not the master client"},
         {"an honest-looking call, which goes out stamped with the intruder",
          [=] { return net::wire::encodeFrame(net::Request{call("RiceviMossa")}); }, Outcome::StampedAndPassed,
-         "joined room Tavolo as actor 3"},
+         R"(joined room "Tavolo" as actor 3)"},
     };
 }
 

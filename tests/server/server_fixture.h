@@ -13,7 +13,6 @@
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/post.hpp>
 #include <asio/write.hpp>
 #include <gtest/gtest.h>
 
@@ -41,15 +40,16 @@ inline ServerSettings loopbackSettings() {
 
 class RunningServer {
 public:
-    explicit RunningServer(ServerSettings settings = loopbackSettings()) : server_(io_, std::move(settings), log) {
-        endpoint = server_.start();
-        thread_ = std::thread([this] { io_.run(); });
+    explicit RunningServer(ServerSettings settings = loopbackSettings()) : server_(std::move(settings), log) {
+        const net::ServerAddress listening = server_.start();
+        endpoint = asio::ip::tcp::endpoint(asio::ip::make_address(listening.host), listening.port);
+        thread_ = std::thread([this] { server_.run(); });
     }
     ~RunningServer() { stop(); }
 
     void stop() {
         if (!thread_.joinable()) return;
-        asio::post(io_, [this] { server_.stop(); });
+        server_.requestStop();
         thread_.join();
     }
     net::ServerAddress address() const { return {"127.0.0.1", endpoint.port()}; }
@@ -58,7 +58,6 @@ public:
     asio::ip::tcp::endpoint endpoint;
 
 private:
-    asio::io_context io_{1};
     RoomServer server_;
     std::thread thread_;
 };
@@ -68,6 +67,12 @@ private:
 class RawClient {
 public:
     explicit RawClient(const asio::ip::tcp::endpoint& server) : socket_(io_) { socket_.connect(server); }
+    // From a source address of its own (any of 127.0.0.0/8 is loopback).
+    RawClient(const asio::ip::tcp::endpoint& server, const std::string& from) : socket_(io_) {
+        socket_.open(asio::ip::tcp::v4());
+        socket_.bind(asio::ip::tcp::endpoint(asio::ip::make_address(from), 0));
+        socket_.connect(server);
+    }
 
     void sendBytes(const Bytes& bytes) {
         std::error_code ignored;  // a server that closed on us already is what some tests expect

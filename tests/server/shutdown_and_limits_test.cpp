@@ -52,7 +52,24 @@ TEST(ConnectionLimit, OneAddressGetsNoMoreThanItsBoundAndASlotFreesWhenOneCloses
     }
     EXPECT_TRUE(admitted);
     server.stop();
-    EXPECT_TRUE(server.log.contains("refused a connection from 127.0.0.1, which has 2 open already"));
+    EXPECT_TRUE(server.log.contains("refused a connection from 127.0.0.1: its address group 127.0.0.0/24 has 2 open already"));
+}
+
+TEST(ConnectionLimit, AddressesOfOneIpv4SlashTwentyFourCountAsOne) {
+    ServerSettings settings = loopbackSettings();
+    settings.maxConnectionsPerAddress = 2;
+    RunningServer server(settings);
+    RawClient first(server.endpoint, "127.0.0.1");
+    RawClient second(server.endpoint, "127.0.0.2");
+    first.send(net::ConnectRequest{"1Classica", "A", "A"});
+    second.send(net::ConnectRequest{"1Classica", "B", "B"});
+    ASSERT_TRUE(first.nextOf<net::ConnectedEvent>());
+    ASSERT_TRUE(second.nextOf<net::ConnectedEvent>());
+    RawClient third(server.endpoint, "127.0.0.3");
+    EXPECT_TRUE(third.closedWithin(2000ms));
+    RawClient elsewhere(server.endpoint, "127.0.1.1");
+    elsewhere.send(net::ConnectRequest{"1Classica", "C", "C"});
+    EXPECT_TRUE(elsewhere.nextOf<net::ConnectedEvent>());
 }
 
 TEST(ServerProcess, ListensOnAFreeLoopbackPortAndOnSigtermSaysGoodbyeToEveryClientThenExitsCleanly) {

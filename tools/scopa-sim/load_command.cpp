@@ -1,6 +1,7 @@
 #include <array>
 #include <charconv>
 #include <iostream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +17,15 @@ constexpr std::array kFlags = {
     FlagSpec{"--rooms", FlagKind::Value, Presence::Required},
     FlagSpec{"--seconds", FlagKind::Value, Presence::Required},
     FlagSpec{"--rate"},
+    FlagSpec{"--generators"},
+    FlagSpec{"--cpus"},
+    FlagSpec{"--storm"},
+    FlagSpec{"--server-pid"},
 };
 
 constexpr std::string_view kHelp =
     "usage: scopa-sim load --server HOST:PORT --rooms R --seconds S [--rate M]\n"
+    "                      [--generators G] [--cpus LIST] [--storm J] [--server-pid PID]\n"
     "\n"
     "Loads a running scopa-server at the protocol level, with no game engine:\n"
     "opens 2R connections, pairs them in R rooms through random joins, and in\n"
@@ -27,17 +33,31 @@ constexpr std::string_view kHelp =
     "from the player who moves to the master client, then \"RiceviMossa\" and\n"
     "\"ChangeTurn\" from the master to every peer, turns alternating. Then it\n"
     "waits up to 3 s for the last calls and prints one JSON line:\n"
-    "  {\"rooms\":R,\"connections\":..,\"calls\":..,\"delivered\":..,\"lost\":..,\n"
-    "   \"out_of_order\":..,\"relay_ms\":{\"p50\":..,\"p99\":..,\"max\":..},\"errors\":..}\n"
-    "relay_ms runs from writing a call to reading it at its receiver.\n"
+    "  {\"rooms\":R,\"connections\":..,\"generators\":G,\"seconds\":S,\"calls\":..,\n"
+    "   \"calls_per_second\":..,\"delivered\":..,\"lost\":..,\"out_of_order\":..,\n"
+    "   \"relay_ms\":{\"p50\":..,\"p99\":..,\"max\":..},\"errors\":..}\n"
+    "relay_ms runs from writing a call to reading it at its receiver. With\n"
+    "--storm, \"storm\" gives the storm's rooms, joins, seconds and join_ms, and\n"
+    "\"relay_during_storm_ms\" the playing rooms' relay meanwhile; with\n"
+    "--server-pid, \"server\" gives the server's cpu_seconds over the traffic,\n"
+    "cpu_us_per_call and rss_kib at its end.\n"
     "Its open-file limit is raised to the hard limit; the server's per-address\n"
-    "bound must allow 2R connections from this machine (--max-per-address).\n"
+    "bounds must allow this machine 2R connections and R rooms\n"
+    "(--max-per-address, --max-rooms-per-address).\n"
     "\n"
     "  --server HOST:PORT  the server\n"
     "  --rooms R           rooms, 1 to 100000\n"
     "  --seconds S         seconds of traffic, 1 to 3600\n"
     "  --rate M            moves per second in each room, above 0 up to 100\n"
     "                      (default 0.5)\n"
+    "  --generators G      threads sharing the rooms, each with its own\n"
+    "                      connections, 1 to 64 (default 1)\n"
+    "  --cpus LIST         cores the generators run on, one each in turn\n"
+    "                      (default: wherever the system puts them)\n"
+    "  --storm J           J more rooms pair up through random joins, as fast\n"
+    "                      as they can, starting a third of the way in (at most\n"
+    "                      2 s), 0 to 100000 (default 0)\n"
+    "  --server-pid PID    the server's process, to read its CPU time and memory\n"
     "\n"
     "Exit status: 0 when every call arrived, in order, with no error; 1\n"
     "otherwise (the first error on standard error); 2 for bad flags.\n";
@@ -59,17 +79,45 @@ int run(const Arguments& arguments, std::ostream& out) {
     options.rooms = arguments.integer("--rooms", 1, 1, 100'000);
     options.seconds = arguments.integer("--seconds", 1, 1, 3600);
     options.movesPerSecond = arguments.has("--rate") ? parseRate(arguments.text("--rate")) : 0.5;
+    options.generators = arguments.integer("--generators", 1, 1, 64);
+    if (arguments.has("--cpus")) {
+        options.cpus = arguments.integerList("--cpus");
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        for (int cpu : options.cpus) {
+            if (cpu < 0 || cpu >= cores) throw UsageError("--cpus: no core " + std::to_string(cpu) + " here");
+        }
+    }
+    options.stormRooms = arguments.integer("--storm", 0, 0, 100'000);
+    if (arguments.has("--server-pid")) options.serverPid = arguments.integer("--server-pid", 0, 1, 1 << 30);
     net::raiseOpenFileLimit();
 
     const LoadReport report = runLoad(options);
     nlohmann::ordered_json json;
     json["rooms"] = report.rooms;
     json["connections"] = report.connections;
+    json["generators"] = report.generators;
+    json["seconds"] = report.seconds;
     json["calls"] = report.calls;
+    json["calls_per_second"] = static_cast<double>(report.calls) / report.seconds;
     json["delivered"] = report.delivered;
     json["lost"] = report.lost;
     json["out_of_order"] = report.outOfOrder;
-    json["relay_ms"] = {{"p50", report.relayP50Ms}, {"p99", report.relayP99Ms}, {"max", report.relayMaxMs}};
+    const auto percentiles = [](const Percentiles& p) {
+        return nlohmann::ordered_json{{"p50", p.p50}, {"p99", p.p99}, {"max", p.max}};
+    };
+    json["relay_ms"] = percentiles(report.relayMs);
+    if (report.stormRooms > 0) {
+        json["storm"] = {{"rooms", report.stormRooms},
+                         {"joins", report.stormJoins},
+                         {"seconds", report.stormSeconds},
+                         {"join_ms", percentiles(report.stormJoinMs)}};
+        json["relay_during_storm_ms"] = percentiles(report.relayDuringStormMs);
+    }
+    if (report.serverCpuSeconds) {
+        json["server"] = {{"cpu_seconds", *report.serverCpuSeconds},
+                          {"cpu_us_per_call", report.calls > 0 ? *report.serverCpuSeconds * 1e6 / report.calls : 0.0},
+                          {"rss_kib", report.serverRssKib.value_or(0)}};
+    }
     json["errors"] = report.errors;
     out << json.dump() << '\n';
     if (!report.firstError.empty()) std::cerr << "scopa-sim load: " << report.firstError << '\n';

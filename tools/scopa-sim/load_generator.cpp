@@ -1,12 +1,22 @@
 #include "load_generator.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <barrier>
+#include <cmath>
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include <asio/connect.hpp>
@@ -43,6 +53,48 @@ constexpr const char* nameOf(CallKind kind) {
     return "?";
 }
 
+Percentiles percentilesOf(std::vector<std::uint32_t>& us) {
+    if (us.empty()) return {};
+    std::sort(us.begin(), us.end());
+    const auto at = [&](double q) {
+        const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(us.size())));
+        return us[std::clamp<std::size_t>(rank, 1, us.size()) - 1] / 1000.0;
+    };
+    return {at(0.50), at(0.99), us.back() / 1000.0};
+}
+
+std::uint32_t microsecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
+}
+
+// The server's user and system time, and its resident size, from /proc.
+struct ProcessSample {
+    double cpuSeconds = 0.0;
+    long rssKib = 0;
+};
+
+std::optional<ProcessSample> sampleProcess(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are 14 and 15.
+    long utime = 0, stime = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14) utime = std::stol(field);
+        if (number == 15) stime = std::stol(field);
+    }
+    ProcessSample sample;
+    sample.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) sample.rssKib = std::stol(line.substr(6));
+    }
+    return sample;
+}
+
 // A call on its way to one receiver. ChangeTurn carries no number, so it is
 // known by its place in the stream alone.
 struct Expected {
@@ -52,16 +104,18 @@ struct Expected {
 };
 
 struct Client {
-    Client(asio::io_context& io, int i) : socket(io), index(i) {}
+    Client(asio::io_context& io, int i, bool s) : socket(io), index(i), storm(s) {}
 
     tcp::socket socket;
     const int index;
+    const bool storm;  // joins during the traffic, only to be seated
     net::wire::FrameReader reader;
     std::array<std::uint8_t, 4096> in{};
     std::vector<std::uint8_t> pending;
     std::vector<std::uint8_t> writing;
     bool writeInFlight = false;
     Clock::time_point lastSent = Clock::now();
+    Clock::time_point joinAskedAt;
     int room = -1;
     std::deque<Expected> expected;  // sending order
 };
@@ -75,26 +129,55 @@ struct Room {
     bool guestMoves = true;
 };
 
-class LoadRun {
+// What the generators share: the moment traffic starts on all of them and the
+// moment it ends, at which the server's process is sampled.
+struct Timeline {
+    struct Sample {
+        std::optional<int> pid;
+        std::optional<ProcessSample>* into;
+        void operator()() noexcept {
+            if (pid) *into = sampleProcess(*pid);
+        }
+    };
+    Timeline(int generators, std::optional<int> pid)
+        : trafficStarts(generators, Sample{pid, &atStart}), trafficEnds(generators, Sample{pid, &atEnd}) {}
+
+    std::optional<ProcessSample> atStart, atEnd;
+    std::barrier<Sample> trafficStarts;
+    std::barrier<Sample> trafficEnds;
+};
+
+struct ShardResult {
+    std::int64_t calls = 0, delivered = 0, lost = 0, outOfOrder = 0, errors = 0, stormJoins = 0;
+    std::string firstError;
+    std::vector<std::uint32_t> relayUs, stormRelayUs, stormJoinUs;
+    Clock::time_point trafficStart{}, stormStart{}, stormEnd{};
+};
+
+// One generator: its connections, rooms and timers on one thread.
+class Shard {
 public:
-    explicit LoadRun(const LoadOptions& options) : options_(options), random_(std::random_device{}()) {
+    Shard(const LoadOptions& options, int rooms, int stormRooms, Timeline& timeline)
+        : options_(options), roomsToPlay_(rooms), stormRooms_(stormRooms), timeline_(timeline),
+          random_(std::random_device{}()) {
         tag_ = "1Load" + std::to_string(random_());  // a world of its own on a shared server
     }
 
-    LoadReport run() {
+    ShardResult run() {
         asio::ip::tcp::resolver resolver(io_);
         std::error_code error;
         const auto found = resolver.resolve(options_.server.host, std::to_string(options_.server.port), error);
         if (error || found.empty()) {
             fail("cannot resolve " + options_.server.host + ": " + error.message());
-            return report();
+            leaveTimeline();
+            return std::move(result_);
         }
         endpoint_ = found.begin()->endpoint();
-        for (int i = 0; i < 2 * options_.rooms; ++i) clients_.push_back(std::make_unique<Client>(io_, i));
+        for (int i = 0; i < 2 * roomsToPlay_; ++i) clients_.push_back(std::make_unique<Client>(io_, i, false));
         for (int i = 0; i < std::min<int>(kConnectWindow, clients_.size()); ++i) connectNext();
         keepAlive();
         // Setting up may take its time, but not for ever.
-        setupTimer_.expires_after(60s + std::chrono::milliseconds(options_.rooms * 10));
+        setupTimer_.expires_after(60s + std::chrono::milliseconds(roomsToPlay_ * 10));
         setupTimer_.async_wait([this](std::error_code e) {
             if (!e && !trafficStarted_) {
                 fail("rooms not all paired in time");
@@ -102,7 +185,9 @@ public:
             }
         });
         io_.run();
-        return report();
+        leaveTimeline();
+        result_.lost = outstanding_;
+        return std::move(result_);
     }
 
 private:
@@ -196,14 +281,22 @@ private:
         std::visit([&](auto& e) { on(client, e); }, *event);
     }
 
-    void on(Client&, net::ConnectedEvent&) {
-        if (++connected_ == static_cast<int>(clients_.size())) joinNext();
+    void on(Client& client, net::ConnectedEvent&) {
+        if (client.storm) {
+            askToJoin(client);
+        } else if (++connected_ == 2 * roomsToPlay_) {
+            joinNext();
+        }
+    }
+    void askToJoin(Client& client) {
+        client.joinAskedAt = Clock::now();
+        send(client, net::JoinRandomRoomRequest{});
     }
     // One join at a time: every room but the newest is full, so an even
     // connection finds none and creates one, and the odd one after it takes
     // that one. Pairs form through random joins, and none is left alone.
     void joinNext() {
-        if (nextJoin_ == static_cast<int>(clients_.size())) {
+        if (nextJoin_ == 2 * roomsToPlay_) {
             startTraffic();
             return;
         }
@@ -218,6 +311,11 @@ private:
         }
     }
     void on(Client& client, net::JoinedRoomEvent& event) {
+        if (client.storm) {
+            result_.stormJoinUs.push_back(microsecondsBetween(client.joinAskedAt, Clock::now()));
+            if (++result_.stormJoins == 2 * stormRooms_) result_.stormEnd = Clock::now();
+            return;
+        }
         if (event.masterActor == event.localActor) {
             rooms_.push_back(std::make_unique<Room>(io_, client.index));
             roomByName_[event.roomName] = static_cast<int>(rooms_.size()) - 1;
@@ -235,8 +333,8 @@ private:
         ++nextJoin_;
         joinNext();
     }
-    void on(Client&, net::PlayerLeftEvent&) {
-        if (!finishing_) fail("a player left a room during the run");
+    void on(Client& client, net::PlayerLeftEvent&) {
+        if (!finishing_ && !client.storm) fail("a player left a room during the run");
     }
     void on(Client& client, net::RpcEvent& call) { receive(client, call); }
     template <class Other>
@@ -247,17 +345,37 @@ private:
     void startTraffic() {
         trafficStarted_ = true;
         setupTimer_.cancel();
+        // Every generator starts together, so that the server's time is
+        // sampled over traffic alone.
+        timeline_.trafficStarts.arrive_and_wait();
+        arrivedAtStart_ = true;
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.movesPerSecond));
         std::uniform_int_distribution<Clock::rep> phase(0, period.count());
-        const auto now = Clock::now();
+        const auto now = result_.trafficStart = Clock::now();
         for (auto& room : rooms_) {
             room->nextMove = now + Clock::duration(phase(random_));
             scheduleMove(*room, period);
         }
-        endTimer_.expires_after(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.seconds)));
+        const auto length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.seconds));
+        endTimer_.expires_after(length);
         endTimer_.async_wait([this](std::error_code error) {
-            if (!error) drain(Clock::now() + kDrainTime);
+            if (error) return;
+            leaveTimeline();
+            drain(Clock::now() + kDrainTime);
         });
+        if (stormRooms_ > 0) {
+            stormTimer_.expires_after(std::min<Clock::duration>(length / 3, 2s));
+            stormTimer_.async_wait([this](std::error_code error) {
+                if (!error) startStorm();
+            });
+        }
+    }
+
+    void startStorm() {
+        result_.stormStart = Clock::now();
+        const int first = static_cast<int>(clients_.size());
+        for (int i = 0; i < 2 * stormRooms_; ++i) clients_.push_back(std::make_unique<Client>(io_, first + i, true));
+        for (int i = 0; i < std::min(kConnectWindow, 2 * stormRooms_); ++i) connectNext();
     }
 
     void scheduleMove(Room& room, Clock::duration period) {
@@ -290,10 +408,15 @@ private:
     }
 
     void call(Client& from, Client& to, CallKind kind, int number, net::RpcTarget target, std::vector<net::Value> args) {
-        ++calls_;
+        ++result_.calls;
         ++outstanding_;
         to.expected.push_back(Expected{kind, number, Clock::now()});
         send(from, net::RpcRequest{kControllerView, nameOf(kind), target, std::move(args)});
+    }
+
+    bool sentDuringStorm(Clock::time_point sentAt) const {
+        if (result_.stormStart == Clock::time_point{} || sentAt < result_.stormStart) return false;
+        return result_.stormEnd == Clock::time_point{} || sentAt <= result_.stormEnd;
     }
 
     void receive(Client& client, const net::RpcEvent& event) {
@@ -318,10 +441,12 @@ private:
             fail("a call nobody sent: " + event.name);
             return;
         }
-        if (it != client.expected.begin()) ++outOfOrder_;
-        relayUs_.push_back(static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - it->sentAt).count()));
+        if (it != client.expected.begin()) ++result_.outOfOrder;
+        const std::uint32_t us = microsecondsBetween(it->sentAt, now);
+        result_.relayUs.push_back(us);
+        if (sentDuringStorm(it->sentAt)) result_.stormRelayUs.push_back(us);
         client.expected.erase(it);
-        ++delivered_;
+        ++result_.delivered;
         --outstanding_;
         // The master relays each move it is sent, as the match controller does.
         if (kind == CallKind::MasterCalledMove && !trafficStopped_) relay(*rooms_[client.room], number, false);
@@ -341,14 +466,25 @@ private:
         });
     }
 
+    // A generator that stops early, or fails, must not hold up the others.
+    void leaveTimeline() {
+        if (!arrivedAtStart_) {
+            timeline_.trafficStarts.arrive_and_drop();
+            timeline_.trafficEnds.arrive_and_drop();
+        } else if (!arrivedAtEnd_) {
+            [[maybe_unused]] auto token = timeline_.trafficEnds.arrive();
+        }
+        arrivedAtStart_ = arrivedAtEnd_ = true;
+    }
+
     void finish() {
         if (finishing_) return;
         finishing_ = true;
         trafficStopped_ = true;
-        lost_ = outstanding_;
         for (auto& room : rooms_) room->timer.cancel();
         keepAliveTimer_.cancel();
         setupTimer_.cancel();
+        stormTimer_.cancel();
         for (auto& client : clients_) {
             if (client->socket.is_open()) send(*client, net::DisconnectRequest{});
         }
@@ -363,32 +499,13 @@ private:
     }
 
     void fail(std::string what) {
-        if (errors_++ == 0) firstError_ = std::move(what);
+        if (result_.errors++ == 0) result_.firstError = std::move(what);
     }
 
-    LoadReport report() {
-        LoadReport r;
-        r.rooms = options_.rooms;
-        r.connections = static_cast<int>(clients_.size());
-        r.calls = calls_;
-        r.delivered = delivered_;
-        r.lost = lost_;
-        r.outOfOrder = outOfOrder_;
-        r.errors = errors_;
-        r.firstError = firstError_;
-        if (!relayUs_.empty()) {
-            std::sort(relayUs_.begin(), relayUs_.end());
-            const auto at = [&](double q) {
-                return relayUs_[std::min(relayUs_.size() - 1, static_cast<std::size_t>(q * relayUs_.size()))] / 1000.0;
-            };
-            r.relayP50Ms = at(0.50);
-            r.relayP99Ms = at(0.99);
-            r.relayMaxMs = relayUs_.back() / 1000.0;
-        }
-        return r;
-    }
-
-    LoadOptions options_;
+    const LoadOptions& options_;
+    const int roomsToPlay_;
+    const int stormRooms_;
+    Timeline& timeline_;
     std::mt19937_64 random_;
     std::string tag_;
     asio::io_context io_{1};
@@ -396,6 +513,7 @@ private:
     asio::steady_timer keepAliveTimer_{io_};
     asio::steady_timer setupTimer_{io_};
     asio::steady_timer endTimer_{io_};
+    asio::steady_timer stormTimer_{io_};
     std::vector<std::unique_ptr<Client>> clients_;
     std::vector<std::unique_ptr<Room>> rooms_;
     std::map<std::string, int> roomByName_;
@@ -407,13 +525,70 @@ private:
     bool trafficStarted_ = false;
     bool trafficStopped_ = false;
     bool finishing_ = false;
-    std::int64_t calls_ = 0, delivered_ = 0, outstanding_ = 0, lost_ = 0, outOfOrder_ = 0, errors_ = 0;
-    std::string firstError_;
-    std::vector<std::uint32_t> relayUs_;
+    bool arrivedAtStart_ = false;
+    bool arrivedAtEnd_ = false;
+    std::int64_t outstanding_ = 0;
+    ShardResult result_;
 };
+
+// The i-th of n equal shares of total, the first ones taking what is left over.
+int share(int total, int i, int n) { return total / n + (i < total % n ? 1 : 0); }
 
 }  // namespace
 
-LoadReport runLoad(const LoadOptions& options) { return LoadRun(options).run(); }
+LoadReport runLoad(const LoadOptions& options) {
+    const int generators = std::clamp(options.generators, 1, std::max(1, options.rooms));
+    Timeline timeline(generators, options.serverPid);
+    std::vector<ShardResult> results(static_cast<std::size_t>(generators));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < generators; ++i) {
+        threads.emplace_back([&, i] {
+            if (!options.cpus.empty()) {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                CPU_SET(options.cpus[static_cast<std::size_t>(i) % options.cpus.size()], &set);
+                ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+            }
+            Shard shard(options, share(options.rooms, i, generators), share(options.stormRooms, i, generators), timeline);
+            results[static_cast<std::size_t>(i)] = shard.run();
+        });
+    }
+    for (auto& thread : threads) thread.join();
+
+    LoadReport r;
+    r.rooms = options.rooms;
+    r.connections = 2 * options.rooms;
+    r.generators = generators;
+    r.seconds = options.seconds;
+    r.stormRooms = options.stormRooms;
+    std::vector<std::uint32_t> relayUs, stormRelayUs, stormJoinUs;
+    Clock::time_point stormStart = Clock::time_point::max(), stormEnd{};
+    for (ShardResult& shard : results) {
+        r.calls += shard.calls;
+        r.delivered += shard.delivered;
+        r.lost += shard.lost;
+        r.outOfOrder += shard.outOfOrder;
+        r.errors += shard.errors;
+        r.stormJoins += shard.stormJoins;
+        if (r.firstError.empty()) r.firstError = shard.firstError;
+        relayUs.insert(relayUs.end(), shard.relayUs.begin(), shard.relayUs.end());
+        stormRelayUs.insert(stormRelayUs.end(), shard.stormRelayUs.begin(), shard.stormRelayUs.end());
+        stormJoinUs.insert(stormJoinUs.end(), shard.stormJoinUs.begin(), shard.stormJoinUs.end());
+        if (shard.stormStart != Clock::time_point{}) stormStart = std::min(stormStart, shard.stormStart);
+        stormEnd = std::max(stormEnd, shard.stormEnd);
+    }
+    r.relayMs = percentilesOf(relayUs);
+    r.relayDuringStormMs = percentilesOf(stormRelayUs);
+    r.stormJoinMs = percentilesOf(stormJoinUs);
+    if (options.stormRooms > 0 && r.stormJoins < 2 * options.stormRooms) {
+        if (r.errors++ == 0) r.firstError = "the storm's joins did not all finish within the traffic";
+    }
+    if (stormEnd > stormStart) r.stormSeconds = std::chrono::duration<double>(stormEnd - stormStart).count();
+    if (timeline.atStart && timeline.atEnd) {
+        r.serverCpuSeconds = timeline.atEnd->cpuSeconds - timeline.atStart->cpuSeconds;
+        r.serverRssKib = timeline.atEnd->rssKib;
+    }
+    return r;
+}
 
 }  // namespace scopa::sim

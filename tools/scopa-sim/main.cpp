@@ -16,14 +16,15 @@ namespace {
 using scopa::sim::Command;
 
 // Add a subcommand here and in command.h; main needs nothing else.
-const std::array<const Command*, 6>& commands() {
-    static const std::array<const Command*, 6> kCommands = {
+const std::array<const Command*, 7>& commands() {
+    static const std::array<const Command*, 7> kCommands = {
         &scopa::sim::subsetsCommand(),
         &scopa::sim::capturesCommand(),
         &scopa::sim::scoreCommand(),
         &scopa::sim::playCommand(),
         &scopa::sim::botOptionsCommand(),
         &scopa::sim::loadCommand(),
+        &scopa::sim::servicesLoadCommand(),
     };
     return kCommands;
 }
@@ -33,7 +34,7 @@ constexpr int kBadInput = 2;
 void writeToolHelp(std::ostream& out) {
     out << "usage: scopa-sim <command> [flags]\n\nCommands:\n";
     for (const Command* command : commands()) {
-        out << "  " << std::left << std::setw(13) << command->name << command->summary << '\n';
+        out << "  " << std::left << std::setw(15) << command->name << command->summary << '\n';
     }
     out << "\nscopa-sim <command> --help describes the flags of one command.\n";
 }
@@ -59,6 +60,7 @@ int runCommand(const Command& command, const std::vector<std::string_view>& word
     }
     try {
         const auto arguments = scopa::sim::Arguments::parse(words, command.flags);
+        if (command.output == scopa::sim::Output::Streamed) return command.run(arguments, std::cout);
         std::ostringstream out;
         const int status = command.run(arguments, out);
         std::cout << out.str();

@@ -8,6 +8,7 @@
 #include "command.h"
 #include "engine/parse_number.h"
 #include "net/server_address.h"
+#include "net/tcp_client_transport.h"
 #include "play/match_runner.h"
 #include "play/parallel_runs.h"
 #include "play/play_summary.h"
@@ -54,7 +55,9 @@ constexpr std::string_view kHelp =
     "                     (otherwise only their errors)\n"
     "  --server HOST:PORT play through a running scopa-server instead of the\n"
     "                     embedded service (also from the environment variable\n"
-    "                     SCOPA_SERVER); each device has its own connection\n"
+    "                     SCOPA_SERVER); each device has its own connection.\n"
+    "                     A server that cannot be reached within 10 s is said\n"
+    "                     so in one line on standard error, with exit status 1\n"
     "  --concurrency C    games at once, 1 to 1000, each pair of devices on a\n"
     "                     thread of its own (default 1)\n"
     "  --time-scale X     over a server, game time runs X times real time,\n"
@@ -129,6 +132,15 @@ int run(const Arguments& arguments, std::ostream& out) {
     if (arguments.has("--verbose")) options.stderrLevel = engine::LogLevel::Info;
     const bool json = arguments.has("--json");
     const bool perGame = arguments.has("--per-game");
+
+    if (options.server) {
+        // Better one clear line now than every game failing its own way.
+        if (const auto why = net::unreachableReason(*options.server, net::TcpClientOptions{}.connectTimeout)) {
+            std::cerr << "scopa-sim play: cannot reach the room server at " << options.server->host << ':'
+                      << options.server->port << ": " << *why << '\n';
+            return 1;
+        }
+    }
 
     const auto started = std::chrono::steady_clock::now();
     RunTotals totals = playGames(options, games, concurrency);

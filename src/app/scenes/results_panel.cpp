@@ -29,9 +29,10 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
     }
     menu.ImmgineTotaleMaster = &device.createObject("TotaleMaster", &corpo).addComponent<engine::SpriteRenderer>();
     menu.ImmgineTotaleOpponent = &device.createObject("TotaleOpponent", &corpo).addComponent<engine::SpriteRenderer>();
-    menu.SpriteVittoria = "vittoria";
-    menu.SpriteSconfitta = "sconfitta";
-    menu.StatoBox = {"box_vinto", "box_perso", "box_pareggio"};
+    menu.SpriteVittoria = engine::Picture::named("vittoria");
+    menu.SpriteSconfitta = engine::Picture::named("sconfitta");
+    menu.StatoBox = {engine::Picture::named("box_vinto"), engine::Picture::named("box_perso"),
+                     engine::Picture::named("box_pareggio")};
     menu.ImmagineBox = &device.createObject("ImmagineBox", &corpo).addComponent<engine::SpriteRenderer>();
     engine::GameObject& rigaFalsetta = device.createObject("RigaFalsetta", &corpo);
     menu.GameobjectBluff.emplace_back(&rigaFalsetta);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scenes/table_art.h"
 #include "app/scenes/table_layout.h"
 #include "engine/device.h"
 #include "engine/physics.h"
@@ -30,6 +31,7 @@ void buildTableCards(engine::Device& device, CardsManager& tavolo) {
         carta.addComponent<CardProperties>().myValue = i + 1;
         tavolo.Cards[static_cast<std::size_t>(i)] = &carta;
     }
+    buildTableArt(device, tavolo);
 }
 
 }  // namespace scopa

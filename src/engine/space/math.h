@@ -6,13 +6,13 @@
 
 namespace engine {
 
-// The game's numbers (positions, Euler angles, speeds) are written in Unity's
-// conventions, so the engine uses them too: left-handed axes with x right,
+// The game's numbers (positions, Euler angles, speeds) are written in one set
+// of conventions, and our engine uses them too: left-handed axes with x right,
 // y up and z forward; Euler angles in degrees, applied roll about Z first,
 // then pitch about X, then yaw about Y.
 //
 // Handedness changes only how a result is read or drawn, not the arithmetic.
-// The rotation formulas are the textbook ones, which on Unity's axes give:
+// The rotation formulas are the textbook ones, which on these axes give:
 // a positive turn about Y takes +Z toward +X, about X takes +Z toward -Y
 // (pitching the nose down), and about Z takes +X toward +Y. glm's quaternion
 // functions therefore serve unchanged; only Euler order and the look

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <string>
-
 #include "engine/component.h"
+#include "engine/picture.h"
 #include "engine/ui/color.h"
 
 namespace engine {
 
-// A picture placed in the world, drawn by the window layer with its tint.
-// The picture is named rather than held, so that headless devices never
-// load image data.
+// A picture placed in the world by its object's transform, drawn by the
+// window layer multiplied by its tint. A holder whose picture has no pixels
+// draws nothing.
 class SpriteRenderer : public Component {
 public:
-    std::string sprite;
+    Picture sprite;
     Color color = kWhite;
 };
 

@@ -94,6 +94,7 @@ void put(ByteWriter& w, const ConnectRequest& r) {
     putName(w, r.versionTag, "a version tag");
     putName(w, r.userId, "a user id");
     putName(w, r.nickname, "a nickname");
+    putName(w, r.sessionKey, "a session key");
 }
 void put(ByteWriter&, const JoinLobbyRequest&) {}
 void put(ByteWriter&, const JoinRandomRoomRequest&) {}
@@ -126,7 +127,7 @@ void put(ByteWriter&, const DisconnectRequest&) {}
 
 // ---- events, written ----
 
-void put(ByteWriter&, const ConnectedEvent&) {}
+void put(ByteWriter& w, const ConnectedEvent& e) { putName(w, e.sessionKey, "a session key"); }
 void put(ByteWriter&, const JoinedLobbyEvent&) {}
 void put(ByteWriter& w, const JoinFailedEvent& e) {
     w.u8(static_cast<std::uint8_t>(e.operation));
@@ -261,6 +262,7 @@ Request getRequest(ByteReader& r, FrameType type) {
             c.versionTag = getName(r, "a version tag");
             c.userId = getName(r, "a user id");
             c.nickname = getName(r, "a nickname");
+            c.sessionKey = getName(r, "a session key");
             return c;
         }
         case FrameType::JoinLobby: return JoinLobbyRequest{};
@@ -310,7 +312,7 @@ Request getRequest(ByteReader& r, FrameType type) {
 
 Event getEvent(ByteReader& r, FrameType type) {
     switch (type) {
-        case FrameType::Connected: return ConnectedEvent{};
+        case FrameType::Connected: return ConnectedEvent{getName(r, "a session key")};
         case FrameType::JoinedLobby: return JoinedLobbyEvent{};
         case FrameType::JoinFailed: {
             JoinFailedEvent f;

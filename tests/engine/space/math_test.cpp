@@ -26,7 +26,7 @@ struct EulerCase : NamedCase {
 // combined cases give different answers under any other order.
 class EulerRotation : public ::testing::TestWithParam<EulerCase> {};
 
-TEST_P(EulerRotation, TurnsVectorsAsUnityDoes) {
+TEST_P(EulerRotation, TurnsVectorsRollPitchYaw) {
     const EulerCase& c = GetParam();
     EXPECT_TRUE(vectorsNear(rotate(eulerToQuaternion(c.euler), c.input), c.expected));
 }

@@ -67,6 +67,13 @@ SimRun runSim(const std::vector<std::string>& arguments) {
     return run;
 }
 
+// `value` `times` times, comma separated.
+std::string repeated(const std::string& value, int times) {
+    std::string list;
+    for (int i = 0; i < times; ++i) list += (i ? "," : "") + value;
+    return list;
+}
+
 void expectOutput(const std::vector<std::string>& arguments, const std::string& expected) {
     const SimRun run = runSim(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -79,6 +86,9 @@ TEST(ScopaSimSubsets, PrintsEachCombinationOnOneLineInSearchOrder) {
     expectOutput({"subsets", "--values", "2,2,3", "--sum", "5"}, "3+2\n3+2\n");
     expectOutput({"subsets", "--values", "3,4", "--sum", "10"}, "");
     expectOutput({"subsets", "--values", "", "--sum", "5"}, "");
+    // The largest table there is, with sums no subset makes.
+    expectOutput({"subsets", "--values", repeated("2", 40), "--sum", "65"}, "");
+    expectOutput({"subsets", "--values", repeated("10", 40), "--sum", "401"}, "");
 }
 
 TEST(ScopaSimCaptures, OffersSinglesThenSumsOrNone) {
@@ -145,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"subsets", "--values", "1", "--sum", "99999999999"}, "too large"},
                     BadInput{{"subsets", "--values", "1", "--sum", "2", "--sum", "3"}, "--sum is given twice"},
                     BadInput{{"subsets", "--sum", "2", "--depth", "3"}, "unknown flag --depth"},
+                    // No table holds more than the deck's 40 cards, and capture
+                    // values run from 1 to 10.
+                    BadInput{{"subsets", "--values", repeated("2", 44), "--sum", "65"}, "at most 40 values"},
+                    BadInput{{"subsets", "--values", "3,0,4", "--sum", "7"}, "0 is not a value from 1 to 10"},
+                    BadInput{{"subsets", "--values", "11", "--sum", "11"}, "11 is not a value from 1 to 10"},
+                    BadInput{{"subsets", "--values", "-2,7", "--sum", "5"}, "-2 is not a value from 1 to 10"},
                     BadInput{{"play", "--games", "0"}, "--games"},
                     BadInput{{"play", "--idle", "1.5"}, "--idle"},
                     BadInput{{"play", "--mode", "briscola"}, "--mode"},

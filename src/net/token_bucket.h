@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-namespace scopa::server {
+namespace net {
 
-// A budget of frames: it refills at `rate` per second up to `burst`, and each
-// frame spends one. Honest clients stay far below; a flood runs it dry.
+// A budget of events: it refills at `rate` per second up to `burst`, and each
+// event spends one. Honest use stays far below; a flood runs it dry.
 class TokenBucket {
 public:
     using Clock = std::chrono::steady_clock;
@@ -29,4 +29,4 @@ private:
     Clock::time_point last_;
 };
 
-}  // namespace scopa::server
+}  // namespace net

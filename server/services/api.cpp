@@ -1,0 +1,362 @@
+#include "api.h"
+
+#include <charconv>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "api_error.h"
+#include "avatar_picture.h"
+
+namespace scopa::services {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kMaxJsonDepth = 8;
+constexpr std::size_t kMaxListItems = 32;  // names in ?names= and ?fields=
+
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+ApiResponse jsonAnswer(const Json& json) {
+    ApiResponse response;
+    response.body = dump(json);
+    return response;
+}
+
+Json parseBody(const std::string& body) {
+    bool tooDeep = false;
+    Json parsed = Json::parse(
+        body,
+        [&](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxJsonDepth) tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep) throw badRequest("the body nests deeper than 8 levels");
+    if (parsed.is_discarded() || !parsed.is_object()) throw badRequest("the body must be a JSON object");
+    return parsed;
+}
+
+std::string stringField(const Json& body, const char* name) {
+    const auto it = body.find(name);
+    if (it == body.end() || !it->is_string()) throw badRequest(std::string(name) + " must be a string");
+    return it->get<std::string>();
+}
+
+bool boolField(const Json& body, const char* name, bool otherwise) {
+    const auto it = body.find(name);
+    if (it == body.end()) return otherwise;
+    if (!it->is_boolean()) throw badRequest(std::string(name) + " must be true or false");
+    return it->get<bool>();
+}
+
+std::int64_t integerOf(const Json& value, const char* name) {
+    if (!value.is_number_integer() ||
+        (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
+        throw badRequest(std::string(name) + " must be a whole number");
+    }
+    return value.get<std::int64_t>();
+}
+
+const std::string* queryValue(const ApiRequest& request, const char* name) {
+    const auto it = request.query.find(name);
+    return it == request.query.end() ? nullptr : &it->second;
+}
+
+std::string requiredQuery(const ApiRequest& request, const char* name) {
+    const std::string* value = queryValue(request, name);
+    if (value == nullptr || value->empty()) throw badRequest(std::string("the query needs ") + name);
+    return *value;
+}
+
+std::int64_t integerQuery(const ApiRequest& request, const char* name, std::int64_t otherwise) {
+    const std::string* text = queryValue(request, name);
+    if (text == nullptr) return otherwise;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc{} || end != text->data() + text->size() || text->empty()) {
+        throw badRequest(std::string(name) + " must be a whole number");
+    }
+    return value;
+}
+
+std::vector<std::string> commaList(const std::string& text, const char* name) {
+    std::vector<std::string> items;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        if (comma > from) items.push_back(text.substr(from, comma - from));
+        from = comma + 1;
+        if (items.size() > kMaxListItems) throw badRequest(std::string(name) + " lists more than 32 items");
+    }
+    return items;
+}
+
+Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json entriesJson(const std::vector<LeaderboardEntry>& entries) {
+    Json list = Json::array();
+    for (const LeaderboardEntry& entry : entries) {
+        list.push_back({{"position", entry.position},
+                        {"player_id", entry.playerId},
+                        {"display_name", nullable(entry.displayName)},
+                        {"avatar_url", entry.avatarUrl},
+                        {"value", entry.value}});
+    }
+    return Json{{"entries", std::move(list)}};
+}
+
+ApiResponse pngAnswer(std::uint64_t userId, const ApiRequest& request) {
+    const std::string* type = queryValue(request, "type");
+    const auto side = avatarSide(type != nullptr ? *type : "normal");
+    if (!side) throw badRequest("type must be small, normal, large or square");
+    ApiResponse response;
+    response.body = avatarPng(userId, *side);
+    response.contentType = "image/png";
+    return response;
+}
+
+std::string bearerToken(const std::string& authorization) {
+    constexpr std::string_view kScheme = "bearer ";
+    if (authorization.size() <= kScheme.size()) return {};
+    for (std::size_t i = 0; i < kScheme.size(); ++i) {
+        const char c = authorization[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScheme[i]) return {};
+    }
+    return authorization.substr(kScheme.size());
+}
+
+}  // namespace
+
+Api::Api(Identity& identity, PlayerServices& players, const ServicesSettings& settings, ServicesLog& log)
+    : identity_(identity), players_(players), log_(log), perTicket_(settings.perTicket), perAddress_(settings.perAddress) {}
+
+std::string Api::errorBody(int status, const std::string& message) { return dump(Json{{"error", message}, {"code", status}}); }
+
+ApiResponse Api::handle(const ApiRequest& request) {
+    try {
+        if (const int wait = perAddress_.take(request.remoteAddress); wait > 0) {
+            throw ApiError(429, "too many requests from this address", wait);
+        }
+        return route(request);
+    } catch (const ApiError& error) {
+        ApiResponse response;
+        response.status = error.status();
+        response.body = errorBody(error.status(), error.what());
+        response.retryAfterSeconds = error.retryAfterSeconds();
+        return response;
+    } catch (const StoreError& error) {
+        log_.error(request.method + " " + request.path + ": storage failure: " + error.what());
+        ApiResponse response;
+        response.status = 500;
+        response.body = errorBody(500, "storage failure; nothing was changed");
+        return response;
+    } catch (const std::exception& error) {
+        log_.error(request.method + " " + request.path + ": " + error.what());
+        ApiResponse response;
+        response.status = 500;
+        response.body = errorBody(500, "internal error");
+        return response;
+    }
+}
+
+ApiResponse Api::route(const ApiRequest& request) {
+    using Handler = ApiResponse (Api::*)(const ApiRequest&);
+    struct Route {
+        std::string_view method;
+        std::string_view path;
+        Handler handler;
+    };
+    static constexpr Route kRoutes[] = {
+        {"POST", "/social/register", &Api::socialRegister},
+        {"POST", "/social/login", &Api::socialLogin},
+        {"GET", "/social/me", &Api::socialMe},
+        {"GET", "/social/me/picture", &Api::socialMyPicture},
+        {"POST", "/client/login-with-social", &Api::loginWithSocial},
+        {"POST", "/client/display-name", &Api::displayName},
+        {"POST", "/client/avatar-url", &Api::avatarUrl},
+        {"POST", "/client/statistics", &Api::postStatistics},
+        {"GET", "/client/statistics", &Api::getStatistics},
+        {"GET", "/client/leaderboard", &Api::leaderboard},
+        {"GET", "/client/leaderboard-around", &Api::leaderboardAround},
+        {"GET", "/client/account", &Api::account},
+        {"GET", "/client/profile", &Api::profile},
+        {"GET", "/champions", &Api::champions},
+    };
+    for (const Route& route : kRoutes) {
+        if (route.path == request.path && route.method == request.method) return (this->*route.handler)(request);
+    }
+    // The public picture address: /social/<user id>/picture.
+    constexpr std::string_view kPrefix = "/social/";
+    constexpr std::string_view kSuffix = "/picture";
+    const std::string_view path = request.path;
+    if (request.method == "GET" && path.size() > kPrefix.size() + kSuffix.size() && path.starts_with(kPrefix) &&
+        path.ends_with(kSuffix)) {
+        return socialPublicPicture(request, path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size()));
+    }
+    throw notFound("no such request: " + request.method + " " + request.path);
+}
+
+std::uint32_t Api::authenticate(const ApiRequest& request) {
+    if (request.sessionTicket.empty()) throw unauthorized("X-Session-Ticket is missing");
+    const std::uint32_t player = players_.playerForTicket(request.sessionTicket);
+    const Digest digest = hashSecret(request.sessionTicket);
+    if (const int wait = perTicket_.take(std::string(digest.begin(), digest.begin() + 16)); wait > 0) {
+        throw ApiError(429, "too many requests with this session ticket", wait);
+    }
+    return player;
+}
+
+ApiResponse Api::socialRegister(const ApiRequest& request) {
+    const Json body = parseBody(request.body);
+    NewAccount account{stringField(body, "first_name"), stringField(body, "last_name"), stringField(body, "email"),
+                       stringField(body, "password")};
+    const std::uint64_t id = identity_.registerAccount(account);
+    return jsonAnswer({{"user_id", std::to_string(id)}});
+}
+
+ApiResponse Api::socialLogin(const ApiRequest& request) {
+    const Json body = parseBody(request.body);
+    const std::string email = stringField(body, "email");
+    const std::string password = stringField(body, "password");
+    if (const auto it = body.find("permissions"); it != body.end()) {
+        if (!it->is_array() || it->size() > kMaxListItems) throw badRequest("permissions must be a list of names");
+        for (const Json& permission : *it) {
+            if (!permission.is_string() || permission.get<std::string>() != "public_profile") {
+                throw badRequest("the only permission is public_profile");
+            }
+        }
+    }
+    const AccessGrant grant = identity_.login(email, password);
+    return jsonAnswer({{"access_token", grant.accessToken}, {"user_id", std::to_string(grant.userId)}, {"expires_at", grant.expiresAt}});
+}
+
+ApiResponse Api::socialMe(const ApiRequest& request) {
+    const std::string token = bearerToken(request.authorization);
+    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
+    const SocialUser user = identity_.userForToken(token);
+    const std::string* fields = queryValue(request, "fields");
+    const std::vector<std::string> names = fields != nullptr ? commaList(*fields, "fields")
+                                                             : std::vector<std::string>{"id", "first_name", "last_name"};
+    Json answer = Json::object();
+    for (const std::string& name : names) {
+        if (name == "id") {
+            answer["id"] = std::to_string(user.id);
+        } else if (name == "first_name") {
+            answer["first_name"] = user.firstName;
+        } else if (name == "last_name") {
+            answer["last_name"] = user.lastName;
+        } else if (name == "name") {
+            answer["name"] = user.lastName.empty() ? user.firstName : user.firstName + " " + user.lastName;
+        } else {
+            throw badRequest("unknown field '" + name + "'; fields are id, first_name, last_name and name");
+        }
+    }
+    return jsonAnswer(answer);
+}
+
+ApiResponse Api::socialMyPicture(const ApiRequest& request) {
+    const std::string token = bearerToken(request.authorization);
+    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
+    return pngAnswer(identity_.userForToken(token).id, request);
+}
+
+ApiResponse Api::socialPublicPicture(const ApiRequest& request, std::string_view userId) {
+    std::uint64_t id = 0;
+    const auto [end, error] = std::from_chars(userId.data(), userId.data() + userId.size(), id);
+    if (error != std::errc{} || end != userId.data() + userId.size()) throw notFound("no such request: GET " + request.path);
+    if (!identity_.user(id)) throw notFound("no user has this id");
+    return pngAnswer(id, request);
+}
+
+ApiResponse Api::loginWithSocial(const ApiRequest& request) {
+    const Json body = parseBody(request.body);
+    SocialLogin login;
+    login.titleId = stringField(body, "title_id");
+    login.accessToken = stringField(body, "access_token");
+    login.createAccount = boolField(body, "create_account", false);
+    login.wantProfile = boolField(body, "want_profile", false);
+    const SocialLoginResult result = players_.loginWithSocial(login);
+    Json answer{{"session_ticket", result.sessionTicket}, {"player_id", result.playerId}, {"newly_created", result.newlyCreated}};
+    if (login.wantProfile) answer["profile"] = {{"display_name", nullable(result.displayName)}};
+    return jsonAnswer(answer);
+}
+
+ApiResponse Api::displayName(const ApiRequest& request) {
+    const std::uint32_t player = authenticate(request);
+    const std::string name = stringField(parseBody(request.body), "display_name");
+    players_.setDisplayName(player, name);
+    return jsonAnswer({{"display_name", name}});
+}
+
+ApiResponse Api::avatarUrl(const ApiRequest& request) {
+    const std::uint32_t player = authenticate(request);
+    const std::string url = stringField(parseBody(request.body), "url");
+    players_.setAvatarUrl(player, url);
+    return jsonAnswer(Json::object());
+}
+
+ApiResponse Api::postStatistics(const ApiRequest& request) {
+    const std::uint32_t player = authenticate(request);
+    const Json body = parseBody(request.body);
+    const auto list = body.find("statistics");
+    if (list == body.end() || !list->is_array()) throw badRequest("statistics must be a list");
+    std::vector<StatisticValue> values;
+    for (const Json& item : *list) {
+        if (!item.is_object()) throw badRequest("each statistic must be an object with name and value");
+        const auto value = item.find("value");
+        if (value == item.end()) throw badRequest("value must be a whole number");
+        values.push_back({stringField(item, "name"), integerOf(*value, "value")});
+        if (values.size() > PlayerServices::kMaxValuesPerPost) break;  // refused below
+    }
+    players_.postStatistics(player, values);
+    return jsonAnswer(Json::object());
+}
+
+ApiResponse Api::getStatistics(const ApiRequest& request) {
+    const std::uint32_t player = authenticate(request);
+    std::optional<std::vector<std::string>> names;
+    if (const std::string* text = queryValue(request, "names")) names = commaList(*text, "names");
+    Json list = Json::array();
+    for (const StatisticValue& value : players_.statistics(player, names)) list.push_back({{"name", value.name}, {"value", value.value}});
+    return jsonAnswer({{"statistics", std::move(list)}});
+}
+
+ApiResponse Api::leaderboard(const ApiRequest& request) {
+    authenticate(request);
+    return jsonAnswer(entriesJson(
+        players_.top(requiredQuery(request, "statistic"), integerQuery(request, "start", 0), integerQuery(request, "max", 10))));
+}
+
+ApiResponse Api::leaderboardAround(const ApiRequest& request) {
+    authenticate(request);
+    return jsonAnswer(entriesJson(
+        players_.around(requiredQuery(request, "statistic"), requiredQuery(request, "player_id"), integerQuery(request, "max", 10))));
+}
+
+ApiResponse Api::account(const ApiRequest& request) {
+    const PlayerProfile profile = players_.account(authenticate(request));
+    return jsonAnswer({{"player_id", profile.playerId}, {"display_name", nullable(profile.displayName)}});
+}
+
+ApiResponse Api::profile(const ApiRequest& request) {
+    authenticate(request);
+    const PlayerProfile profile = players_.profile(requiredQuery(request, "player_id"));
+    return jsonAnswer({{"player_id", profile.playerId}, {"display_name", nullable(profile.displayName)}, {"avatar_url", profile.avatarUrl}});
+}
+
+ApiResponse Api::champions(const ApiRequest&) {
+    Json list = Json::array();
+    for (const Champion& champion : players_.champions()) {
+        list.push_back({{"name", champion.name},
+                        {"user_id", champion.userId},
+                        {"score", champion.score},
+                        {"rank", champion.rank},
+                        {"month", champion.month},
+                        {"year", champion.year}});
+    }
+    return jsonAnswer(list);
+}
+
+}  // namespace scopa::services

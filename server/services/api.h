@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "identity.h"
+#include "player_services.h"
+#include "request_budget.h"
+#include "services_log.h"
+#include "services_settings.h"
+
+namespace scopa::services {
+
+// One HTTP request as the services see it, whatever server carried it.
+struct ApiRequest {
+    std::string method;  // GET or POST
+    std::string path;    // without the query
+    std::map<std::string, std::string> query;
+    std::string authorization;  // the Authorization header
+    std::string sessionTicket;  // the X-Session-Ticket header
+    std::string body;
+    std::string remoteAddress;
+};
+
+struct ApiResponse {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    int retryAfterSeconds = 0;  // sent as Retry-After when above 0
+};
+
+// Every request of docs/services.md: routing, the budgets, reading and
+// checking the JSON and query fields, calling the services, and answering
+// in JSON, errors included ({"error": "...", "code": status}).
+class Api {
+public:
+    Api(Identity& identity, PlayerServices& players, const ServicesSettings& settings, ServicesLog& log);
+    ApiResponse handle(const ApiRequest& request);
+
+    // The JSON error body for a status the HTTP server itself answers (an
+    // unparsable request, a body over the bound).
+    static std::string errorBody(int status, const std::string& message);
+
+private:
+    ApiResponse route(const ApiRequest& request);
+    std::uint32_t authenticate(const ApiRequest& request);
+
+    ApiResponse socialRegister(const ApiRequest& request);
+    ApiResponse socialLogin(const ApiRequest& request);
+    ApiResponse socialMe(const ApiRequest& request);
+    ApiResponse socialMyPicture(const ApiRequest& request);
+    ApiResponse socialPublicPicture(const ApiRequest& request, std::string_view userId);
+    ApiResponse loginWithSocial(const ApiRequest& request);
+    ApiResponse displayName(const ApiRequest& request);
+    ApiResponse avatarUrl(const ApiRequest& request);
+    ApiResponse postStatistics(const ApiRequest& request);
+    ApiResponse getStatistics(const ApiRequest& request);
+    ApiResponse leaderboard(const ApiRequest& request);
+    ApiResponse leaderboardAround(const ApiRequest& request);
+    ApiResponse account(const ApiRequest& request);
+    ApiResponse profile(const ApiRequest& request);
+    ApiResponse champions(const ApiRequest& request);
+
+    Identity& identity_;
+    PlayerServices& players_;
+    ServicesLog& log_;
+    RequestBudget perTicket_;
+    RequestBudget perAddress_;
+};
+
+}  // namespace scopa::services

@@ -1,0 +1,106 @@
+#include "avatar_picture.h"
+
+#include <png.h>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "secrets.h"
+
+namespace scopa::services {
+namespace {
+
+constexpr int kCells = 5;
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// A saturated colour from a hue in [0, 360).
+Rgb colourOf(int hue) {
+    const double h = hue / 60.0;
+    const double x = 1.0 - std::abs(std::fmod(h, 2.0) - 1.0);
+    double r = 0, g = 0, b = 0;
+    switch (static_cast<int>(h)) {
+        case 0: r = 1, g = x; break;
+        case 1: r = x, g = 1; break;
+        case 2: g = 1, b = x; break;
+        case 3: g = x, b = 1; break;
+        case 4: r = x, b = 1; break;
+        default: r = 1, b = x; break;
+    }
+    const auto scale = [](double v) { return static_cast<std::uint8_t>(40 + v * 150); };
+    return {scale(r), scale(g), scale(b)};
+}
+
+void appendToString(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+
+}  // namespace
+
+std::optional<int> avatarSide(std::string_view type) {
+    if (type == "small" || type == "square") return 50;
+    if (type == "normal") return 100;
+    if (type == "large") return 200;
+    return std::nullopt;
+}
+
+std::string avatarPng(std::uint64_t userId, int side) {
+    std::array<std::uint8_t, sizeof userId> idBytes{};
+    for (std::size_t i = 0; i < idBytes.size(); ++i) idBytes[i] = static_cast<std::uint8_t>(userId >> (8 * i));
+    const Digest digest = hashSecret(std::string_view(reinterpret_cast<const char*>(idBytes.data()), idBytes.size()));
+
+    // Three columns decide five by mirroring; 15 bits of the hash, then a hue.
+    std::array<std::array<bool, kCells>, kCells> on{};
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int bit = row * 3 + column;
+            on[row][column] = on[row][kCells - 1 - column] = (digest[bit / 8] >> (bit % 8) & 1) != 0;
+        }
+    }
+    const Rgb ink = colourOf((digest[2] << 8 | digest[3]) % 360);
+    const Rgb ground{240, 240, 236};
+
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 3);
+    const int margin = side / 10;
+    const int cell = (side - 2 * margin) / kCells;
+    const int offset = (side - cell * kCells) / 2;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int column = (x - offset) / cell;
+            const int row = (y - offset) / cell;
+            const bool inked = x >= offset && y >= offset && column < kCells && row < kCells && on[row][column];
+            const Rgb colour = inked ? ink : ground;
+            std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * side + x) * 3];
+            pixel[0] = colour.r;
+            pixel[1] = colour.g;
+            pixel[2] = colour.b;
+        }
+    }
+
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        throw std::runtime_error("cannot start a PNG picture");
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot encode a PNG picture");
+    }
+    png_set_write_fn(png, &out, appendToString, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < side; ++y) png_write_row(png, &pixels[static_cast<std::size_t>(y) * side * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace scopa::services

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rank_index.h"
+
+namespace scopa::services {
+
+// One player's value on one statistic; `reached` 0 means no value.
+struct Standing {
+    std::int64_t value = 0;
+    std::uint64_t reached = 0;
+    bool present() const { return reached != 0; }
+};
+
+// The board of one statistic: every player's standing, and the index that
+// orders them. Not thread-safe: its owner locks.
+class Board {
+public:
+    Standing standing(std::uint32_t player) const {
+        return player < standings_.size() ? standings_[player] : Standing{};
+    }
+    void set(std::uint32_t player, Standing standing);
+    std::optional<std::size_t> position(std::uint32_t player) const;
+    std::size_t size() const { return index_.size(); }
+    void window(std::size_t start, std::size_t count, std::vector<RankKey>& out) const { index_.window(start, count, out); }
+
+    // Replaces the board with these standings (the start-up load).
+    void assign(std::vector<RankKey> keys);
+
+private:
+    RankIndex index_;
+    std::vector<Standing> standings_;  // by player number
+};
+
+class Leaderboards {
+public:
+    const Board* find(std::string_view statistic) const;
+    Board& ensure(const std::string& statistic) { return boards_[statistic]; }
+    std::size_t count() const { return boards_.size(); }
+    const std::map<std::string, Board, std::less<>>& all() const { return boards_; }
+
+private:
+    std::map<std::string, Board, std::less<>> boards_;
+};
+
+// The first entry of a window of `max` rows around `position` on a board of
+// `size`: as many rows above as below (one more below when `max` is even),
+// shifted so that the window stays on the board at either end.
+std::size_t aroundStart(std::size_t position, std::size_t size, std::size_t max);
+
+}  // namespace scopa::services

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/log.h"
+#include "services_settings.h"
+
+namespace scopa::services {
+
+class PlayerServices;
+
+// The services cannot start: the database cannot be opened, belongs to
+// another title, or the address cannot be listened on. One line.
+class ServicesStartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The player services behind an HTTP/1.1 listener: the database under the
+// data folder, everything loaded into memory, and a pool of request threads.
+// The log is written from those threads through a lock; read it only after
+// stop().
+class ServicesServer {
+public:
+    // Opens (or creates) the database and loads it. Throws ServicesStartError.
+    ServicesServer(ServicesSettings settings, engine::Log& log);
+    ~ServicesServer();
+    ServicesServer(const ServicesServer&) = delete;
+    ServicesServer& operator=(const ServicesServer&) = delete;
+
+    // Listens and starts serving on threads of its own; returns the port
+    // (the real one when the settings asked for 0). Throws ServicesStartError.
+    std::uint16_t start();
+    // Stops listening, lets the requests under way finish, joins the threads.
+    void stop();
+
+    // "http://HOST:PORT", once started.
+    std::string baseUrl() const;
+    PlayerServices& players();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace scopa::services

@@ -1,0 +1,154 @@
+#include "services_settings.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/parse_number.h"
+
+namespace scopa::services {
+namespace {
+
+double parseNumber(std::string_view flag, std::string_view text, double min, double max) {
+    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
+    std::ostringstream message;
+    message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
+    throw ServicesUsageError(message.str());
+}
+
+// HOST:PORT, the host possibly a bracketed IPv6 address; port 0 allowed.
+void parseListenAddress(std::string_view text, ServicesSettings& settings) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        throw ServicesUsageError("--services: expected HOST:PORT, got '" + std::string(text) + "'");
+    }
+    std::string_view host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    settings.host = std::string(host);
+    settings.port = static_cast<std::uint16_t>(parseNumber("--services port", text.substr(colon + 1), 0, 65535));
+}
+
+std::string checkedTitleId(std::string_view text) {
+    const bool fine = !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!fine) throw ServicesUsageError("--title-id: expected 1 to 64 of A-Z a-z 0-9 _ -, got '" + std::string(text) + "'");
+    return std::string(text);
+}
+
+// Words that are services flags, each followed by its value.
+constexpr std::string_view kFlags[] = {"--services",     "--data",          "--title-id",      "--ticket-rate",
+                                       "--ticket-burst", "--address-rate",  "--address-burst", "--http-threads",
+                                       "--http-keep-alive", "--password-cost", "--token-days",  "--ticket-hours"};
+
+bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
+
+void apply(std::string_view flag, std::string_view value, ServicesSettings& settings) {
+    if (flag == "--services") {
+        parseListenAddress(value, settings);
+    } else if (flag == "--data") {
+        if (value.empty()) throw ServicesUsageError("--data: expected a folder");
+        settings.dataDir = std::string(value);
+    } else if (flag == "--title-id") {
+        settings.titleId = checkedTitleId(value);
+    } else if (flag == "--ticket-rate") {
+        settings.perTicket.rate = parseNumber(flag, value, 0, 1e6);
+    } else if (flag == "--ticket-burst") {
+        settings.perTicket.burst = parseNumber(flag, value, 1, 1e6);
+    } else if (flag == "--address-rate") {
+        settings.perAddress.rate = parseNumber(flag, value, 0, 1e6);
+    } else if (flag == "--address-burst") {
+        settings.perAddress.burst = parseNumber(flag, value, 1, 1e6);
+    } else if (flag == "--http-threads") {
+        settings.httpThreads = static_cast<int>(parseNumber(flag, value, 1, 1024));
+    } else if (flag == "--http-keep-alive") {
+        settings.keepAlive = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 1, 3600))};
+    } else if (flag == "--password-cost") {
+        if (value == "interactive") {
+            settings.passwordCost = PasswordCost::Interactive;
+        } else if (value == "minimum") {
+            settings.passwordCost = PasswordCost::Minimum;
+        } else {
+            throw ServicesUsageError("--password-cost: expected interactive or minimum, got '" + std::string(value) + "'");
+        }
+    } else if (flag == "--token-days") {
+        settings.tokenLifetime = std::chrono::hours{static_cast<long long>(parseNumber(flag, value, 1, 3650) * 24)};
+    } else if (flag == "--ticket-hours") {
+        settings.ticketLifetime = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 0.01, 24 * 365) * 3600)};
+    }
+}
+
+}  // namespace
+
+ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) {
+    ServicesCommandLine line;
+    ServicesSettings settings;
+    bool servicesAsked = false;
+    std::string_view firstFlag;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        if (word == "--rooms") line.roomsAsked = true;
+        if (!isServicesFlag(word)) {
+            // Every room flag but --help takes a value; keep the pair together
+            // so that a value is never read as a flag.
+            line.otherWords.push_back(word);
+            if (word != "--help" && word != "-h" && i + 1 < words.size()) line.otherWords.push_back(words[++i]);
+            continue;
+        }
+        if (i + 1 >= words.size()) throw ServicesUsageError("missing value for '" + std::string(word) + "'");
+        apply(word, words[++i], settings);
+        if (word == "--services") servicesAsked = true;
+        if (firstFlag.empty()) firstFlag = word;
+    }
+    if (!servicesAsked && !firstFlag.empty()) {
+        throw ServicesUsageError(std::string(firstFlag) + " needs --services HOST:PORT");
+    }
+    if (servicesAsked) line.services = std::move(settings);
+    return line;
+}
+
+std::string servicesHelpText() {
+    const ServicesSettings d;
+    std::ostringstream out;
+    out << "\n"
+           "       scopa-server --services HOST:PORT [--data DIR] [--title-id ID] [--rooms HOST:PORT]\n"
+           "                    [--ticket-rate N] [--ticket-burst N] [--address-rate N] [--address-burst N]\n"
+           "                    [--http-threads N] [--http-keep-alive S] [--password-cost interactive|minimum]\n"
+           "                    [--token-days N] [--ticket-hours N]\n"
+           "\n"
+           "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
+           "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
+           "leaderboard service (/client/...) and the winners list (/champions), stored\n"
+           "in SQLite under --data. Alone it runs no room service; with --rooms too it\n"
+           "runs both. Prints 'services listening on HOST:PORT' once it accepts\n"
+           "connections; stops cleanly on SIGTERM or SIGINT.\n"
+           "\n"
+        << "  --services HOST:PORT     where to listen (the usual port is " << d.port
+        << "); port 0 picks a free\n"
+           "                           one. Loopback unless told otherwise.\n"
+        << "  --data DIR               the folder of the database, made if missing (default "
+        << d.dataDir.string() << ")\n"
+        << "  --title-id ID            the game title served; logins for another are refused\n"
+           "                           (default "
+        << d.titleId << ")\n"
+        << "  --ticket-rate N          requests per second one session ticket may make on\n"
+           "                           average, 0 for no bound (default "
+        << d.perTicket.rate << ")\n"
+        << "  --ticket-burst N         requests it may make at once (default " << d.perTicket.burst << ")\n"
+        << "  --address-rate N         the same for one client address, 0 for no bound (default " << d.perAddress.rate
+        << ")\n"
+        << "  --address-burst N        (default " << d.perAddress.burst << ")\n"
+        << "  --http-threads N         connections served at once (default " << d.httpThreads << ")\n"
+        << "  --http-keep-alive S      seconds an idle connection is kept open (default " << d.keepAlive.count() << ")\n"
+        << "  --password-cost C        Argon2id cost of new password hashes: interactive, or\n"
+           "                           minimum for load tests only (default interactive)\n"
+        << "  --token-days N           lifetime of a sign-in access token (default "
+        << std::chrono::duration_cast<std::chrono::hours>(d.tokenLifetime).count() / 24 << ")\n"
+        << "  --ticket-hours N         lifetime of a session ticket (default "
+        << std::chrono::duration_cast<std::chrono::hours>(d.ticketLifetime).count() << ")\n"
+        << "\n"
+           "A request over a budget is answered 429 with Retry-After. Exit status as above;\n"
+           "1 also when the database cannot be opened or belongs to another title.\n";
+    return out.str();
+}
+
+}  // namespace scopa::services

@@ -1,0 +1,341 @@
+#include "sqlite_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "sqlite.h"
+
+namespace scopa::services {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS meta(
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS social_users(
+    id INTEGER PRIMARY KEY,
+    email TEXT NOT NULL UNIQUE,
+    first_name TEXT NOT NULL,
+    last_name TEXT NOT NULL,
+    password_hash TEXT NOT NULL,
+    created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS access_tokens(
+    hash BLOB PRIMARY KEY,
+    user_id INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS access_tokens_expiry ON access_tokens(expires_at);
+CREATE TABLE IF NOT EXISTS players(
+    number INTEGER PRIMARY KEY,
+    public_id INTEGER NOT NULL UNIQUE,
+    social_user_id INTEGER NOT NULL UNIQUE,
+    display_name TEXT,
+    avatar_url TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS tickets(
+    hash BLOB PRIMARY KEY,
+    player INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS tickets_expiry ON tickets(expires_at);
+CREATE TABLE IF NOT EXISTS statistics(
+    player INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    value INTEGER NOT NULL,
+    reached INTEGER NOT NULL,
+    PRIMARY KEY(player, name)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS monthly_points(
+    year_month INTEGER NOT NULL,
+    player INTEGER NOT NULL,
+    points INTEGER NOT NULL,
+    reached INTEGER NOT NULL,
+    PRIMARY KEY(year_month, player)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS monthly_order ON monthly_points(year_month, points DESC, reached);
+INSERT OR IGNORE INTO meta(key, value) VALUES('schema', '1');
+)sql";
+
+// The file is made before SQLite opens it, so that it and the log files
+// SQLite makes beside it (which take its mode) are the owner's alone: they
+// hold password hashes.
+void createPrivately(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw StoreError("cannot create " + file.string());
+    ::close(fd);
+}
+
+Digest toDigest(std::span<const std::uint8_t> bytes) {
+    Digest digest{};
+    if (bytes.size() != digest.size()) throw StoreError("a stored hash has the wrong length");
+    std::copy(bytes.begin(), bytes.end(), digest.begin());
+    return digest;
+}
+
+// Public ids are unsigned; SQLite integers are signed. The bit pattern is kept.
+std::int64_t asStored(std::uint64_t value) { return static_cast<std::int64_t>(value); }
+std::uint64_t asUnsigned(std::int64_t value) { return static_cast<std::uint64_t>(value); }
+
+}  // namespace
+
+// The connection with its settings and tables, made before any statement is
+// prepared against it.
+struct SchemaDatabase : sqlite::Database {
+    explicit SchemaDatabase(const std::filesystem::path& file) : Database(file) {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        exec(kSchema);
+    }
+};
+
+struct SqliteStore::Statements {
+    explicit Statements(const std::filesystem::path& file) : db(file) {}
+
+    SchemaDatabase db;
+    sqlite::Statement getMeta{db, "SELECT value FROM meta WHERE key = ?1"};
+    sqlite::Statement setMeta{db, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"};
+    sqlite::Statement addUser{db,
+                              "INSERT INTO social_users(id, email, first_name, last_name, password_hash, created_at) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6)"};
+    sqlite::Statement userByEmail{db, "SELECT id, email, first_name, last_name, password_hash FROM social_users WHERE email = ?1"};
+    sqlite::Statement userById{db, "SELECT id, email, first_name, last_name, password_hash FROM social_users WHERE id = ?1"};
+    sqlite::Statement setPasswordHash{db, "UPDATE social_users SET password_hash = ?2 WHERE id = ?1"};
+    sqlite::Statement addToken{db, "INSERT INTO access_tokens(hash, user_id, expires_at) VALUES(?1, ?2, ?3)"};
+    sqlite::Statement token{db, "SELECT user_id, expires_at FROM access_tokens WHERE hash = ?1"};
+    sqlite::Statement addPlayer{db, "INSERT INTO players(public_id, social_user_id, created_at) VALUES(?1, ?2, ?3)"};
+    sqlite::Statement addNumberedPlayer{
+        db, "INSERT INTO players(number, public_id, social_user_id, display_name, avatar_url, created_at) VALUES(?1, ?2, ?3, ?4, ?5, 0)"};
+    sqlite::Statement lastPlayer{db, "SELECT coalesce(max(number), 0) FROM players"};
+    sqlite::Statement setDisplayName{db, "UPDATE players SET display_name = ?2 WHERE number = ?1"};
+    sqlite::Statement setAvatarUrl{db, "UPDATE players SET avatar_url = ?2 WHERE number = ?1"};
+    sqlite::Statement addTicket{db, "INSERT INTO tickets(hash, player, expires_at) VALUES(?1, ?2, ?3)"};
+    sqlite::Statement putStatistic{db,
+                                   "INSERT INTO statistics(player, name, value, reached) VALUES(?1, ?2, ?3, ?4) "
+                                   "ON CONFLICT(player, name) DO UPDATE SET value = ?3, reached = ?4"};
+    sqlite::Statement addMonthly{db,
+                                 "INSERT INTO monthly_points(year_month, player, points, reached) VALUES(?1, ?2, ?3, ?4) "
+                                 "ON CONFLICT(year_month, player) DO UPDATE SET points = points + ?3, reached = ?4"};
+    sqlite::Statement monthsBefore{db, "SELECT DISTINCT year_month FROM monthly_points WHERE year_month < ?1 ORDER BY year_month DESC"};
+    sqlite::Statement monthTop{db,
+                               "SELECT player, points FROM monthly_points WHERE year_month = ?1 "
+                               "ORDER BY points DESC, reached LIMIT ?2"};
+    sqlite::Statement allPlayers{db, "SELECT number, public_id, social_user_id, display_name, avatar_url FROM players"};
+    sqlite::Statement allStatistics{db, "SELECT player, name, value, reached FROM statistics"};
+    sqlite::Statement liveTickets{db, "SELECT hash, player, expires_at FROM tickets WHERE expires_at > ?1"};
+    sqlite::Statement maxReached{
+        db, "SELECT max(coalesce((SELECT max(reached) FROM statistics), 0), coalesce((SELECT max(reached) FROM monthly_points), 0))"};
+    sqlite::Statement purgeTokens{db, "DELETE FROM access_tokens WHERE expires_at <= ?1"};
+    sqlite::Statement purgeTickets{db, "DELETE FROM tickets WHERE expires_at <= ?1"};
+};
+
+namespace {
+
+SocialUser readUser(sqlite::Statement& statement) {
+    return SocialUser{asUnsigned(statement.integer(0)), statement.text(1), statement.text(2), statement.text(3), statement.text(4)};
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::filesystem::path& file) {
+    createPrivately(file);
+    sql_ = std::make_unique<Statements>(file);
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::optional<std::string> SqliteStore::titleId() {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->getMeta);
+    query->bind(1, "title_id");
+    if (!query->step()) return std::nullopt;
+    return query->text(0);
+}
+
+void SqliteStore::setTitleId(const std::string& titleId) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use update(sql_->setMeta);
+    update->bind(1, "title_id").bind(2, titleId).run();
+}
+
+AddUser SqliteStore::addSocialUser(const SocialUser& user, UnixSeconds now) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use insert(sql_->addUser);
+    insert->bind(1, asStored(user.id)).bind(2, user.email).bind(3, user.firstName).bind(4, user.lastName);
+    insert->bind(5, user.passwordHash).bind(6, now);
+    switch (insert->runUnlessConstraint()) {
+        case 0: return AddUser::Added;
+        case SQLITE_CONSTRAINT_PRIMARYKEY: return AddUser::IdTaken;
+        default: return AddUser::EmailTaken;
+    }
+}
+
+std::optional<SocialUser> SqliteStore::socialUserByEmail(const std::string& email) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->userByEmail);
+    query->bind(1, email);
+    if (!query->step()) return std::nullopt;
+    return readUser(sql_->userByEmail);
+}
+
+std::optional<SocialUser> SqliteStore::socialUser(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->userById);
+    query->bind(1, asStored(id));
+    if (!query->step()) return std::nullopt;
+    return readUser(sql_->userById);
+}
+
+void SqliteStore::replacePasswordHash(std::uint64_t userId, const std::string& passwordHash) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use update(sql_->setPasswordHash);
+    update->bind(1, asStored(userId)).bind(2, passwordHash).run();
+}
+
+void SqliteStore::addAccessToken(const SecretRecord& token) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use insert(sql_->addToken);
+    insert->bindBlob(1, token.hash).bind(2, asStored(token.owner)).bind(3, token.expiresAt).run();
+}
+
+std::optional<SecretRecord> SqliteStore::accessToken(const Digest& hash) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->token);
+    query->bindBlob(1, hash);
+    if (!query->step()) return std::nullopt;
+    return SecretRecord{hash, asUnsigned(query->integer(0)), query->integer(1)};
+}
+
+PlayerRecord SqliteStore::addPlayer(std::uint64_t publicId, std::uint64_t socialUserId, UnixSeconds now) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use insert(sql_->addPlayer);
+    insert->bind(1, asStored(publicId)).bind(2, asStored(socialUserId)).bind(3, now).run();
+    PlayerRecord player;
+    player.number = static_cast<std::uint32_t>(sql_->db.lastInsertRowid());
+    player.publicId = publicId;
+    player.socialUserId = socialUserId;
+    return player;
+}
+
+void SqliteStore::setDisplayName(std::uint32_t player, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use update(sql_->setDisplayName);
+    update->bind(1, player).bind(2, name).run();
+}
+
+void SqliteStore::setAvatarUrl(std::uint32_t player, const std::string& url) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use update(sql_->setAvatarUrl);
+    update->bind(1, player).bind(2, url).run();
+}
+
+void SqliteStore::addTicket(const SecretRecord& ticket) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use insert(sql_->addTicket);
+    insert->bindBlob(1, ticket.hash).bind(2, asStored(ticket.owner)).bind(3, ticket.expiresAt).run();
+}
+
+void SqliteStore::writeStatistics(const std::vector<StatisticRecord>& values, const std::optional<MonthlyPointsChange>& monthly) {
+    std::lock_guard lock(mutex_);
+    sqlite::Transaction transaction(sql_->db);
+    for (const StatisticRecord& value : values) {
+        sqlite::Use put(sql_->putStatistic);
+        put->bind(1, value.player).bind(2, value.name).bind(3, value.value).bind(4, asStored(value.reached)).run();
+    }
+    if (monthly) {
+        sqlite::Use add(sql_->addMonthly);
+        add->bind(1, monthly->yearMonth).bind(2, monthly->player).bind(3, monthly->add).bind(4, asStored(monthly->reached)).run();
+    }
+    transaction.commit();
+}
+
+std::vector<MonthWinner> SqliteStore::monthWinners(int beforeYearMonth, int perMonth) {
+    std::lock_guard lock(mutex_);
+    std::vector<int> months;
+    {
+        sqlite::Use query(sql_->monthsBefore);
+        query->bind(1, beforeYearMonth);
+        while (query->step()) months.push_back(static_cast<int>(query->integer(0)));
+    }
+    std::vector<MonthWinner> winners;
+    for (const int month : months) {
+        sqlite::Use query(sql_->monthTop);
+        query->bind(1, month).bind(2, perMonth);
+        for (int rank = 1; query->step(); ++rank) {
+            winners.push_back({month, rank, static_cast<std::uint32_t>(query->integer(0)), query->integer(1)});
+        }
+    }
+    return winners;
+}
+
+void SqliteStore::forEachPlayer(const std::function<void(PlayerRecord&&)>& visit) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->allPlayers);
+    while (query->step()) {
+        PlayerRecord player;
+        player.number = static_cast<std::uint32_t>(query->integer(0));
+        player.publicId = asUnsigned(query->integer(1));
+        player.socialUserId = asUnsigned(query->integer(2));
+        if (!query->isNull(3)) player.displayName = query->text(3);
+        player.avatarUrl = query->text(4);
+        visit(std::move(player));
+    }
+}
+
+void SqliteStore::forEachStatistic(const std::function<void(StatisticRecord&&)>& visit) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->allStatistics);
+    while (query->step()) {
+        visit(StatisticRecord{static_cast<std::uint32_t>(query->integer(0)), query->text(1), query->integer(2),
+                              asUnsigned(query->integer(3))});
+    }
+}
+
+void SqliteStore::forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->liveTickets);
+    query->bind(1, now);
+    while (query->step()) visit(SecretRecord{toDigest(query->blob(0)), asUnsigned(query->integer(1)), query->integer(2)});
+}
+
+std::uint64_t SqliteStore::lastReached() {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->maxReached);
+    query->step();
+    return asUnsigned(query->integer(0));
+}
+
+void SqliteStore::purgeExpired(UnixSeconds now) {
+    std::lock_guard lock(mutex_);
+    sqlite::Transaction transaction(sql_->db);
+    sqlite::Use(sql_->purgeTokens)->bind(1, now).run();
+    sqlite::Use(sql_->purgeTickets)->bind(1, now).run();
+    transaction.commit();
+}
+
+void SqliteStore::addInBulk(const std::vector<PlayerRecord>& players, const std::vector<StatisticRecord>& statistics) {
+    std::lock_guard lock(mutex_);
+    sqlite::Transaction transaction(sql_->db);
+    for (const PlayerRecord& player : players) {
+        sqlite::Use insert(sql_->addNumberedPlayer);
+        insert->bind(1, player.number).bind(2, asStored(player.publicId)).bind(3, asStored(player.socialUserId));
+        if (player.displayName) {
+            insert->bind(4, *player.displayName);
+        } else {
+            insert->bindNull(4);
+        }
+        insert->bind(5, player.avatarUrl).run();
+    }
+    for (const StatisticRecord& value : statistics) {
+        sqlite::Use put(sql_->putStatistic);
+        put->bind(1, value.player).bind(2, value.name).bind(3, value.value).bind(4, asStored(value.reached)).run();
+    }
+    transaction.commit();
+}
+
+std::uint32_t SqliteStore::lastPlayerNumber() {
+    std::lock_guard lock(mutex_);
+    sqlite::Use query(sql_->lastPlayer);
+    query->step();
+    return static_cast<std::uint32_t>(query->integer(0));
+}
+
+}  // namespace scopa::services

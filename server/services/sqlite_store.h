@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "store.h"
+
+namespace scopa::services {
+
+// The store in one SQLite file, in write-ahead-log mode with a full sync at
+// every commit: a call that returned is on disk, and survives the process
+// being killed, or the machine losing power. One connection, one lock: the
+// services write rarely (a post per finished game) and read from memory.
+class SqliteStore final : public Store {
+public:
+    // Creates the file (readable by its owner only) and its tables when new.
+    // Throws StoreError when it cannot.
+    explicit SqliteStore(const std::filesystem::path& file);
+    ~SqliteStore() override;
+
+    std::optional<std::string> titleId() override;
+    void setTitleId(const std::string& titleId) override;
+
+    AddUser addSocialUser(const SocialUser& user, UnixSeconds now) override;
+    std::optional<SocialUser> socialUserByEmail(const std::string& email) override;
+    std::optional<SocialUser> socialUser(std::uint64_t id) override;
+    void replacePasswordHash(std::uint64_t userId, const std::string& passwordHash) override;
+    void addAccessToken(const SecretRecord& token) override;
+    std::optional<SecretRecord> accessToken(const Digest& hash) override;
+
+    PlayerRecord addPlayer(std::uint64_t publicId, std::uint64_t socialUserId, UnixSeconds now) override;
+    void setDisplayName(std::uint32_t player, const std::string& name) override;
+    void setAvatarUrl(std::uint32_t player, const std::string& url) override;
+    void addTicket(const SecretRecord& ticket) override;
+
+    void writeStatistics(const std::vector<StatisticRecord>& values,
+                         const std::optional<MonthlyPointsChange>& monthly) override;
+    std::vector<MonthWinner> monthWinners(int beforeYearMonth, int perMonth) override;
+
+    void forEachPlayer(const std::function<void(PlayerRecord&&)>& visit) override;
+    void forEachStatistic(const std::function<void(StatisticRecord&&)>& visit) override;
+    void forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) override;
+    std::uint64_t lastReached() override;
+    void purgeExpired(UnixSeconds now) override;
+
+    // Players with the numbers they carry, and statistics, in one
+    // transaction: for benchmarks and load tests that need a board of
+    // millions without millions of sign-ups.
+    void addInBulk(const std::vector<PlayerRecord>& players, const std::vector<StatisticRecord>& statistics);
+    // The highest player number so far; 0 for none.
+    std::uint32_t lastPlayerNumber();
+
+private:
+    struct Statements;
+    std::mutex mutex_;
+    std::unique_ptr<Statements> sql_;
+};
+
+}  // namespace scopa::services

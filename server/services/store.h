@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace scopa::services {
+
+using UnixSeconds = std::int64_t;
+// What the store keeps of a secret (an access token, a session ticket): its
+// hash, never the secret itself.
+using Digest = std::array<std::uint8_t, 32>;
+
+// An account of the identity stand-in.
+struct SocialUser {
+    std::uint64_t id = 0;
+    std::string email;  // lower-case, the key people log in with
+    std::string firstName;
+    std::string lastName;
+    std::string passwordHash;  // Argon2id, in libsodium's string form
+};
+
+// An access token or a session ticket: `owner` is the social user id for a
+// token, the player number for a ticket.
+struct SecretRecord {
+    Digest hash{};
+    std::uint64_t owner = 0;
+    UnixSeconds expiresAt = 0;
+};
+
+struct PlayerRecord {
+    std::uint32_t number = 0;    // dense, from 1, the store's own key
+    std::uint64_t publicId = 0;  // the player id clients see, as 16 hex digits
+    std::uint64_t socialUserId = 0;
+    std::optional<std::string> displayName;
+    std::string avatarUrl;  // empty when none was set
+};
+
+struct StatisticRecord {
+    std::uint32_t player = 0;
+    std::string name;
+    std::int64_t value = 0;
+    std::uint64_t reached = 0;  // when the player reached this value
+};
+
+// Points of "total_score" won in one calendar month, kept for the winners list.
+struct MonthlyPointsChange {
+    int yearMonth = 0;  // year * 12 + month - 1
+    std::uint32_t player = 0;
+    std::int64_t add = 0;
+    std::uint64_t reached = 0;
+};
+
+struct MonthWinner {
+    int yearMonth = 0;
+    int rank = 0;  // 1 to 3
+    std::uint32_t player = 0;
+    std::int64_t points = 0;
+};
+
+enum class AddUser { Added, EmailTaken, IdTaken };
+
+// A storage failure (disk full, corrupt file): the request that met it is
+// answered with an error and nothing of it is kept.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Everything the services keep. Each call is one atomic, durable step: when
+// it returns, what it wrote survives the process being killed. The services
+// keep the hot data in memory and come here only to make changes durable and
+// to load everything once at start, so a bigger backend (PostgreSQL, or
+// Redis with its sorted sets taking over the ranks) needs only these calls.
+// Calls may come from several threads at once.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // The title the data belongs to; none for a new store.
+    virtual std::optional<std::string> titleId() = 0;
+    virtual void setTitleId(const std::string& titleId) = 0;
+
+    virtual AddUser addSocialUser(const SocialUser& user, UnixSeconds now) = 0;
+    virtual std::optional<SocialUser> socialUserByEmail(const std::string& email) = 0;
+    virtual std::optional<SocialUser> socialUser(std::uint64_t id) = 0;
+    virtual void replacePasswordHash(std::uint64_t userId, const std::string& passwordHash) = 0;
+    virtual void addAccessToken(const SecretRecord& token) = 0;
+    virtual std::optional<SecretRecord> accessToken(const Digest& hash) = 0;
+
+    // The caller checks that the public id and the social user are new.
+    virtual PlayerRecord addPlayer(std::uint64_t publicId, std::uint64_t socialUserId, UnixSeconds now) = 0;
+    virtual void setDisplayName(std::uint32_t player, const std::string& name) = 0;
+    virtual void setAvatarUrl(std::uint32_t player, const std::string& url) = 0;
+    virtual void addTicket(const SecretRecord& ticket) = 0;
+
+    // New values of some statistics of one player, and the month's points
+    // when "total_score" grew, in one transaction.
+    virtual void writeStatistics(const std::vector<StatisticRecord>& values,
+                                 const std::optional<MonthlyPointsChange>& monthly) = 0;
+
+    // The top `perMonth` of every month before `beforeYearMonth`, the newest
+    // month first and best first within a month; equal points by who reached
+    // them first.
+    virtual std::vector<MonthWinner> monthWinners(int beforeYearMonth, int perMonth) = 0;
+
+    // The start-up load.
+    virtual void forEachPlayer(const std::function<void(PlayerRecord&&)>& visit) = 0;
+    virtual void forEachStatistic(const std::function<void(StatisticRecord&&)>& visit) = 0;
+    virtual void forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) = 0;
+    // The highest `reached` stamp ever written, so that new ones stay above it.
+    virtual std::uint64_t lastReached() = 0;
+
+    // Forgets tokens and tickets that have expired.
+    virtual void purgeExpired(UnixSeconds now) = 0;
+};
+
+}  // namespace scopa::services

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+class Device;
+}
+
+namespace scopa {
+
+class CardsManager;
+
+// What dresses the match table on a device with a window: the card-art
+// loader beside the table state, with the backdrop and the felt it fills
+// from the chosen background. A headless table (tests, the simulator) gets
+// none of it, and so never reads a picture.
+void buildTableArt(engine::Device& device, CardsManager& tavolo);
+
+}  // namespace scopa

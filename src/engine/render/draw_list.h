@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/space/math.h"
+#include "engine/ui/color.h"
+#include "engine/ui/rect.h"
+
+namespace engine::render {
+
+// A texture the backend made; 0 is none (plain colour).
+using TextureId = std::uint32_t;
+inline constexpr TextureId kNoTexture = 0;
+
+// One corner of a triangle: a point in window pixels from the top-left
+// corner (y down, as the backend draws), a colour in bytes and a texture
+// coordinate. Laid out as the backend's own vertex, so that a list goes to
+// it without a copy.
+struct Vertex {
+    float x, y;
+    std::uint8_t r, g, b, a;
+    float u, v;
+};
+
+// Triangles sharing a texture and a clip rectangle.
+struct DrawCommand {
+    TextureId texture = kNoTexture;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    // Window pixels from the top-left corner; none draws everywhere.
+    std::optional<ui::Rect> clip;
+};
+
+// Everything one frame draws, back to front, built by the frame loop and
+// handed to the backend in one go. Consecutive triangles with the same
+// texture and clip share a command.
+class DrawList {
+public:
+    void clear();
+
+    void setClip(std::optional<ui::Rect> clip) { clip_ = clip; }
+    const std::optional<ui::Rect>& clip() const { return clip_; }
+
+    // Starts triangles with `texture`; returns the index of the first vertex
+    // added after it, for addTriangle.
+    std::uint32_t begin(TextureId texture);
+    void addVertex(Vector2 position, Color color, Vector2 uv = {0.0f, 0.0f});
+    void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // Two triangles over four corners given in order round the quad.
+    void addQuad(TextureId texture, const Vector2 (&corners)[4], Color color, const Vector2 (&uvs)[4]);
+    // An upright rectangle in window pixels (top-left origin).
+    void addRect(TextureId texture, const ui::Rect& windowRect, Color color, ui::Rect uv = {0.0f, 0.0f, 1.0f, 1.0f});
+
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+    const std::vector<DrawCommand>& commands() const { return commands_; }
+
+private:
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<DrawCommand> commands_;
+    std::optional<ui::Rect> clip_;
+};
+
+// A colour from 0..1 floats to the vertex's bytes.
+std::uint8_t toByte(float channel);
+
+}  // namespace engine::render

@@ -1,0 +1,52 @@
+#include "engine/render/frame_drawer.h"
+
+#include <vector>
+
+#include "engine/device.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+
+namespace engine::render {
+
+void FrameDrawer::draw(Device& device, RenderBackend& backend) {
+    list_.clear();
+    const Vector2 size = backend.outputSize();
+    DrawContext context{list_, backend, size.y, device.time().time};
+    drawWorld(device, context);
+    drawInterface(device, context);
+    backend.submit(list_, background);
+}
+
+void FrameDrawer::drawWorld(Device&, DrawContext&) {}
+
+void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
+    ui::EventSystem& events = ui::EventSystem::of(device);
+    events.layout(device);
+    const std::vector<ui::Element>& elements = events.elements();
+    // Widgets draw over their object's whole subtree (a caret over its
+    // text), so each waits on this stack until its subtree is done.
+    std::vector<int> pendingOver;
+    auto drawOverUntil = [&](int index) {
+        while (!pendingOver.empty() && elements[static_cast<std::size_t>(pendingOver.back())].subtreeEnd <= index) {
+            const ui::Element& done = elements[static_cast<std::size_t>(pendingOver.back())];
+            pendingOver.pop_back();
+            list_.setClip(done.clip ? std::optional(context.toWindow(*done.clip)) : std::nullopt);
+            done.selectable->drawOver(context, done.rect, done.scale, done.alpha);
+        }
+    };
+    for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
+        drawOverUntil(i);
+        const ui::Element& element = elements[static_cast<std::size_t>(i)];
+        if (element.alpha <= 0.0f) continue;
+        list_.setClip(element.clip ? std::optional(context.toWindow(*element.clip)) : std::nullopt);
+        if (element.graphic && element.graphic->isActiveAndEnabled()) {
+            element.graphic->draw(context, element.rect, element.scale, element.alpha);
+        }
+        if (element.selectable) pendingOver.push_back(i);
+    }
+    drawOverUntil(static_cast<int>(elements.size()));
+    list_.setClip(std::nullopt);
+}
+
+}  // namespace engine::render

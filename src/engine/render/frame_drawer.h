@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/draw_list.h"
+#include "engine/render/render_backend.h"
+#include "engine/ui/color.h"
+
+namespace engine {
+class Device;
+}
+
+namespace engine::render {
+
+// Draws one device's frame: the world's pictures through the scene camera,
+// far to near, then the canvases over them, back to front. It builds the
+// frame's draw list and hands it to the backend in one submission.
+class FrameDrawer {
+public:
+    Color background{0.05f, 0.18f, 0.10f, 1.0f};
+
+    // Lays the canvases out again (what is drawn is what presses hit) and
+    // builds and submits the frame.
+    void draw(Device& device, RenderBackend& backend);
+
+    const DrawList& lastList() const { return list_; }
+
+private:
+    void drawWorld(Device& device, DrawContext& context);
+    void drawInterface(Device& device, DrawContext& context);
+
+    DrawList list_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,88 @@
+#include "engine/render/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine::render::shapes {
+namespace {
+
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+// Enough segments that the rim looks round at its size on screen.
+int segmentsFor(float radius, float turn) {
+    return std::clamp(static_cast<int>(std::ceil(std::sqrt(std::max(radius, 1.0f)) * 4.0f * turn)), 3, 96);
+}
+
+}  // namespace
+
+std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius) {
+    radius = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) / 2.0f);
+    if (radius < 0.5f) {
+        return {{rect.x + rect.width, rect.y},
+                {rect.x + rect.width, rect.y + rect.height},
+                {rect.x, rect.y + rect.height},
+                {rect.x, rect.y}};
+    }
+    const int perCorner = segmentsFor(radius, 0.25f);
+    const Vector2 centres[4] = {{rect.x + rect.width - radius, rect.y + radius},
+                                {rect.x + rect.width - radius, rect.y + rect.height - radius},
+                                {rect.x + radius, rect.y + rect.height - radius},
+                                {rect.x + radius, rect.y + radius}};
+    // Each corner's arc, counter-clockwise: bottom-right from -90 degrees,
+    // top-right from 0, top-left from 90, bottom-left from 180.
+    std::vector<Vector2> points;
+    points.reserve(static_cast<std::size_t>(4 * (perCorner + 1)));
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = (static_cast<float>(corner) - 1.0f) * kTwoPi / 4.0f;
+        for (int i = 0; i <= perCorner; ++i) {
+            const float a = start + (kTwoPi / 4.0f) * static_cast<float>(i) / static_cast<float>(perCorner);
+            points.push_back(centres[corner] + radius * Vector2{std::cos(a), std::sin(a)});
+        }
+    }
+    return points;
+}
+
+std::vector<Vector2> ellipse(const ui::Rect& rect) {
+    const Vector2 centre = rect.center();
+    const Vector2 radii{rect.width / 2.0f, rect.height / 2.0f};
+    const int segments = segmentsFor(std::max(radii.x, radii.y), 1.0f);
+    std::vector<Vector2> points;
+    points.reserve(static_cast<std::size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+        const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
+        points.push_back(centre + radii * Vector2{std::cos(a), std::sin(a)});
+    }
+    return points;
+}
+
+std::vector<Vector2> sector(const ui::Rect& rect, float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount <= 0.0f) return {};
+    const Vector2 centre = rect.center();
+    const Vector2 radii{rect.width / 2.0f, rect.height / 2.0f};
+    const int segments = std::max(1, static_cast<int>(std::ceil(segmentsFor(std::max(radii.x, radii.y), 1.0f) * amount)));
+    std::vector<Vector2> points{centre};
+    // From the top, clockwise: the angle falls from 90 degrees.
+    const float top = kTwoPi / 4.0f;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = top - kTwoPi * amount * static_cast<float>(i) / static_cast<float>(segments);
+        points.push_back(centre + radii * Vector2{std::cos(a), std::sin(a)});
+    }
+    return points;
+}
+
+void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color, const ui::Rect& rect,
+          TextureId texture) {
+    if (polygon.size() < 3 || color.a <= 0.0f) return;
+    DrawList& list = context.list;
+    const std::uint32_t first = list.begin(texture);
+    for (const Vector2& point : polygon) {
+        const Vector2 uv{rect.width > 0.0f ? (point.x - rect.x) / rect.width : 0.0f,
+                         rect.height > 0.0f ? 1.0f - (point.y - rect.y) / rect.height : 0.0f};
+        list.addVertex(context.toWindow(point), color, uv);
+    }
+    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) list.addTriangle(first, first + i, first + i + 1);
+}
+
+}  // namespace engine::render::shapes

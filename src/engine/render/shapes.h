@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/render_backend.h"
+#include "engine/ui/rect.h"
+
+// Convex shapes for pictureless widgets, in screen space, tessellated into
+// the frame's draw list.
+namespace engine::render::shapes {
+
+// The outline of a rectangle with rounded corners (radius in pixels, 0 for
+// square corners) or of the ellipse it encloses, counter-clockwise from the
+// right, in screen pixels.
+std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius);
+std::vector<Vector2> ellipse(const ui::Rect& rect);
+// The share `amount` (0..1) of the ellipse in `rect` swept clockwise from
+// the top, as a fan round its centre: the centre first, then the rim.
+std::vector<Vector2> sector(const ui::Rect& rect, float amount);
+
+// Fills a convex polygon given round its rim (or a fan whose first point is
+// its centre). Texture coordinates map `rect` onto the whole texture.
+void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color, const ui::Rect& rect,
+          TextureId texture = kNoTexture);
+
+}  // namespace engine::render::shapes

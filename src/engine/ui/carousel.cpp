@@ -1,0 +1,45 @@
+#include "engine/ui/carousel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/time.h"
+
+namespace engine::ui {
+
+int Carousel::pageCount() const { return static_cast<int>(gameObject().children().size()); }
+
+void Carousel::goTo(int page, bool glide) {
+    settle(page);
+    if (!glide) position_ = static_cast<float>(page_);
+}
+
+void Carousel::settle(int page) {
+    const int clamped = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    const bool changed = clamped != page_;
+    page_ = clamped;
+    if (changed) onPageChanged.invoke(page_);
+}
+
+void Carousel::Update() {
+    const float target = static_cast<float>(page_);
+    if (dragging_ || position_ == target) return;
+    const float step = snapSpeed * static_cast<float>(time().deltaTime);
+    position_ = std::abs(target - position_) <= step ? target : position_ + std::copysign(step, target - position_);
+}
+
+void Carousel::beginDrag(const PointerData&) { dragging_ = true; }
+
+void Carousel::drag(const PointerData& data) {
+    if (data.rect.width <= 0.0f) return;
+    const float last = static_cast<float>(std::max(0, pageCount() - 1));
+    position_ = std::clamp(position_ - data.delta.x / data.rect.width, -0.25f, last + 0.25f);
+}
+
+void Carousel::endDrag(const PointerData&) {
+    dragging_ = false;
+    settle(static_cast<int>(std::lround(position_)));
+}
+
+}  // namespace engine::ui

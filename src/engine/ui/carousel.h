@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/ui/action.h"
+#include "engine/ui/selectable.h"
+
+namespace engine::ui {
+
+// A horizontal row of pages seen one at a time through the carousel's own
+// rectangle, which clips them. Its object's children are the pages, each as
+// wide as the carousel. A drag moves the row with the finger; on release it
+// glides to the nearest page. previous() and next() (the arrows) glide one
+// page along. `page()` is the page it rests on or is gliding to.
+class Carousel : public Selectable {
+public:
+    // Pages per second while gliding.
+    float snapSpeed = 5.0f;
+    Action<int> onPageChanged;
+
+    int page() const { return page_; }
+    int pageCount() const;
+    // Where the row stands, in pages: 1.5 is halfway from page 1 to page 2.
+    float position() const { return position_; }
+
+    void goTo(int page, bool glide = true);
+    void next() { goTo(page_ + 1); }
+    void previous() { goTo(page_ - 1); }
+
+    void Update() override;
+    bool draggable() const override { return true; }
+    void beginDrag(const PointerData& data) override;
+    void drag(const PointerData& data) override;
+    void endDrag(const PointerData& data) override;
+
+private:
+    void settle(int page);
+    int page_ = 0;
+    float position_ = 0.0f;
+    bool dragging_ = false;
+};
+
+}  // namespace engine::ui

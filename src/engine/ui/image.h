@@ -1,0 +1,36 @@
+#pragma once
+
+#include <algorithm>
+
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+// A coloured shape or picture in a rectangle. A fill shows only a share of
+// it: the turn clocks sweep a disc round like a clock hand (Radial360,
+// starting at the top and running clockwise as the share shrinks), a bar
+// grows from the left (Horizontal). The share is clamped to 0..1.
+class Image : public Graphic {
+public:
+    enum class Shape { Rectangle, RoundedRectangle, Ellipse };
+    enum class Fill { Whole, Radial360, Horizontal };
+
+    Shape shape = Shape::Rectangle;
+    // Reference units, for rounded rectangles.
+    float cornerRadius = 12.0f;
+    Fill fill = Fill::Whole;
+    // A border of this many reference units in `outlineColor`, drawn inside
+    // the rectangle; 0 draws none.
+    float outlineWidth = 0.0f;
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    float fillAmount() const { return fillAmount_; }
+    void setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+    void draw(render::DrawContext& context, const Rect& rect, float scale, float alpha) const override;
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/ref.h"
+#include "engine/ui/action.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace engine::ui {
+
+// A one-line text field. A press on it takes the keyboard; typed text goes
+// in at the caret, Backspace and Delete remove a character either side,
+// Left, Right, Home and End move the caret, the paste shortcut inserts the
+// clipboard's text (its line breaks dropped), and Enter or a press
+// elsewhere ends the edit. `characterLimit` bounds the length in characters
+// (not bytes: "è" is one); 0 leaves it unbounded, and whatever would pass
+// the bound is cut off.
+class InputField : public Selectable {
+public:
+    Ref<Text> textComponent;
+    // Shown while the field is empty.
+    Ref<GameObject> placeholder;
+    std::size_t characterLimit = 0;
+    Action<const std::string&> onValueChanged;
+    Action<const std::string&> onEndEdit;
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    // The caret's place, in characters from the start.
+    std::size_t caret() const { return caret_; }
+    bool isFocused() const { return focused_; }
+
+    void Start() override { show(); }
+    bool takesFocus() const override { return true; }
+    void focusChanged(bool focused) override;
+    void key(Key key) override;
+    void typed(const std::string& text) override;
+    void drawOver(render::DrawContext& context, const Rect& rect, float scale, float alpha) const override;
+
+private:
+    void insert(const std::string& text);
+    void show();
+    std::size_t length() const;
+    std::size_t byteOffset(std::size_t characters) const;
+
+    std::string text_;
+    std::size_t caret_ = 0;
+    bool focused_ = false;
+};
+
+// Characters in UTF-8 text, counting each code point once.
+std::size_t utf8Length(const std::string& text);
+
+}  // namespace engine::ui

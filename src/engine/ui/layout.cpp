@@ -1,0 +1,114 @@
+#include "engine/ui/layout.h"
+
+#include <algorithm>
+
+#include "engine/device.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/carousel.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace engine::ui {
+namespace {
+
+std::optional<Rect> intersect(const std::optional<Rect>& a, const Rect& b) {
+    if (!a) return b;
+    const float x0 = std::max(a->x, b.x);
+    const float y0 = std::max(a->y, b.y);
+    const float x1 = std::min(a->x + a->width, b.x + b.width);
+    const float y1 = std::min(a->y + a->height, b.y + b.height);
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct Inherited {
+    Rect rect;
+    float scale;
+    float alpha;
+    bool interactable;
+    bool blocksRaycasts;
+    std::optional<Rect> clip;
+};
+
+void visit(GameObject& object, int parent, Inherited from, std::vector<Element>& out) {
+    if (!object.activeSelf()) return;
+    Element element;
+    element.object = &object;
+    element.parent = parent;
+    element.scale = from.scale;
+    element.alpha = from.alpha;
+    element.interactable = from.interactable;
+    element.blocksRaycasts = from.blocksRaycasts;
+    element.clip = from.clip;
+    if (const auto* group = object.getComponent<CanvasGroup>(); group && group->enabled()) {
+        element.alpha *= group->alpha;
+        element.interactable = element.interactable && group->interactable;
+        element.blocksRaycasts = element.blocksRaycasts && group->blocksRaycasts;
+    }
+    auto* rectTransform = object.getComponent<RectTransform>();
+    element.rect = rectTransform ? rectTransform->layoutIn(from.rect, from.scale) : from.rect;
+    if (parent >= 0) {
+        const Vector3 moved = object.transform().localPosition();
+        element.rect = element.rect.translated({moved.x, moved.y});
+    }
+    if (rectTransform) {
+        rectTransform->setLaidOut(element.rect, from.scale);
+    }
+    element.graphic = object.getComponent<Graphic>();
+    element.selectable = object.getComponent<Selectable>();
+    if (element.selectable) {
+        element.selectable->setGroupsAllow(element.interactable);
+        element.selectable->refreshLook();
+    }
+
+    const int index = static_cast<int>(out.size());
+    out.push_back(element);
+    Inherited down{element.rect, element.scale, element.alpha, element.interactable, element.blocksRaycasts,
+                   element.clip};
+    const auto* carousel = dynamic_cast<const Carousel*>(element.selectable);
+    if (carousel) down.clip = intersect(element.clip, element.rect);
+    const auto& children = object.children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (carousel) {
+            const float shift = (static_cast<float>(i) - carousel->position()) * element.rect.width;
+            down.rect = element.rect.translated({shift, 0.0f});
+        }
+        visit(*children[i], index, down, out);
+    }
+    out[static_cast<std::size_t>(index)].subtreeEnd = static_cast<int>(out.size());
+}
+
+}  // namespace
+
+void Layout::build(Device& device, Vector2 screenSize, std::vector<Element>& out) {
+    out.clear();
+    for (Canvas* canvas : Canvas::sorted(device)) {
+        const Rect screen{0.0f, 0.0f, screenSize.x, screenSize.y};
+        visit(canvas->gameObject(), -1, {screen, canvas->scaleFactor(screenSize), 1.0f, true, true, std::nullopt}, out);
+    }
+}
+
+int Layout::hit(const std::vector<Element>& elements, Vector2 point) {
+    for (int i = static_cast<int>(elements.size()) - 1; i >= 0; --i) {
+        const Element& e = elements[static_cast<std::size_t>(i)];
+        if (!e.graphic || !e.graphic->raycastTarget || !e.graphic->isActiveAndEnabled() || !e.blocksRaycasts) continue;
+        if (!e.rect.contains(point) || (e.clip && !e.clip->contains(point))) continue;
+        bool refused = false;
+        for (const RaycastFilter* filter : e.object->getComponents<RaycastFilter>()) {
+            refused = refused || !filter->isRaycastLocationValid(point);
+        }
+        if (!refused) return i;
+    }
+    return -1;
+}
+
+int Layout::handlerOf(const std::vector<Element>& elements, int index) {
+    for (int i = index; i >= 0; i = elements[static_cast<std::size_t>(i)].parent) {
+        const Selectable* selectable = elements[static_cast<std::size_t>(i)].selectable;
+        if (selectable && selectable->isActiveAndEnabled()) return i;
+    }
+    return -1;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/space/math.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+class Device;
+class GameObject;
+}  // namespace engine
+
+namespace engine::ui {
+
+class Graphic;
+class Selectable;
+
+// One interface object as laid out for a frame: where it is on screen and
+// what the fade groups above it allow.
+struct Element {
+    GameObject* object = nullptr;
+    // Index of the parent element, -1 for a canvas.
+    int parent = -1;
+    // One past the index of its last descendant.
+    int subtreeEnd = 0;
+    Rect rect;
+    // Pixels per reference unit.
+    float scale = 1.0f;
+    // The product of the fade groups' alphas down to here.
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    // Screen pixels outside which nothing of it shows or takes a press.
+    std::optional<Rect> clip;
+    Graphic* graphic = nullptr;
+    Selectable* selectable = nullptr;
+};
+
+// Lays out every live canvas of a device, back to front, skipping what is
+// switched off: the list the frame draws, and hit-tests presses against.
+class Layout {
+public:
+    static void build(Device& device, Vector2 screenSize, std::vector<Element>& out);
+
+    // The top-most element whose picture takes a press at `point`, or -1.
+    static int hit(const std::vector<Element>& elements, Vector2 point);
+    // The widget that hears a press on element `index`: its own, else its
+    // nearest ancestor's; -1 when none.
+    static int handlerOf(const std::vector<Element>& elements, int index);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "server_fixture.h"
+
+// A player whose link dropped comes back within the room's time-to-live and
+// takes its held seat back: same actor, master role kept or given back, and
+// no ghost beside it. Only the client that held the session may do so: it
+// proves that with the session key the server told it, since a user id is
+// just a nickname that others may share or know.
+namespace scopa::server::testing {
+namespace {
+
+struct Seated {
+    std::unique_ptr<RawClient> client;
+    std::string sessionKey;
+    net::JoinedRoomEvent room;
+};
+
+Seated seat(RunningServer& server, const std::string& userId, const net::Request& join,
+            const std::string& sessionKey = "") {
+    Seated seated{std::make_unique<RawClient>(server.endpoint), "", {}};
+    seated.client->send(net::ConnectRequest{"1Classica", userId, userId, sessionKey});
+    const auto connected = seated.client->nextOf<net::ConnectedEvent>();
+    EXPECT_TRUE(connected);
+    if (connected) seated.sessionKey = connected->sessionKey;
+    seated.client->send(join);
+    if (auto joined = seated.client->nextOf<net::JoinedRoomEvent>()) seated.room = *joined;
+    return seated;
+}
+
+const net::Request kCreate{net::CreateRoomRequest{"Tavolo", net::RoomOptions{2, 10'000, true, true}}};
+const net::Request kJoin{net::JoinRoomRequest{"Tavolo"}};
+
+class RejoinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master = seat(server, "MARCO", kCreate);
+        guest = seat(server, "LUCA", kJoin);
+        ASSERT_EQ(guest.room.localActor, 2);
+        ASSERT_TRUE(master.client->nextOf<net::PlayerEnteredEvent>());
+    }
+    // The link goes without a goodbye, and the server has seen it go.
+    static void drop(Seated& seated) {
+        seated.client.reset();
+        std::this_thread::sleep_for(200ms);
+    }
+    static void expectCallBetween(RawClient& from, RawClient& to, int sender) {
+        from.send(net::RpcRequest{1001, "Note", net::RpcTarget::All, {std::int32_t{sender}}});
+        const auto call = to.nextOf<net::RpcEvent>();
+        ASSERT_TRUE(call);
+        EXPECT_EQ(call->senderActor, sender);
+    }
+
+    RunningServer server;
+    Seated master, guest;
+};
+
+TEST_F(RejoinTest, AReturningGuestTakesBackItsSeatInAFullTwoSeatRoomAndTheOthersHearNothing) {
+    drop(guest);
+    Seated back = seat(server, "LUCA", kJoin, guest.sessionKey);
+    EXPECT_EQ(back.sessionKey, guest.sessionKey);
+    EXPECT_EQ(back.room.localActor, 2);
+    EXPECT_EQ(back.room.masterActor, 1);
+    ASSERT_EQ(back.room.players.size(), 2u);
+    EXPECT_EQ(back.room.players[1].userId, "LUCA");
+
+    expectCallBetween(*master.client, *back.client, 1);
+    expectCallBetween(*back.client, *master.client, 2);
+    EXPECT_FALSE(master.client->next(300ms)) << "the master heard the seat change hands";
+}
+
+TEST_F(RejoinTest, AReturningMasterGetsTheMasterRoleBackFromThePlayerWhoTookIt) {
+    drop(master);
+    const auto switched = guest.client->nextOf<net::MasterSwitchedEvent>();
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(switched->masterActor, 2);
+
+    Seated back = seat(server, "MARCO", kJoin, master.sessionKey);
+    EXPECT_EQ(back.room.localActor, 1);
+    EXPECT_EQ(back.room.masterActor, 1);
+    const auto restored = guest.client->nextOf<net::MasterSwitchedEvent>();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->masterActor, 1);
+}
+
+TEST_F(RejoinTest, AnotherClientWithTheSameUserIdButNotTheKeyCannotTakeTheSeat) {
+    drop(guest);
+    RawClient impostor(server.endpoint);
+    impostor.send(net::ConnectRequest{"1Classica", "LUCA", "Luca", std::string(32, 'a')});
+    ASSERT_TRUE(impostor.nextOf<net::ConnectedEvent>());
+    impostor.send(kJoin);
+    const auto refused = impostor.nextOf<net::JoinFailedEvent>();
+    ASSERT_TRUE(refused) << "seated in someone else's place";
+    EXPECT_EQ(refused->code, net::failure::kRoomFull);
+}
+
+TEST_F(RejoinTest, ANewConnectionShowingTheKeyOfALiveSessionTakesItOverAndTheOldLinkIsClosed) {
+    // The old link still looks alive to the server (the phone moved to
+    // another network, say): the client comes back on a new one.
+    Seated back = seat(server, "LUCA", kJoin, guest.sessionKey);
+    EXPECT_TRUE(guest.client->closedWithin(2000ms));
+    EXPECT_EQ(back.room.localActor, 2);
+    expectCallBetween(*master.client, *back.client, 1);
+}
+
+TEST(Rejoin, AReturningPlayerInAFourSeatRoomSitsInItsOwnSeatNotBesideItsGhost) {
+    RunningServer server;
+    Seated master = seat(server, "MARCO", net::CreateRoomRequest{"Tavolo", net::RoomOptions{4, 10'000, true, true}});
+    Seated guest = seat(server, "LUCA", kJoin);
+    guest.client.reset();
+    std::this_thread::sleep_for(200ms);
+    Seated back = seat(server, "LUCA", kJoin, guest.sessionKey);
+    EXPECT_EQ(back.room.localActor, 2);
+    EXPECT_EQ(back.room.players.size(), 2u);
+}
+
+class DeviceRejoinTest : public ServerTest {};
+
+TEST_F(DeviceRejoinTest, ADeviceWhoseLinkTheServerDroppedConnectsAgainAndTakesBackItsSeat) {
+    ServerSettings settings = loopbackSettings();
+    settings.keepAliveTimeout = 300ms;
+    RunningServer server(settings);
+    ServerPeer& master = addPeer("master", server.address(), {300ms});
+    ServerPeer& guest = addPeer("guest", server.address(), {300ms});
+    ASSERT_TRUE(master.client().connect("1Classica", "MARCO", "Marco"));
+    ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
+    ASSERT_TRUE(runUntil([&] { return master.client().isConnectedAndReady() && guest.client().isConnectedAndReady(); }));
+    ASSERT_TRUE(master.client().createRoom("Tavolo", net::RoomOptions{2, 10'000, true, true}));
+    ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }));
+    ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
+    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom() && master.client().roomPlayerCount() == 2; }));
+
+    // The guest's frames stop (a phone asleep): the server gives up on it.
+    const auto pausedUntil = std::chrono::steady_clock::now() + 1000ms;
+    while (std::chrono::steady_clock::now() < pausedUntil) {
+        master.device.step(0.02);
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(runUntil([&] { return guest.heard("disconnected: connection lost"); }));
+    ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
+    ASSERT_TRUE(runUntil([&] { return guest.client().isConnectedAndReady(); }));
+    ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
+    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
+    EXPECT_EQ(guest.client().localActor(), 2);
+    EXPECT_EQ(guest.client().roomPlayerCount(), 2);
+    EXPECT_EQ(master.client().roomPlayerCount(), 2);
+    EXPECT_FALSE(master.heard("left 2"));
+}
+
+}  // namespace
+}  // namespace scopa::server::testing

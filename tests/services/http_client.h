@@ -1,0 +1,80 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace scopa::services::testing {
+
+struct HttpReply {
+    long status = 0;  // 0 when no answer came
+    std::string body;
+    std::string retryAfter;  // the Retry-After header, if any
+    nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
+};
+
+// A blocking HTTP client for tests, over libcurl, with every wait bounded.
+class HttpClient {
+public:
+    HttpClient() : curl_(curl_easy_init()) {}
+    ~HttpClient() { curl_easy_cleanup(curl_); }
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    HttpReply get(const std::string& url, const std::vector<std::string>& headers = {}) { return call("GET", url, "", headers); }
+    HttpReply post(const std::string& url, const std::string& body, const std::vector<std::string>& headers = {}) {
+        return call("POST", url, body, headers);
+    }
+
+    HttpReply call(const std::string& method, const std::string& url, const std::string& body, std::vector<std::string> headers) {
+        HttpReply reply;
+        curl_easy_reset(curl_);
+        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 20'000L);
+        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &HttpClient::collect);
+        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply.body);
+        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &HttpClient::header);
+        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &reply.retryAfter);
+        if (method == "POST") {
+            curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
+            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+            headers.push_back("Content-Type: application/json");
+        }
+        curl_slist* list = nullptr;
+        for (const std::string& line : headers) list = curl_slist_append(list, line.c_str());
+        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, list);
+        if (curl_easy_perform(curl_) == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply.status);
+        curl_slist_free_all(list);
+        return reply;
+    }
+
+private:
+    static std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) {
+        static_cast<std::string*>(out)->append(data, size * count);
+        return size * count;
+    }
+    static std::size_t header(char* data, std::size_t size, std::size_t count, void* out) {
+        const std::string line(data, size * count);
+        constexpr std::string_view kName = "retry-after:";
+        if (line.size() > kName.size()) {
+            std::string lower = line.substr(0, kName.size());
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower == kName) {
+                std::string value = line.substr(kName.size());
+                while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.pop_back();
+                while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+                *static_cast<std::string*>(out) = value;
+            }
+        }
+        return size * count;
+    }
+
+    CURL* curl_;
+};
+
+}  // namespace scopa::services::testing

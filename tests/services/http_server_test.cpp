@@ -1,0 +1,129 @@
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/scratch_folder.h"
+#include "http_client.h"
+#include "player_services.h"
+#include "services_server.h"
+
+namespace scopa::services::testing {
+namespace {
+
+using nlohmann::json;
+
+// A real server on 127.0.0.1 and a free port, in the test's process.
+class HttpServerTest : public ::testing::Test {
+protected:
+    void start(ServicesSettings settings) {
+        settings.host = "127.0.0.1";
+        settings.port = 0;
+        settings.dataDir = folder_.path() / "data";
+        settings.passwordCost = PasswordCost::Minimum;
+        server_ = std::make_unique<ServicesServer>(settings, log_);
+        server_->start();
+        base_ = server_->baseUrl();
+    }
+    void TearDown() override {
+        if (server_) server_->stop();
+    }
+
+    std::string signUpAndLogIn(HttpClient& http, const std::string& email) {
+        http.post(base_ + "/social/register",
+                  json{{"first_name", "Mario"}, {"last_name", "Rossi"}, {"email", email}, {"password", "password1"}}.dump());
+        const auto token = http.post(base_ + "/social/login", json{{"email", email}, {"password", "password1"}}.dump()).json();
+        const auto login = http.post(base_ + "/client/login-with-social",
+                                     json{{"title_id", "scopa"}, {"access_token", token["access_token"]}, {"create_account", true}}.dump());
+        return login.json().value("session_ticket", "");
+    }
+
+    engine::testing::ScratchFolder folder_;
+    engine::Log log_{"services"};
+    std::unique_ptr<ServicesServer> server_;
+    std::string base_;
+};
+
+TEST_F(HttpServerTest, OversizedBodiesUnknownRequestsAndMalformedJsonGetJsonErrors) {
+    ServicesSettings settings;
+    settings.perAddress = {};
+    start(settings);
+    HttpClient http;
+    const auto big = http.post(base_ + "/social/login", std::string(kMaxBodyBytes + 1, ' '));
+    EXPECT_EQ(big.status, 413);
+    EXPECT_EQ(big.json()["code"], 413);
+    const auto unknown = http.get(base_ + "/client/nothing");
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.json()["code"], 404);
+    const auto malformed = http.post(base_ + "/social/login", "{\"email\":");
+    EXPECT_EQ(malformed.status, 400);
+    EXPECT_EQ(malformed.json()["code"], 400);
+    const auto deep = http.post(base_ + "/social/login", std::string(5000, '[') + std::string(5000, ']'));
+    EXPECT_EQ(deep.status, 400);
+    // A body right at the bound is read (and refused only for what it says).
+    EXPECT_EQ(http.post(base_ + "/social/login", std::string(kMaxBodyBytes, ' ')).status, 400);
+}
+
+TEST_F(HttpServerTest, AFloodFromOneAddressIsAnswered429WithRetryAfter) {
+    ServicesSettings settings;
+    settings.perAddress = {0.001, 20};
+    start(settings);
+    HttpClient http;
+    int accepted = 0;
+    HttpReply refused;
+    for (int n = 0; n < 40; ++n) {
+        HttpReply reply = http.get(base_ + "/champions");
+        if (reply.status == 200) {
+            ++accepted;
+        } else {
+            refused = reply;
+        }
+    }
+    EXPECT_EQ(accepted, 20);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_GE(std::stoi(refused.retryAfter), 1);
+}
+
+TEST_F(HttpServerTest, PostsFromManyConnectionsAtOnceAreAllCounted) {
+    ServicesSettings settings;
+    settings.perAddress = {};
+    settings.perTicket = {};
+    start(settings);
+    constexpr int kPlayers = 6;
+    constexpr int kPosts = 25;
+    std::vector<std::string> tickets;
+    {
+        HttpClient http;
+        for (int p = 0; p < kPlayers; ++p) tickets.push_back(signUpAndLogIn(http, "p" + std::to_string(p) + "@example.org"));
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int p = 0; p < kPlayers; ++p) {
+        threads.emplace_back([&, p] {
+            HttpClient http;
+            for (int n = 0; n < kPosts; ++n) {
+                const auto reply = http.post(base_ + "/client/statistics", json{{"statistics", {{{"name", "total_score"}, {"value", 100}}}}}.dump(),
+                                             {"X-Session-Ticket: " + tickets[static_cast<std::size_t>(p)]});
+                if (reply.status != 200) ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, 0);
+    HttpClient http;
+    const auto board = http.get(base_ + "/client/leaderboard?statistic=total_score&max=100", {"X-Session-Ticket: " + tickets[0]}).json();
+    ASSERT_EQ(board["entries"].size(), static_cast<std::size_t>(kPlayers));
+    for (const json& entry : board["entries"]) EXPECT_EQ(entry["value"], kPosts * 100);
+}
+
+TEST_F(HttpServerTest, DataOfAnotherTitleIsNotServed) {
+    ServicesSettings settings;
+    start(settings);
+    server_->stop();
+    server_.reset();
+    settings.titleId = "another";
+    settings.dataDir = folder_.path() / "data";
+    EXPECT_THROW(ServicesServer(settings, log_), ServicesStartError);
+}
+
+}  // namespace
+}  // namespace scopa::services::testing

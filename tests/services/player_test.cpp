@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "services_harness.h"
+
+namespace scopa::services::testing {
+namespace {
+
+using nlohmann::json;
+
+std::string tokenFor(ServicesHarness& services, const std::string& email) {
+    services.post("/social/register", {{"first_name", "Anna"}, {"last_name", "Bianchi"}, {"email", email}, {"password", "password1"}});
+    return services.post("/social/login", {{"email", email}, {"password", "password1"}}).body["access_token"];
+}
+
+TEST(PlayerLogin, TheFirstLoginMakesThePlayerAndLaterOnesFindIt) {
+    ServicesHarness services;
+    const std::string token = tokenFor(services, "anna@example.org");
+    const json request{{"title_id", "scopa"}, {"access_token", token}, {"create_account", true}, {"want_profile", true}};
+    const auto first = services.post("/client/login-with-social", request);
+    ASSERT_EQ(first.status, 200);
+    EXPECT_TRUE(first.body["newly_created"]);
+    EXPECT_TRUE(first.body["profile"]["display_name"].is_null());
+    const std::string playerId = first.body["player_id"];
+    EXPECT_EQ(playerId.size(), 16u);
+
+    ASSERT_EQ(services.post("/client/display-name", {{"display_name", "Anna B"}}, first.body["session_ticket"]).status, 200);
+    const auto second = services.post("/client/login-with-social", request);
+    ASSERT_EQ(second.status, 200);
+    EXPECT_FALSE(second.body["newly_created"]);
+    EXPECT_EQ(second.body["player_id"], playerId);
+    EXPECT_EQ(second.body["profile"]["display_name"], "Anna B");
+    EXPECT_NE(second.body["session_ticket"], first.body["session_ticket"]);
+}
+
+TEST(PlayerLogin, AWrongTitleABadTokenOrNoAccountToFindIsRefused) {
+    ServicesHarness services;
+    const std::string token = tokenFor(services, "anna@example.org");
+    EXPECT_EQ(services.post("/client/login-with-social", {{"title_id", "other"}, {"access_token", token}, {"create_account", true}}).status,
+              400);
+    EXPECT_EQ(services.post("/client/login-with-social", {{"title_id", "scopa"}, {"access_token", "forged"}, {"create_account", true}}).status,
+              401);
+    EXPECT_EQ(services.post("/client/login-with-social", {{"title_id", "scopa"}, {"access_token", token}, {"create_account", false}}).status,
+              404);
+    EXPECT_EQ(services.players().playerCount(), 0u) << "a refused login makes no player";
+}
+
+TEST(PlayerLogin, TicketsOutliveARestartAndExpire) {
+    ServicesHarness services;
+    const std::string ticket = services.newPlayer("Mario");
+    services.reopen();
+    EXPECT_EQ(services.get("/client/account", {}, ticket).status, 200);
+    services.now += 24 * 3600 - 1;
+    EXPECT_EQ(services.get("/client/account", {}, ticket).status, 200);
+    services.now += 1;
+    EXPECT_EQ(services.get("/client/account", {}, ticket).status, 401);
+    for (const std::string& bad : std::vector<std::string>{"", "x", std::string(43, 'A')}) EXPECT_EQ(services.get("/client/account", {}, bad).status, 401);
+}
+
+TEST(PlayerProfile, DisplayNamesHaveThreeToTwentyFiveCharactersAndNoControlCharacters) {
+    ServicesHarness services;
+    const std::string ticket = services.newPlayer("Mario");
+    struct Case {
+        std::string name;
+        int status;
+    };
+    const Case cases[] = {
+        {"ab", 400},
+        {"abc", 200},
+        {std::string(25, 'x'), 200},
+        {std::string(26, 'x'), 400},
+        {"Niccolò " + std::string(15, 'x') + "è", 200},  // 25 characters in 27 bytes
+        {"Mario\tR", 400},
+        {"Mario\x7fR", 400},
+        {"Mario \xc2\x85R", 400},  // C1 next line
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(services.post("/client/display-name", {{"display_name", c.name}}, ticket).status, c.status) << c.name;
+    }
+    // Not UTF-8, and an overlong form: written by hand, as no JSON writer would.
+    for (const std::string bytes : {"Mario \xff", "Mario \xc0\xaf"}) {
+        EXPECT_EQ(services.call("POST", "/client/display-name", "{\"display_name\":\"" + bytes + "\"}", {}, ticket).status, 400);
+    }
+    EXPECT_EQ(services.get("/client/account", {}, ticket).body["display_name"], "Niccolò " + std::string(15, 'x') + "è")
+        << "a refused name changes nothing";
+    EXPECT_EQ(services.post("/client/display-name", {{"display_name", 12}}, ticket).status, 400);
+}
+
+TEST(PlayerProfile, AvatarAddressesAreHttpOrHttpsOnly) {
+    ServicesHarness services;
+    const std::string ticket = services.newPlayer("Mario");
+    for (const std::string url : {"https://example.org/a.png", "http://127.0.0.1:8080/social/1/picture?type=large"}) {
+        EXPECT_EQ(services.post("/client/avatar-url", {{"url", url}}, ticket).status, 200) << url;
+    }
+    for (const std::string& url : std::vector<std::string>{"javascript:alert(1)", "file:///etc/passwd", "ftp://example.org/a", "https://",
+                                                           "https://a b/", "https://" + std::string(600, 'a')}) {
+        EXPECT_EQ(services.post("/client/avatar-url", {{"url", url}}, ticket).status, 400) << url;
+    }
+    const auto profile = services.get("/client/profile", {{"player_id", services.playerIdOf(ticket)}}, ticket);
+    EXPECT_EQ(profile.body["avatar_url"], "http://127.0.0.1:8080/social/1/picture?type=large");
+    EXPECT_EQ(services.get("/client/profile", {{"player_id", "0000000000000000"}}, ticket).status, 404);
+    EXPECT_EQ(services.get("/client/profile", {{"player_id", "not-an-id"}}, ticket).status, 400);
+}
+
+TEST(PlayerStatistics, TotalScoreAddsEachPostAndOtherStatisticsKeepTheLastValue) {
+    ServicesHarness services;
+    const std::string ticket = services.newPlayer("Mario");
+    const auto postOne = [&](const std::string& name, json value) {
+        return services.post("/client/statistics", {{"statistics", {{{"name", name}, {"value", value}}}}}, ticket).status;
+    };
+    EXPECT_EQ(postOne("total_score", 700), 200);
+    EXPECT_EQ(postOne("total_score", 200), 200);
+    EXPECT_EQ(postOne("best_time", 90), 200);
+    EXPECT_EQ(postOne("best_time", 80), 200);
+    const auto all = services.get("/client/statistics", {}, ticket);
+    EXPECT_EQ(all.body["statistics"], (json{{{"name", "best_time"}, {"value", 80}}, {{"name", "total_score"}, {"value", 900}}}));
+    const auto named = services.get("/client/statistics", {{"names", "total_score,high_score"}}, ticket);
+    EXPECT_EQ(named.body["statistics"], (json{{{"name", "total_score"}, {"value", 900}}})) << "a statistic with no value is left out";
+    EXPECT_EQ(services.get("/client/statistics", {{"names", "Classifica"}}, ticket).body["statistics"], json::array());
+}
+
+TEST(PlayerStatistics, ABadPostIsRefusedWholeAndStoresNothing) {
+    ServicesHarness services;
+    const std::string ticket = services.newPlayer("Mario");
+    const std::string most = std::to_string(PlayerServices::kMostPointsOfOneGame);
+    const json good{{"name", "total_score"}, {"value", 100}};
+    const json refused[] = {
+        {{"statistics", {good, {{"name", "total_score"}, {"value", -100}}}}},
+        {{"statistics", {good, {{"name", "total_score"}, {"value", PlayerServices::kMostPointsOfOneGame + 1}}}}},
+        {{"statistics", {good, {{"name", "total_score"}, {"value", 7.5}}}}},
+        {{"statistics", {good, {{"name", "total_score"}, {"value", "700"}}}}},
+        {{"statistics", {good, {{"name", "bad name!"}, {"value", 1}}}}},
+        {{"statistics", {good, {{"name", "other"}, {"value", 5'000'000'000LL}}}}},
+        {{"statistics", json::array()}},
+        {{"statistics", json(11, good)}},
+        {{"statistics", good}},
+        json::object(),
+    };
+    for (const json& body : refused) EXPECT_EQ(services.post("/client/statistics", body, ticket).status, 400) << body.dump();
+    EXPECT_EQ(services.get("/client/statistics", {}, ticket).body["statistics"], json::array());
+    EXPECT_EQ(services.post("/client/statistics", {{"statistics", {{{"name", "total_score"}, {"value", PlayerServices::kMostPointsOfOneGame}}}}},
+                            ticket)
+                  .status,
+              200);
+}
+
+TEST(PlayerStatistics, TheNumberOfStatisticsIsBounded) {
+    ServicesHarness services;
+    const std::string ticket = services.newPlayer("Mario");
+    for (std::size_t n = 0; n < PlayerServices::kMaxStatistics; ++n) {
+        ASSERT_EQ(services.post("/client/statistics", {{"statistics", {{{"name", "s" + std::to_string(n)}, {"value", 1}}}}}, ticket).status,
+                  200);
+    }
+    EXPECT_EQ(services.post("/client/statistics", {{"statistics", {{{"name", "one_more"}, {"value", 1}}}}}, ticket).status, 400);
+    EXPECT_EQ(services.post("/client/statistics", {{"statistics", {{{"name", "s0"}, {"value", 2}}}}}, ticket).status, 200);
+}
+
+TEST(Budgets, AFloodIsAnswered429WithRetryAfterPerTicketAndPerAddress) {
+    ServicesSettings settings = ServicesHarness::fastSettings();
+    settings.perTicket = {0.001, 5.0};  // too slow to refill during the test
+    settings.perAddress = {0.001, 30.0};
+    ServicesHarness services(settings);
+    const std::string ticket = services.newPlayer("Mario");  // 3 requests from the address
+    int accepted = 0;
+    ServicesHarness::Answer refused;
+    for (int n = 0; n < 10; ++n) {
+        const auto answer = services.get("/client/account", {}, ticket);
+        if (answer.status == 200) {
+            ++accepted;
+        } else {
+            refused = answer;
+        }
+    }
+    EXPECT_EQ(accepted, 5);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.body["code"], 429);
+    EXPECT_GE(refused.retryAfter, 1);
+
+    // The same address runs out too, whatever it asks, with or without a ticket.
+    int fromAddress = 13;
+    while (services.get("/champions").status == 200) ++fromAddress;
+    EXPECT_EQ(fromAddress, 30);
+    EXPECT_EQ(services.call("GET", "/champions", "", {}, "", "", "10.1.2.3").status, 200) << "another address has its own budget";
+}
+
+}  // namespace
+}  // namespace scopa::services::testing

@@ -1,0 +1,95 @@
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/scratch_folder.h"
+#include "http_client.h"
+#include "server/child_process.h"
+
+namespace scopa::services::testing {
+namespace {
+
+using nlohmann::json;
+using scopa::server::testing::ChildProcess;
+using namespace std::chrono_literals;
+
+// scopa-server as a script runs it, on a free port; the base URL from the
+// line it prints once it listens.
+class ServicesProcess {
+public:
+    explicit ServicesProcess(const std::filesystem::path& data, std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{"--services", "127.0.0.1:0", "--data", data.string(), "--password-cost", "minimum"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        process_ = std::make_unique<ChildProcess>(SCOPA_SERVER_PATH, arguments);
+        const std::string line = process_->readLine(30s);
+        const std::string prefix = "services listening on ";
+        if (line.starts_with(prefix)) base_ = "http://" + line.substr(prefix.size(), line.find('\n') - prefix.size());
+    }
+    const std::string& base() const { return base_; }
+    ChildProcess& process() { return *process_; }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    std::string base_;
+};
+
+std::string logIn(HttpClient& http, const std::string& base) {
+    http.post(base + "/social/register", json{{"first_name", "Mario"}, {"last_name", "Rossi"}, {"email", "m@example.org"}, {"password", "password1"}}.dump());
+    const auto token = http.post(base + "/social/login", json{{"email", "m@example.org"}, {"password", "password1"}}.dump()).json();
+    const auto login =
+        http.post(base + "/client/login-with-social", json{{"title_id", "scopa"}, {"access_token", token["access_token"]}, {"create_account", true}}.dump());
+    return login.json().value("session_ticket", "");
+}
+
+TEST(ServicesProcess, APostAnswered200SurvivesAKillRightAfter) {
+    engine::testing::ScratchFolder folder;
+    HttpClient http;
+    std::string ticket;
+    for (int round = 1; round <= 3; ++round) {
+        ServicesProcess server(folder.path() / "data");
+        ASSERT_FALSE(server.base().empty());
+        if (ticket.empty()) ticket = logIn(http, server.base());
+        const auto before = http.get(server.base() + "/client/statistics?names=total_score", {"X-Session-Ticket: " + ticket});
+        ASSERT_EQ(before.status, 200) << "the ticket outlives the kill";
+        const json expected = round == 1 ? json::array() : json{{{"name", "total_score"}, {"value", (round - 1) * 700}}};
+        EXPECT_EQ(before.json()["statistics"], expected);
+        const auto post = http.post(server.base() + "/client/statistics", json{{"statistics", {{{"name", "total_score"}, {"value", 700}}}}}.dump(),
+                                    {"X-Session-Ticket: " + ticket});
+        ASSERT_EQ(post.status, 200);
+        server.process().signal(SIGKILL);
+        EXPECT_EQ(server.process().waitForExit(10s), 128 + SIGKILL);
+    }
+}
+
+TEST(ServicesProcess, SigtermStopsItCleanlyAndBadFlagsAreRefused) {
+    engine::testing::ScratchFolder folder;
+    ServicesProcess server(folder.path() / "data");
+    ASSERT_FALSE(server.base().empty());
+    {
+        HttpClient http;  // gone before the signal: an open connection would hold the stop for its keep-alive time
+        EXPECT_EQ(http.get(server.base() + "/champions").status, 200);
+    }
+    server.process().signal(SIGTERM);
+    EXPECT_EQ(server.process().waitForExit(20s), 0);
+
+    for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+             {"--services", "nowhere"}, {"--data", "x"}, {"--services", "127.0.0.1:0", "--title-id", "bad id"},
+             {"--services", "127.0.0.1:0", "--ticket-rate", "-1"}, {"--services", "127.0.0.1:0", "--password-cost", "none"}}) {
+        ChildProcess refused(SCOPA_SERVER_PATH, flags);
+        EXPECT_EQ(refused.waitForExit(20s), 2) << flags[0] << ' ' << flags[1];
+    }
+}
+
+TEST(ServicesProcess, ServicesAndRoomsRunTogether) {
+    engine::testing::ScratchFolder folder;
+    ChildProcess both(SCOPA_SERVER_PATH, {"--services", "127.0.0.1:0", "--data", (folder.path() / "data").string(), "--rooms", "127.0.0.1:0"});
+    std::string lines;
+    for (int n = 0; n < 2 && lines.find("services listening") == std::string::npos; ++n) lines += both.readLine(30s);
+    EXPECT_NE(lines.find("rooms listening on 127.0.0.1:"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("services listening on 127.0.0.1:"), std::string::npos) << lines;
+    both.signal(SIGTERM);
+    EXPECT_EQ(both.waitForExit(20s), 0);
+}
+
+}  // namespace
+}  // namespace scopa::services::testing

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "api.h"
+#include "engine/log.h"
+#include "engine/scratch_folder.h"
+#include "identity.h"
+#include "player_services.h"
+#include "sqlite_store.h"
+
+namespace scopa::services::testing {
+
+// 2024-03-15 12:00 UTC: a moment well inside a month.
+inline constexpr UnixSeconds kMidMarch2024 = 1710504000;
+
+// The services without HTTP, on a database in a scratch folder, with a clock
+// the test moves. reopen() starts them again on the same files, as a
+// restarted server would.
+class ServicesHarness {
+public:
+    explicit ServicesHarness(ServicesSettings base = fastSettings()) : settings_(std::move(base)) {
+        settings_.dataDir = folder_.path();
+        settings_.clock = [this] { return now.load(); };
+        open();
+    }
+
+    static ServicesSettings fastSettings() {
+        ServicesSettings settings;
+        settings.passwordCost = PasswordCost::Minimum;
+        settings.perTicket = {};  // no budgets unless a test asks for them
+        settings.perAddress = {};
+        return settings;
+    }
+
+    void reopen() {
+        api_.reset();
+        players_.reset();
+        identity_.reset();
+        store_.reset();
+        open();
+    }
+
+    struct Answer {
+        int status = 0;
+        nlohmann::json body;
+        int retryAfter = 0;
+        std::string raw;
+        std::string contentType;
+    };
+
+    Answer call(const std::string& method, const std::string& path, const std::string& body = "",
+                const std::map<std::string, std::string>& query = {}, const std::string& ticket = "",
+                const std::string& authorization = "", const std::string& address = "127.0.0.1") {
+        ApiRequest request{method, path, query, authorization, ticket, body, address};
+        const ApiResponse response = api_->handle(request);
+        Answer answer;
+        answer.status = response.status;
+        answer.retryAfter = response.retryAfterSeconds;
+        answer.raw = response.body;
+        answer.contentType = response.contentType;
+        if (response.contentType == "application/json") answer.body = nlohmann::json::parse(response.body);
+        return answer;
+    }
+    Answer post(const std::string& path, const nlohmann::json& body, const std::string& ticket = "") {
+        return call("POST", path, body.dump(), {}, ticket);
+    }
+    Answer get(const std::string& path, const std::map<std::string, std::string>& query = {}, const std::string& ticket = "") {
+        return call("GET", path, "", query, ticket);
+    }
+
+    // Signs up, logs in at the stand-in and at the services; the session ticket.
+    std::string newPlayer(const std::string& first, const std::string& last = "Rossi") {
+        const std::string email = first + "." + std::to_string(++people_) + "@example.org";
+        EXPECT_EQ(post("/social/register", {{"first_name", first}, {"last_name", last}, {"email", email}, {"password", "password1"}}).status,
+                  200);
+        const Answer token = post("/social/login", {{"email", email}, {"password", "password1"}, {"permissions", {"public_profile"}}});
+        EXPECT_EQ(token.status, 200);
+        const Answer login = post("/client/login-with-social", {{"title_id", "scopa"},
+                                                                {"access_token", token.body["access_token"]},
+                                                                {"create_account", true},
+                                                                {"want_profile", true}});
+        EXPECT_EQ(login.status, 200);
+        return login.body.value("session_ticket", "");
+    }
+    std::string playerIdOf(const std::string& ticket) { return get("/client/account", {}, ticket).body["player_id"]; }
+
+    PlayerServices& players() { return *players_; }
+    SqliteStore& store() { return *store_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
+
+    std::atomic<UnixSeconds> now{kMidMarch2024};
+
+private:
+    void open() {
+        store_ = std::make_unique<SqliteStore>(folder_.path() / "services.sqlite");
+        identity_ = std::make_unique<Identity>(*store_, IdentitySettings{settings_.passwordCost, settings_.tokenLifetime}, settings_.clock);
+        players_ = std::make_unique<PlayerServices>(*store_, *identity_, PlayerServicesSettings{settings_.titleId, settings_.ticketLifetime},
+                                                    settings_.clock);
+        api_ = std::make_unique<Api>(*identity_, *players_, settings_, log_);
+    }
+
+    engine::testing::ScratchFolder folder_;
+    ServicesSettings settings_;
+    engine::Log engineLog_{"services"};
+    ServicesLog log_{engineLog_};
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<Identity> identity_;
+    std::unique_ptr<PlayerServices> players_;
+    std::unique_ptr<Api> api_;
+    int people_ = 0;
+};
+
+}  // namespace scopa::services::testing

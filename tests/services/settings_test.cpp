@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "services_settings.h"
+
+namespace scopa::services {
+namespace {
+
+ServicesCommandLine split(std::vector<std::string_view> words) { return splitServicesFlags(words); }
+
+TEST(ServicesFlags, TheServicesTakeTheirFlagsAndLeaveTheRoomFlagsInOrder) {
+    const auto line = split({"--keep-alive", "3", "--services", "[::1]:0", "--data", "/tmp/d", "--rooms", "127.0.0.1:9",
+                             "--title-id", "scopa-test", "--address-rate", "0", "--password-cost", "minimum", "--help"});
+    ASSERT_TRUE(line.services);
+    EXPECT_EQ(line.services->host, "::1");
+    EXPECT_EQ(line.services->port, 0);
+    EXPECT_EQ(line.services->dataDir, "/tmp/d");
+    EXPECT_EQ(line.services->titleId, "scopa-test");
+    EXPECT_EQ(line.services->perAddress.rate, 0.0);
+    EXPECT_EQ(line.services->passwordCost, PasswordCost::Minimum);
+    EXPECT_TRUE(line.roomsAsked);
+    EXPECT_EQ(line.otherWords, (std::vector<std::string_view>{"--keep-alive", "3", "--rooms", "127.0.0.1:9", "--help"}));
+}
+
+TEST(ServicesFlags, WithoutServicesTheRoomsAloneRun) {
+    const auto line = split({"--rooms", "127.0.0.1:0"});
+    EXPECT_FALSE(line.services);
+    EXPECT_EQ(line.otherWords.size(), 2u);
+}
+
+TEST(ServicesFlags, BadValuesAndFlagsWithoutServicesAreRefused) {
+    const std::vector<std::vector<std::string_view>> refused{
+        {"--services"},
+        {"--services", "7451"},
+        {"--services", "127.0.0.1:65536"},
+        {"--services", "127.0.0.1:0", "--title-id", ""},
+        {"--services", "127.0.0.1:0", "--title-id", "a/b"},
+        {"--services", "127.0.0.1:0", "--http-threads", "0"},
+        {"--services", "127.0.0.1:0", "--ticket-burst", "0"},
+        {"--services", "127.0.0.1:0", "--token-days", "x"},
+        {"--data", "/tmp/d"},
+    };
+    for (const auto& words : refused) EXPECT_THROW(split(words), ServicesUsageError) << words.back();
+}
+
+}  // namespace
+}  // namespace scopa::services

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scopa::sim {
+
+struct ServicesLoadOptions {
+    std::string baseUrl;  // http://HOST:PORT
+    int players = 10;
+    double seconds = 10.0;
+    std::optional<double> rate;  // reads per second in all; none: as fast as the connections go
+    int connections = 8;
+    std::string titleId = "scopa";
+    std::uint64_t seed = 1;
+};
+
+struct RequestFigures {
+    std::int64_t count = 0;
+    std::int64_t errors = 0;
+    double p50Ms = 0.0;
+    double p99Ms = 0.0;
+    double maxMs = 0.0;
+};
+
+struct ServicesLoadReport {
+    std::int64_t requests = 0;
+    std::int64_t errors = 0;
+    double readSeconds = 0.0;
+    double readsPerSecond = 0.0;
+    // By kind: register, login, login_with_social, display_name, post,
+    // leaderboard, around.
+    std::map<std::string, RequestFigures> kinds;
+    std::string firstError;
+};
+
+// Signs up and logs in `players` players, gives each a name and a random
+// "total_score" post, then reads for `seconds`: nine in ten requests a
+// window of 100 around one of them, one in ten a top list of 20 from a
+// random place in the first thousand. Each connection is a thread with its
+// own keep-alive HTTP connection.
+ServicesLoadReport runServicesLoad(const ServicesLoadOptions& options);
+
+}  // namespace scopa::sim
