@@ -24,18 +24,27 @@ CoroutineScheduler::~CoroutineScheduler() {
 }
 
 CoroutineHandle CoroutineScheduler::start(Component& owner, Coroutine sequence) {
-    auto routine = std::make_unique<detail::Routine>();
+    Coroutine::Handle root = sequence.release();
+    if (!root) return {};
+    // Finished routines are reused: a table starts a sequence every few frames.
+    std::unique_ptr<detail::Routine> routine;
+    if (spare_.empty()) {
+        routine = std::make_unique<detail::Routine>();
+    } else {
+        routine = std::move(spare_.back());
+        spare_.pop_back();
+        *routine = detail::Routine{};
+    }
     routine->scheduler = this;
     routine->owner = &owner;
     routine->id = nextId_++;
-    routine->root = sequence.release();
-    if (!routine->root) return {};
+    routine->root = root;
     routine->root.promise().routine = routine.get();
     routine->leaf = routine->root;
 
     detail::Routine& started = *routine;
     routines_.push_back(std::move(routine));
-    byId_.emplace(started.id, &started);
+    ++liveCount_;
     ++owner.coroutineCount_;
     const CoroutineHandle handle{started.id};
     run(started);
@@ -126,15 +135,24 @@ void CoroutineScheduler::finish(detail::Routine& routine) {
     auto root = std::exchange(routine.root, {});
     routine.finished = true;
     routine.predicate = nullptr;
-    byId_.erase(routine.id);
+    --liveCount_;
     --routine.owner->coroutineCount_;
     root.destroy();
 }
 
+detail::Routine* CoroutineScheduler::find(CoroutineHandle handle) const {
+    // Ids grow in start order, and so does the list.
+    const auto it = std::lower_bound(routines_.begin(), routines_.end(), handle.id,
+                                     [](const auto& routine, std::uint64_t id) { return routine->id < id; });
+    if (it == routines_.end() || (*it)->id != handle.id || !(*it)->root) return nullptr;
+    return it->get();
+}
+
 void CoroutineScheduler::stop(CoroutineHandle handle) {
-    auto it = byId_.find(handle.id);
-    if (it == byId_.end()) return;
-    detail::Routine& routine = *it->second;
+    if (detail::Routine* routine = find(handle)) stop(*routine);
+}
+
+void CoroutineScheduler::stop(detail::Routine& routine) {
     if (routine.running > 0) {
         routine.stopRequested = true;
     } else {
@@ -146,11 +164,11 @@ void CoroutineScheduler::stopAllOf(const Component& owner) {
     if (owner.coroutineCount_ == 0) return;
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         detail::Routine& routine = *routines_[i];
-        if (routine.owner == &owner && routine.root) stop(CoroutineHandle{routine.id});
+        if (routine.owner == &owner && routine.root) stop(routine);
     }
 }
 
-bool CoroutineScheduler::isRunning(CoroutineHandle handle) const { return byId_.contains(handle.id); }
+bool CoroutineScheduler::isRunning(CoroutineHandle handle) const { return find(handle) != nullptr; }
 
 void CoroutineScheduler::sweep(bool endOfFrame) {
     inEndOfFrame_ = endOfFrame;
@@ -213,7 +231,15 @@ void CoroutineScheduler::resumeAfterUpdates() { sweep(false); }
 void CoroutineScheduler::resumeAtEndOfFrame() { sweep(true); }
 
 void CoroutineScheduler::collect() {
-    std::erase_if(routines_, [](const auto& routine) { return !routine->root; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (!routines_[i]->root) {
+            spare_.push_back(std::move(routines_[i]));
+        } else if (kept++ != i) {
+            routines_[kept - 1] = std::move(routines_[i]);
+        }
+    }
+    routines_.resize(kept);
 }
 
 }  // namespace engine

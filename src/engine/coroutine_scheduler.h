@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/coroutine.h"
@@ -69,7 +68,7 @@ public:
     void resumeAtEndOfFrame();
     void collect();
 
-    std::size_t liveCount() const { return byId_.size(); }
+    std::size_t liveCount() const { return liveCount_; }
 
     // For a headless run skipping idle frames (see engine/idle.h): the time
     // from which a frame of `frameStep` may resume a sequence. The conditions
@@ -94,6 +93,9 @@ private:
     // Whether the routine resumes now; a countdown wait takes the frame's
     // time off its count on the way.
     bool isDue(detail::Routine& routine, bool endOfFrame);
+    // The live routine the handle names, or null.
+    detail::Routine* find(CoroutineHandle handle) const;
+    void stop(detail::Routine& routine);
     bool conditionHolds(const detail::Routine& routine) const;
     void run(detail::Routine& routine);
     void finish(detail::Routine& routine);
@@ -103,8 +105,9 @@ private:
     Log& log_;
     bool inEndOfFrame_ = false;
     std::uint64_t nextId_ = 1;
-    std::vector<std::unique_ptr<detail::Routine>> routines_;  // in start order
-    std::unordered_map<std::uint64_t, detail::Routine*> byId_;
+    std::vector<std::unique_ptr<detail::Routine>> routines_;  // in start order, so by id
+    std::vector<std::unique_ptr<detail::Routine>> spare_;     // finished, for reuse
+    std::size_t liveCount_ = 0;
 };
 
 }  // namespace engine
