@@ -1,6 +1,7 @@
 #include "engine/device.h"
 
 #include <algorithm>
+#include <cassert>
 #include <random>
 
 #include "engine/idle.h"
@@ -109,6 +110,8 @@ double Device::idleUntil(double frameStep) {
 
 void Device::skipFrames(int frames, double frameStep) {
     if (frames <= 0) return;
+    assert(framesBefore(time_.time, idleUntil(frameStep), frameStep, frames) == frames &&
+           "a skipped frame would have had work");
     CurrentDeviceScope scope(*this);
     for (int i = 0; i < frames; ++i) {
         advanceClock(frameStep);
