@@ -29,11 +29,13 @@ BENCHMARK(BM_RulesOnlyGame);
 void BM_OnlineGameBetweenTwoDevices(benchmark::State& state) {
     scopa::sim::RunnerOptions options;
     options.idleChance = 0.0;
+    options.pairing = scopa::sim::Pairing::Random;
     options.clock = state.range(0) == 0 ? scopa::sim::ClockMode::SkipIdleFrames : scopa::sim::ClockMode::EveryFrame;
     scopa::sim::MatchRunner runner(options);
     int finished = 0;
+    int number = 0;
     for (auto _ : state) {
-        if (runner.playGame()) ++finished;
+        if (runner.playGame(++number).record) ++finished;
     }
     state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(finished),
                                                             benchmark::Counter::kIsRate);

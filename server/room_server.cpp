@@ -150,8 +150,14 @@ void RoomServer::requestStop() {
 
 void RoomServer::run() {
     while (!stopping_ || open_ > 0) serveBatch(nextTimeoutMs());
-    // The counts of lines left out since the last flush are the last word.
-    flushLogs();
+    flushLogs();  // no count of lines left out is lost at the end
+}
+
+void RoomServer::flushLogs() {
+    refusals_.flush();
+    connectionLines_.flush();
+    acceptFailures_.flush();
+    service_.flushLog();
 }
 
 int RoomServer::nextTimeoutMs() const {
@@ -439,13 +445,6 @@ void RoomServer::runTimers() {
         lastLogFlush_ = now_;
         flushLogs();
     }
-}
-
-void RoomServer::flushLogs() {
-    refusals_.flush();
-    connectionLines_.flush();
-    acceptFailures_.flush();
-    service_.flushLog();
 }
 
 void RoomServer::sweep() {

@@ -74,7 +74,6 @@ private:
     void close(net::ConnectionId id) override;
     void markDirty(ClientConnection& connection);
     void flushDirty();
-    void flushLogs();
     void writeOut(ClientConnection& connection);
     void watchWrites(ClientConnection& connection, bool watch);
     void sayGoodbye(ClientConnection& connection);
@@ -84,6 +83,7 @@ private:
     // keeps its seat for the room's time-to-live.
     void close(ClientConnection& connection, Ending ending, std::string_view why);
     void sweep();
+    void flushLogs();
     std::int64_t nowMs() const;
     ClientConnection* connectionFor(std::uint64_t token);
 

@@ -1,12 +1,12 @@
 #include "avatar_picture.h"
 
-#include <png.h>
-
 #include <array>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include "engine/image.h"
+#include "engine/png.h"
 #include "secrets.h"
 
 namespace scopa::services {
@@ -35,11 +35,6 @@ Rgb colourOf(int hue) {
     return {scale(r), scale(g), scale(b)};
 }
 
-void appendToString(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), length);
-}
-
 }  // namespace
 
 std::optional<int> avatarSide(std::string_view type) {
@@ -65,7 +60,7 @@ std::string avatarPng(std::uint64_t userId, int side) {
     const Rgb ink = colourOf((digest[2] << 8 | digest[3]) % 360);
     const Rgb ground{240, 240, 236};
 
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 3);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
     const int margin = side / 10;
     const int cell = (side - 2 * margin) / kCells;
     const int offset = (side - cell * kCells) / 2;
@@ -75,32 +70,18 @@ std::string avatarPng(std::uint64_t userId, int side) {
             const int row = (y - offset) / cell;
             const bool inked = x >= offset && y >= offset && column < kCells && row < kCells && on[row][column];
             const Rgb colour = inked ? ink : ground;
-            std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * side + x) * 3];
+            std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * side + x) * 4];
             pixel[0] = colour.r;
             pixel[1] = colour.g;
             pixel[2] = colour.b;
+            pixel[3] = 255;
         }
     }
 
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("cannot start a PNG picture");
-    }
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot encode a PNG picture");
-    }
-    png_set_write_fn(png, &out, appendToString, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < side; ++y) png_write_row(png, &pixels[static_cast<std::size_t>(y) * side * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    std::vector<std::uint8_t> png;
+    std::string error;
+    if (!engine::encodePng(engine::Image(side, side, std::move(pixels)), png, error)) throw std::runtime_error("avatar picture: " + error);
+    return std::string(png.begin(), png.end());
 }
 
 }  // namespace scopa::services

@@ -26,8 +26,9 @@ struct ServicesSettings {
     // Requests one session ticket, and one address, may make.
     BudgetRule perTicket{10.0, 40.0};
     BudgetRule perAddress{50.0, 200.0};
-    // Connections served at once; each holds a thread while it is open.
-    int httpThreads = 8;
+    // Connections served at once; each holds a thread while it is open,
+    // idle ones until their keep-alive time runs out.
+    int httpThreads = 32;
     // An idle connection is closed after this long.
     std::chrono::seconds keepAlive{5};
     PasswordCost passwordCost = PasswordCost::Interactive;

@@ -29,12 +29,12 @@ std::filesystem::path defaultDataPath(const std::string& profile, Log& log) {
     return fallback;
 }
 
-std::filesystem::path defaultAssetsPath() {
+}  // namespace
+
+std::filesystem::path Files::defaultAssetsPath() {
     std::filesystem::path fromVariable = fromEnvironment("SCOPA_ASSETS");
     return fromVariable.empty() ? std::filesystem::path(SCOPA_DEFAULT_ASSETS_DIR) : fromVariable;
 }
-
-}  // namespace
 
 Files::Files(const FilesOptions& options, Log& log)
     : dataPath_(options.dataDir.empty() ? defaultDataPath(options.profile, log) : options.dataDir),

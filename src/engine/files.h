@@ -30,6 +30,8 @@ public:
     // with its own message.
     const std::filesystem::path& persistentDataPath();
     const std::filesystem::path& assetsPath() const { return assetsPath_; }
+    // $SCOPA_ASSETS, else the folder chosen at build time.
+    static std::filesystem::path defaultAssetsPath();
 
     // Joins with the platform separator. A leading separator on `part` is
     // ignored: parts are often built from downloaded names, and one starting

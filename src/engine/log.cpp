@@ -19,7 +19,12 @@ Log::Log(std::string deviceName) : deviceName_(std::move(deviceName)) {}
 void Log::write(LogLevel level, std::string_view message) {
     ++counts_[static_cast<std::size_t>(level)];
     if (level >= stderrLevel_) {
-        std::cerr << '[' << deviceName_ << "] " << toString(level) << ": " << message << '\n';
+        // One write for the whole line: standard error is unbuffered, and a
+        // server logging at its info level would pay a system call per piece.
+        std::string line = '[' + deviceName_ + "] " + toString(level) + ": ";
+        line += message;
+        line += '\n';
+        std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
     if (file_.is_open()) {
         file_ << toString(level) << ": " << message << '\n';

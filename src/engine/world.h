@@ -47,6 +47,13 @@ public:
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
 
     std::size_t objectCount() const;
+    // Every object not being destroyed, active or not, in creation order.
+    template <class F>
+    void forEachObject(F&& visit) const {
+        for (const auto& object : objects_) {
+            if (!object->isPendingDestroy() && !object->isDestroyed()) visit(*object);
+        }
+    }
 
     // Scene membership of newly created root objects.
     int currentSceneId() const { return currentSceneId_; }

@@ -90,6 +90,8 @@ void CustomScripts::init() {
     stato.gameEnded = false;
     askReplayMaster = false;
     askReplayClient = false;
+    // A new game on this table waits for its first turn message too.
+    statoGioco = StatoGioco::TurnoAvversario;
 }
 
 void CustomScripts::SendReady() { callready = true; }

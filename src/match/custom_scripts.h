@@ -112,7 +112,9 @@ public:
 
     // State of the game in progress.
     bool callready = false;  // a ready announcement goes out next frame
-    StatoGioco statoGioco = StatoGioco::SceltaCarta;
+    // Until a turn message gives this device the turn, the turn is not its
+    // own: a hand heard before that message must not be played yet.
+    StatoGioco statoGioco = StatoGioco::TurnoAvversario;
     FaseFalsetta StatoFalsetta = FaseFalsetta::Normale;
     FalsettaPendente CalledBluff = FalsettaPendente::Nessuna;
     std::vector<CardId> CombinazioneSelezioneInCorso;  // table cards tapped so far, in tap order
@@ -253,19 +255,26 @@ private:
     void InviaRicevi3Carte();
 
     // custom_scripts_play.cpp
-    // `spazzata`: the move emptied the table before the last play of the
-    // game, which makes it a scopa once the cards have settled.
-    engine::Coroutine ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta, CardId cartagiocata,
-                                            bool mossaLocale);
+    // What a move carried out here leaves to the sequences after it, decided
+    // from the table as the move left it: by the time they run, a device
+    // whose frames stalled may already have carried out the next move too.
+    struct DopoLaMossa {
+        bool presa = false;     // it captured
+        bool spazzata = false;  // it emptied the table before the last play: a scopa
+        bool ultima = false;    // it was the last play of the game
+        bool falsetta = false;
+        CardId giocata = 0;
+        bool locale = false;  // the local player made it
+    };
+    engine::Coroutine ControllaSeAltreCarte(DopoLaMossa mossa);
     void EseguiPresa(const std::vector<CardId>& presa, CardId giocata, bool mossaLocale, bool falsetta);
     void RegistraMossa(const std::optional<std::vector<CardId>>& presa, CardId giocata, bool IsMasterMakingMove,
                        bool falsetta);
     // Flies a point to a player's indicator (or credits it, headless).
     void PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa);
-    engine::Coroutine AccreditaDopo(float ritardo, bool alGiocatoreLocale, int punti, bool scopa);
 
     // custom_scripts_turns.cpp
-    engine::Coroutine DelayDaiCarte(bool presedatavolo);
+    engine::Coroutine DelayDaiCarte(bool presedatavolo, bool ultima);
     engine::Coroutine DelayAzioniNextTurn(bool presedatavolo);
     engine::Coroutine ControlloAzioniEndGame();
     engine::Coroutine MiniDelayEndGame();

@@ -13,6 +13,7 @@
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"
+#include "scoring/point_indicators.h"
 #include "table/card_properties.h"
 #include "table/position_manager.h"
 #include "table/ui_manager.h"
@@ -212,16 +213,19 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
             EseguiPresa(*CartePreseDalTavolo, CartaGiocata, mossaLocale, Falsetta);
         }
         RegistraMossa(CartePreseDalTavolo, CartaGiocata, IsMasterMakingMove, Falsetta);
-        // Decided now, from the table as this move left it: by the time the
-        // cards have settled, a device whose frames stalled may already have
-        // carried out the next move too. A falsetta's scopa is booked at
-        // once, for its resolution, which may have to finish early.
-        const bool spazzata = stato.CarteTavolo.empty() && !UltimaGiocata();
-        if (spazzata && Falsetta && setup().IsScopaFalsetta) {
+        DopoLaMossa dopo;
+        dopo.presa = CartePreseDalTavolo.has_value();
+        dopo.ultima = UltimaGiocata();
+        dopo.spazzata = stato.CarteTavolo.empty() && !dopo.ultima;
+        dopo.falsetta = Falsetta;
+        dopo.giocata = CartaGiocata;
+        dopo.locale = mossaLocale;
+        // A falsetta's scopa is booked at once, for its resolution, which may
+        // have to finish early.
+        if (dopo.spazzata && Falsetta && setup().IsScopaFalsetta) {
             stato.ScopaPrenota = mossaLocale ? CardsManager::kPresaMaster : CardsManager::kPresaOpponent;
         }
-        StartCoroutine(
-            ControllaSeAltreCarte(CartePreseDalTavolo.has_value(), spazzata, Falsetta, CartaGiocata, mossaLocale));
+        StartCoroutine(ControllaSeAltreCarte(dopo));
     } catch (const std::exception& e) {
         Abbandona("errore RiceviMossa", "card played " + std::to_string(CartaGiocata) + ": " + e.what());
     }
@@ -293,20 +297,18 @@ void CustomScripts::RegistraMossa(const std::optional<std::vector<CardId>>& pres
                   MoveContext{IsMasterClient(), statics(device()).TurnoNumero});
 }
 
-engine::Coroutine CustomScripts::ControllaSeAltreCarte(bool presedatavolo, bool spazzata, bool isfalsetta,
-                                                       CardId cartagiocata, bool mossaLocale) {
+engine::Coroutine CustomScripts::ControllaSeAltreCarte(DopoLaMossa mossa) {
     co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
-    CardsManager* stato = CardsManager::Instance(device());
-    if (stato && spazzata) {
+    if (mossa.spazzata && CardsManager::Instance(device())) {
         // A falsetta's scopa was booked with the move, until it is answered.
-        const bool prenotata = isfalsetta && setup().IsScopaFalsetta;
-        if (CardProperties* c = cardProperties[static_cast<std::size_t>(cartagiocata - 1)].get(); c && !prenotata) {
-            PartiAnimPunto(0.1f, c->transform().position(), mossaLocale, 1, true);
+        const bool prenotata = mossa.falsetta && setup().IsScopaFalsetta;
+        if (CardProperties* c = cardProperties[static_cast<std::size_t>(mossa.giocata - 1)].get(); c && !prenotata) {
+            PartiAnimPunto(0.1f, c->transform().position(), mossa.locale, 1, true);
         }
-        if (const auto& banner = device().statics<MatchHooks>().PartiAnimazioneScopa) banner(mossaLocale ? 0 : 1);
+        if (const auto& banner = device().statics<MatchHooks>().PartiAnimazioneScopa) banner(mossa.locale ? 0 : 1);
     }
     scopaControllata_ = true;
-    StartCoroutine(DelayDaiCarte(presedatavolo));
+    StartCoroutine(DelayDaiCarte(mossa.presa, mossa.ultima));
 }
 
 void CustomScripts::PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa) {
@@ -314,20 +316,9 @@ void CustomScripts::PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGio
         vola(ritardo, da, alGiocatoreLocale, punti, scopa);
         return;
     }
-    StartCoroutine(AccreditaDopo(ritardo, alGiocatoreLocale, punti, scopa));
-}
-
-engine::Coroutine CustomScripts::AccreditaDopo(float ritardo, bool alGiocatoreLocale, int punti, bool scopa) {
-    co_await engine::WaitSeconds{ritardo};
-    CardsManager* stato = CardsManager::Instance(device());
-    if (!stato) co_return;
-    // As the score indicator credits an arriving point: a scopa counts one
-    // whatever it carries; anything else is falsetta points.
-    if (scopa) {
-        ++(alGiocatoreLocale ? stato->ScopeMaster : stato->ScopeOpponent);
-    } else {
-        (alGiocatoreLocale ? stato->PuntiBluffMaster : stato->PuntiBluffOpponent) += punti;
-    }
+    // A table without point indicators still credits the point, when it
+    // would have arrived: one rule for every table.
+    PointIndicators::PartiAnimPunto(device(), ritardo, da, alGiocatoreLocale, punti, scopa);
 }
 
 }  // namespace scopa

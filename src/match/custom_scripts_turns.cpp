@@ -29,7 +29,7 @@ bool CustomScripts::UltimaGiocata() const {
            stato.CarteMazzoRimanenti.size() <= kMazzoFinito && carteViste == kCarteNelMazzo;
 }
 
-engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
+engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo, bool ultima) {
     try {
         co_await engine::WaitSeconds{1.0};
         CardProperties::NessunaCartaInMovimento(device());
@@ -37,7 +37,7 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo) {
                                                    : SecondiControlloRiordineCarteSenzaCartePrese};
         co_await engine::WaitUntil{[this] { return CardProperties::NessunaCartaInMovimento(device()); }};
         ControllaRiordineCarte();
-        if (!UltimaGiocata()) {
+        if (!ultima) {
             StartCoroutine(DelayAzioniNextTurn(presedatavolo));
             co_return;
         }
@@ -84,6 +84,15 @@ void CustomScripts::MasterChangeTurn() {
 }
 
 void CustomScripts::ChangeTurn(bool ismasterTurn) {
+    // The master gives the next turn once it has resolved the last
+    // falsetta; a device still resolving it has fallen behind, and catches
+    // up before the turn begins.
+    try {
+        CompletaRisoluzione();
+    } catch (const std::exception& e) {
+        Abbandona("errore ChangeTurn", std::string("the last falsetta's resolution: ") + e.what());
+        return;
+    }
     ++statics(device()).TurnoNumero;
     turnoDelMaster_ = ismasterTurn;
     mossaDelTurnoRelayata_ = false;
@@ -142,12 +151,14 @@ void CustomScripts::SpazzaTavolo(bool versoPilaLocale) {
     std::vector<CardId> spazzate;
     while (!stato.CarteTavolo.empty()) {
         const CardId c = stato.CarteTavolo.front();
+        // Off the table before its move begins: the move refreshes the
+        // remaining-cards counter, which must not see the card twice.
+        stato.CarteTavolo.erase(stato.CarteTavolo.begin());
         spazzate.push_back(c);
         mucchio.push_back(c);
         CardProperties& oggetto = carta(c);
         oggetto.SetDesination(pila, 0.0f, false, SuonoCarta::Tavolo);
         oggetto.SetOrientation(FacciaSottoWin, 0.0f);
-        stato.CarteTavolo.erase(stato.CarteTavolo.begin());
     }
     // The record is the local player's exactly when the cards came here.
     AggiungiMossa(device(), idMossa::LastMove, versoPilaLocale == IsMasterClient(), false, std::move(spazzate),

@@ -15,8 +15,9 @@ namespace scopa {
 struct MatchHooks {
     // A point flies from `da` (a world position) to a player's indicator and
     // is credited to the table state when it arrives (UIManager.PartiAnimPunto).
-    // Unset, the controller credits it itself `ritardo` seconds later, with no
-    // flight, so that a headless game still counts its scope.
+    // Unset, the point indicators' own rule credits it when it would have
+    // arrived (PointIndicators::PartiAnimPunto), so that a table without
+    // them still counts its scope, at the same moment.
     std::function<void(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa)> PartiAnimPunto;
     // The scopa banner: 0 the local player's, 1 the opponent's.
     std::function<void(int id)> PartiAnimazioneScopa;

@@ -110,6 +110,8 @@ void FaultyLink::setDelay(int minMs, int maxMs) {
     state_->maxDelayMs = std::max(minMs, maxMs);
 }
 
+void FaultyLink::reseed(std::uint64_t seed) { state_->random.seed(seed); }
+
 void FaultyLink::drop() { state_->dropRequested = true; }
 
 }  // namespace net

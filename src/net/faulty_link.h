@@ -26,6 +26,8 @@ public:
     // Every later connect() of the device goes through this link.
     void attach(engine::Device& device);
     void setDelay(int minMs, int maxMs);
+    // Restarts the delays' draws, for runs that seed each game afresh.
+    void reseed(std::uint64_t seed);
     // The service keeps the seat for the room's time-to-live; the device
     // hears OnDisconnected(ConnectionLost) at its next frame start.
     void drop();

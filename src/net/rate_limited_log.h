@@ -30,12 +30,13 @@ public:
     engine::Log& log() { return log_; }
 
 private:
-    bool admit(std::string& line);
+    bool admit(std::string& line, bool warning);
 
     engine::Log& log_;
     std::string what_;
     TokenBucket budget_;
     std::int64_t leftOut_ = 0;
+    bool leftOutAWarning_ = false;  // the count is told at the highest level left out
 };
 
 }  // namespace net

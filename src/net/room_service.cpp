@@ -30,7 +30,8 @@ bool isSessionKey(std::string_view text) {
 }  // namespace
 
 RoomService::RoomService(EventSink& sink, engine::Log& log, ServiceLimits limits)
-    : sink_(sink), log_(log), refusals_(log, "lines about refused requests"), limits_(limits) {}
+    : sink_(sink), log_(log), refusals_(log, "lines about refused requests"),
+      roomLines_(log, "lines about rooms made, left or taken over", 50.0, 200), limits_(limits) {}
 
 RoomService::~RoomService() = default;
 
@@ -124,8 +125,8 @@ void RoomService::connect(ConnectionId connection, ConnectRequest request, std::
         } else if (const Session& old = *connections_[live->second].session;
                    old.versionTag == session.versionTag && old.userKey == session.userKey) {
             const ConnectionId superseded = live->second;
-            log_.info("connection " + std::to_string(connection) + " takes over the session of connection " +
-                      std::to_string(superseded));
+            roomLines_.info("connection " + std::to_string(connection) + " takes over the session of connection " +
+                            std::to_string(superseded));
             endSession(superseded, nowMs, /*seatKept=*/true);
             connections_[superseded] = Connection{};
             sink_.close(superseded);
@@ -173,7 +174,7 @@ void RoomService::reindex(Room& room) {
         }
         return;
     }
-    log_.info("room " + loggable(room.name()) + " is empty and removed");
+    roomLines_.info("room " + loggable(room.name()) + " is empty and removed");
     w.takingRandomJoins.erase(room.serial());
     w.roomsByName.erase(room.name());
     if (auto count = roomsByOrigin_.find(room.origin()); count != roomsByOrigin_.end() && --count->second <= 0) {
@@ -240,7 +241,7 @@ void RoomService::on(ConnectionId connection, Session& session, CreateRoomReques
     rooms_.emplace(serial, std::move(made));
     world(session.versionTag).roomsByName.emplace(name, &room);
     ++roomsByOrigin_[origin];
-    log_.info("room " + loggable(name) + " created for " + loggable(session.versionTag));
+    roomLines_.info("room " + loggable(name) + " created for " + loggable(session.versionTag));
     seat(connection, session, room);
 }
 
@@ -254,8 +255,8 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
     }
     // A held seat is its owner's whatever the room's flags now say.
     if (const int actor = room->reclaim(connection, session.userId, session.sessionKey); actor != kNoActor) {
-        log_.info("connection " + std::to_string(connection) + " took back its seat in room " + loggable(room->name()) +
-                  " as actor " + std::to_string(actor));
+        roomLines_.info("connection " + std::to_string(connection) + " took back its seat in room " +
+                        loggable(room->name()) + " as actor " + std::to_string(actor));
         session.room = room;
         session.actor = actor;
         reindex(*room);

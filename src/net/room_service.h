@@ -63,7 +63,10 @@ public:
     // When advance() next has a seat to free, if any seat is held.
     std::optional<std::int64_t> nextSeatExpiryMs() const;
     // Tells the count of refusal lines left out of the log, if any.
-    void flushLog() { refusals_.flush(); }
+    void flushLog() {
+        refusals_.flush();
+        roomLines_.flush();
+    }
 
     std::size_t roomCount() const { return rooms_.size(); }
 
@@ -127,6 +130,8 @@ private:
     EventSink& sink_;
     engine::Log& log_;
     RateLimitedLog refusals_;
+    // Any client can make and leave rooms at will, so these lines are bounded too.
+    RateLimitedLog roomLines_;
     ServiceLimits limits_;
     std::vector<Connection> connections_;  // by connection number
     std::unordered_map<std::string, World> worlds_;

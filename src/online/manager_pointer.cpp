@@ -24,7 +24,7 @@ constexpr const char* kMioComunicatore = "MioComunicatore";
 
 enum CodiceRicerca : int { PerRivincita = 1, PerTocco = 2, PerMossaForzata = 3 };
 
-void mostra(const engine::Ref<RadialFill>& immagine, bool visibile) {
+void mostra(const engine::Ref<engine::ui::Image>& immagine, bool visibile) {
     if (immagine) immagine->gameObject().setActive(visibile);
 }
 
@@ -133,7 +133,12 @@ void ManagerPointer::aggiornaOrologio(int indice, int secondiRimasti) {
         mostra(immagine, true);
         immagine->setFillAmount(1.0f - ContaTurno / TimeTurno);
     }
-    if (secondiRimasti < -kSecondiDiGrazia) abbandona();
+    if (secondiRimasti < -kSecondiDiGrazia) {
+        device().log().warning(std::string(indice == kIndiceMio ? "the local player's" : "the opponent's") +
+                               " turn clock ran " + std::to_string(kSecondiDiGrazia) +
+                               " s past its end: the match is given up");
+        abbandona();
+    }
     if (const auto& testo = TestiContatoriTempo[i]) testo->text = std::to_string(secondiRimasti > 0 ? secondiRimasti : 0);
 }
 

@@ -8,7 +8,7 @@
 #include "engine/space/math.h"
 #include "engine/ui/text.h"
 #include "match/match_ports.h"
-#include "online/radial_fill.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 class Device;
@@ -51,8 +51,9 @@ public:
     // The forced moves in a row after which the player is removed for
     // inactivity; the default amounts to no limit.
     int MosseAutoMax = 999992;
-    // Index 0 the local player's clock, 1 the opponent's.
-    std::array<engine::Ref<RadialFill>, 2> ImmaginiContatoriTempo;
+    // Index 0 the local player's clock, 1 the opponent's: images with a
+    // radial fill that shows the share of the turn left.
+    std::array<engine::Ref<engine::ui::Image>, 2> ImmaginiContatoriTempo;
     std::array<engine::Ref<engine::Text>, 2> TestiContatoriTempo;
     float TimeTurno = 30.0f;
     float ContaTurno = 0.0f;

@@ -26,8 +26,8 @@ void setText(const engine::Ref<engine::Text>& widget, std::string text) {
     if (widget) widget->text = std::move(text);
 }
 
-void setSprite(const engine::Ref<engine::SpriteRenderer>& picture, const engine::Picture& sprite) {
-    if (picture) picture->sprite = sprite;
+void setSprite(const engine::Ref<engine::ui::Image>& image, const engine::Picture& sprite) {
+    if (image) image->picture = sprite;
 }
 
 // The app language switch as the translatable texts resolve it: unresolved

@@ -10,7 +10,8 @@
 #include "engine/coroutine.h"
 #include "engine/ref.h"
 #include "engine/system_language.h"
-#include "engine/ui/sprite_renderer.h"
+#include "engine/picture.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scoring/end_game_count.h"
 
@@ -43,13 +44,13 @@ public:
     std::array<engine::Ref<engine::Text>, kScoreRows> OpponentPoints;
     engine::Ref<engine::Text> MasterName;
     engine::Ref<engine::Text> OpponentName;
-    engine::Ref<engine::SpriteRenderer> ImmgineTotaleMaster;
-    engine::Ref<engine::SpriteRenderer> ImmgineTotaleOpponent;
+    engine::Ref<engine::ui::Image> ImmgineTotaleMaster;
+    engine::Ref<engine::ui::Image> ImmgineTotaleOpponent;
     engine::Picture SpriteVittoria;
     engine::Picture SpriteSconfitta;
     // Index GameOutcome: win, loss, draw.
     std::array<engine::Picture, 3> StatoBox;
-    engine::Ref<engine::SpriteRenderer> ImmagineBox;
+    engine::Ref<engine::ui::Image> ImmagineBox;
     engine::Ref<engine::Text> TextMasterBluff;
     engine::Ref<engine::Text> TextOpponenBluff;
     // The falsetta-points row, shown only in the falsetta mode.

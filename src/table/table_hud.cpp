@@ -4,6 +4,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/input/input.h"
 
 namespace scopa {
 namespace {
@@ -17,6 +18,10 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
 }  // namespace
 
 void TableHud::Start() { device().statics<TableHudStatics>().Instance = this; }
+
+void TableHud::Update() {
+    if (engine::Input::of(device()).keyDown(engine::Key::Escape)) voidChiamatoUscita();
+}
 
 TableHud* TableHud::Instance(engine::Device& device) { return device.statics<TableHudStatics>().Instance.get(); }
 

@@ -42,6 +42,8 @@ public:
     std::function<int()> CarteInGioco;
 
     void Start() override;
+    // The device's back key opens and closes the exit panel.
+    void Update() override;
 
     static TableHud* Instance(engine::Device& device);
 

@@ -195,6 +195,29 @@ TEST_F(Falsetta, AMoveHeardWithTheDecisionBeforeItIsCarriedOutOnTheTableTheResol
     EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
 }
 
+// The same with the turn alone: the guest turns over the master's false
+// falsetta and then stands still while the master resolves it and gives the
+// guest the turn. When the guest's turn begins, the cards must be back on
+// its table, as they are on the master's, for it to play on.
+TEST_F(Falsetta, ATurnHeardBeforeTheResolutionEndsBeginsOnTheTableTheResolutionLeft) {
+    prepara({22, 9}, {21, 15}, {11, 38});
+    calaFalsetta(master, 22, {21});
+    ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));
+    guest.table.falsetta->SetConfirmCards(false);
+    const int turnoFalsetta = master.turno();
+    for (int frame = 0; frame < 64 * 30 && master.turno() == turnoFalsetta; ++frame) master.device.step(kFrame);
+    ASSERT_EQ(master.stato().CarteTavolo, (std::vector<CardId>{15, 22, 21}));
+
+    // One frame covers the whole stop, as after a minimised window.
+    guest.device.step(master.device.time().time - guest.device.time().time);
+    ASSERT_EQ(guest.turno(), master.turno());
+    EXPECT_EQ(guest.stato().CarteTavolo, master.stato().CarteTavolo);
+    match.seconds(3.0);
+    EXPECT_EQ(guest.stato().CarteTavolo, master.stato().CarteTavolo);
+    EXPECT_EQ(guest.stato().VinteCarteOpponent, master.stato().VinteCarteMaster);
+    EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
+}
+
 TEST_F(Falsetta, AClaimPassingTenIsClearedAtTheCardThatPassesIt) {
     prepara({kCinque, 9}, {5, 8, 3}, {19, 29});
     master.table.falsetta->SwithchFalsetta();

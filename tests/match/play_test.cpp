@@ -194,5 +194,36 @@ TEST_F(MatchTest, AGuestThatHearsItsSweepAndTheNextCardInOneFrameStillCountsTheS
     EXPECT_EQ(guest.exit.calls + master.exit.calls, 0);
 }
 
+// The same stall over the last two plays: the guest hears its own last but
+// one and the master's last play in one frame. Whether a play ends the game
+// is decided by the play itself, so the guest sweeps the table once.
+TEST_F(MatchTest, AGuestThatHearsTheLastTwoPlaysInOneFrameEndsTheGameOnce) {
+    MatchPeer& master = match.addPeer("master", 11);
+    MatchPeer& guest = match.addPeer("guest", 12);
+    ASSERT_TRUE(match.seatOnline(master, guest));
+    ASSERT_TRUE(match.startGame());
+    prepara(master, {28}, {5}, {18}, Resto::PilaAvversario);
+    prepara(guest, {18}, {5}, {28}, Resto::PilaAvversario);
+    master.cs().view()->RPC("ChangeTurn", net::RpcTarget::All, false);
+    ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
+
+    guest.cs().SelezionataCarta(18);
+    for (int frame = 0; frame < 64 * 10 && !master.sceltaAperta(); ++frame) master.device.step(kFrame);
+    ASSERT_TRUE(master.sceltaAperta());
+    master.cs().SelezionataCarta(28);
+    for (int frame = 0; frame < 8; ++frame) master.device.step(kFrame);
+    guest.device.step(master.device.time().time - guest.device.time().time);
+    match.seconds(6.0);
+
+    const auto spazzate = [](MatchPeer& peer) {
+        return std::ranges::count_if(constantVariables(peer.device).ListaMosse,
+                                     [](const ConstantMoves& m) { return m.idMossa == idMossa::LastMove; });
+    };
+    EXPECT_EQ(spazzate(master), 1);
+    EXPECT_EQ(spazzate(guest), 1);
+    EXPECT_TRUE(guest.table.endGamePanel->activeSelf());
+    EXPECT_EQ(guest.exit.calls + master.exit.calls, 0);
+}
+
 }  // namespace
 }  // namespace scopa::testing

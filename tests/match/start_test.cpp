@@ -60,6 +60,28 @@ TEST_F(MatchTest, TheFirstDealLocksTapsForTheDeckViewTime) {
     EXPECT_EQ(master.table.hud->NomeAvversario->text, "Player123456");
 }
 
+// A device whose frames stood still can hear its hand dealt, and see the
+// deal's tap lock end, before the turn message that came with the deal:
+// until that message gives it the turn, its hand is not its to play.
+TEST_F(MatchTest, AHandDealtBeforeItsTurnMessageWaitsForTheTurn) {
+    MatchPeer& master = match.addPeer("master", 11);
+    MatchPeer& guest = match.addPeer("guest", 12);
+    ASSERT_TRUE(match.seatOnline(master, guest));
+    match.seconds(0.5);
+    std::vector<CardId> mazzo;
+    for (CardId c = 11; c <= kUltimaCarta; ++c) mazzo.push_back(c);
+    guest.cs().Ricevi3Carte(1, {1, 2, 3}, {4, 5, 6}, mazzo);
+    match.seconds(5.0);
+    ASSERT_FALSE(guest.cs().inAnimationDaiCarte);
+    ASSERT_EQ(guest.stato().CarteMaster, (std::vector<CardId>{4, 5, 6}));
+
+    guest.cs().SelezionataCarta(4);
+    match.seconds(0.5);
+    EXPECT_TRUE(guest.device.log().contains("Turno dell'avversario"));
+    EXPECT_EQ(guest.stato().CarteMaster, (std::vector<CardId>{4, 5, 6}));
+    EXPECT_EQ(std::ranges::count_if(match.journal, [](const WireCall& c) { return c.name == "MasterCalledMove"; }), 0);
+}
+
 TEST_F(MatchTest, BotRematchAfterARefusalDoesNothingUntilTheNextGame) {
     MatchPeer& master = match.addPeer("master", 11);
     ASSERT_TRUE(match.seatBot(master));

@@ -26,7 +26,7 @@ TEST_P(Opening, ResetsThePanelThenStartsTheSequence) {
     panel.rivincita->text = "Invio richiesta rivincita...";
     panel.menu->attivaContdown = true;
     panel.menu->contaretryMeny = 0.0f;
-    panel.totaleMaster->sprite = engine::Picture::named("sconfitta");
+    panel.totaleMaster->picture = engine::Picture::named("sconfitta");
 
     panel.open();
 
@@ -38,8 +38,8 @@ TEST_P(Opening, ResetsThePanelThenStartsTheSequence) {
     EXPECT_FALSE(panel.menu->attivaContdown);
     // The first step of ActualParti ran at once.
     EXPECT_EQ(clock.conferme, 1);
-    EXPECT_EQ(panel.totaleMaster->sprite.name, "vittoria");
-    EXPECT_EQ(panel.totaleOpponent->sprite.name, "vittoria");
+    EXPECT_EQ(panel.totaleMaster->picture.name, "vittoria");
+    EXPECT_EQ(panel.totaleOpponent->picture.name, "vittoria");
     EXPECT_EQ(panel.titolo->text, "");
 }
 
@@ -231,9 +231,9 @@ TEST_P(Banner, AndTotalBackgroundsFollowTheOutcome) {
     tavolo->ScopeMaster = c.scopeMaster;
     tavolo->ScopeOpponent = c.scopeOpponent;
     panel.menu->InizializzaMenu();
-    EXPECT_EQ(panel.banner->sprite.name, c.banner);
-    EXPECT_EQ(panel.totaleMaster->sprite.name, c.localBackground);
-    EXPECT_EQ(panel.totaleOpponent->sprite.name, c.opponentBackground);
+    EXPECT_EQ(panel.banner->picture.name, c.banner);
+    EXPECT_EQ(panel.totaleMaster->picture.name, c.localBackground);
+    EXPECT_EQ(panel.totaleOpponent->picture.name, c.opponentBackground);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, Banner,

@@ -75,9 +75,9 @@ struct ResultsPanel {
     engine::Text* bluffMaster = nullptr;
     engine::Text* bluffOpponent = nullptr;
     engine::Text* rivincita = nullptr;
-    engine::SpriteRenderer* totaleMaster = nullptr;
-    engine::SpriteRenderer* totaleOpponent = nullptr;
-    engine::SpriteRenderer* banner = nullptr;
+    engine::ui::Image* totaleMaster = nullptr;
+    engine::ui::Image* totaleOpponent = nullptr;
+    engine::ui::Image* banner = nullptr;
 
     void open() { object->setActive(true); }
     std::array<std::string, kScoreRows> masterRows() const { return rows(master); }
@@ -100,8 +100,8 @@ inline ResultsPanel buildResultsPanel(engine::Device& device) {
     const auto text = [&](const std::string& name, engine::GameObject* parent) -> engine::Text& {
         return device.createObject(name, parent).addComponent<engine::Text>();
     };
-    const auto picture = [&](const std::string& name) -> engine::SpriteRenderer& {
-        return device.createObject(name, panel.object).addComponent<engine::SpriteRenderer>();
+    const auto picture = [&](const std::string& name) -> engine::ui::Image& {
+        return device.createObject(name, panel.object).addComponent<engine::ui::Image>();
     };
     panel.container = &device.createObject("Container", panel.object);
     menu.Container = panel.container;

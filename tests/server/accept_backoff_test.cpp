@@ -51,9 +51,10 @@ int connectedSocket(const asio::ip::tcp::endpoint& server) {
 TEST(AcceptBackoff, OutOfDescriptorsTheServerNeitherSpinsNorFloodsTheLogAndAcceptsOnceSomeAreFree) {
     RunningServer server;
     {
-        // The server writes a log line before descriptors run out: the
-        // sanitizers check a log write's stream the first time, with a pipe.
+        // The server writes a warning before descriptors run out: the
+        // sanitizers check a log write's streams the first time, with a pipe.
         RawClient early(server.endpoint);
+        early.send(net::JoinLobbyRequest{});  // before connecting: refused with a warning
         early.send(net::ConnectRequest{"1Classica", "EARLY", "early"});
         ASSERT_TRUE(early.nextOf<net::ConnectedEvent>());
     }
@@ -72,8 +73,8 @@ TEST(AcceptBackoff, OutOfDescriptorsTheServerNeitherSpinsNorFloodsTheLogAndAccep
     ::close(first);
     ::close(second);
     server.stop();
-    EXPECT_GE(server.log.count(engine::LogLevel::Warning), 1u);
-    EXPECT_LE(server.log.count(engine::LogLevel::Warning), 5u);
+    EXPECT_GE(server.log.count(engine::LogLevel::Warning), 2u);
+    EXPECT_LE(server.log.count(engine::LogLevel::Warning), 6u);
     EXPECT_TRUE(server.log.contains("cannot accept"));
 }
 

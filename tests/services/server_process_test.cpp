@@ -91,5 +91,24 @@ TEST(ServicesProcess, ServicesAndRoomsRunTogether) {
     EXPECT_EQ(both.waitForExit(20s), 0);
 }
 
+TEST(ServicesProcess, TheLoadGeneratorSignsUpPostsReadsAndReportsEveryKind) {
+    engine::testing::ScratchFolder folder;
+    ServicesProcess server(folder.path() / "data", {"--address-rate", "0", "--ticket-rate", "0"});
+    ASSERT_FALSE(server.base().empty());
+    const std::string address = server.base().substr(std::string("http://").size());
+    ChildProcess load(SCOPA_SIM_PATH, {"services-load", "--services", address, "--players", "12", "--seconds", "1", "--rate", "200",
+                                       "--connections", "3"});
+    const json report = json::parse(load.readLine(60s), nullptr, false);
+    EXPECT_EQ(load.waitForExit(60s), 0);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["players"], 12);
+    EXPECT_EQ(report["errors"], 0);
+    for (const char* kind : {"register", "login", "login_with_social", "display_name", "post"}) EXPECT_EQ(report["kinds"][kind]["count"], 12) << kind;
+    const int reads = report["kinds"]["around"].value("count", 0) + report["kinds"]["leaderboard"].value("count", 0);
+    EXPECT_GT(reads, 100);
+    EXPECT_LE(reads, 201) << "the rate is kept";
+    EXPECT_GE(report["kinds"]["around"]["p99_ms"].get<double>(), report["kinds"]["around"]["p50_ms"].get<double>());
+}
+
 }  // namespace
 }  // namespace scopa::services::testing

@@ -1,10 +1,10 @@
-#include "backgrounds.h"
+#include "card-art/backgrounds.h"
 
 #include <array>
 #include <cassert>
 #include <cstdint>
 
-#include "canvas.h"
+#include "card-art/canvas.h"
 
 namespace card_art {
 namespace {
@@ -80,11 +80,7 @@ engine::Image paintBackdrop(int index) {
     cairo_stroke(cr);
     for (int y = 18; y < kBackdropHeight; y += 72) {
         for (int x = (y / 72 % 2) * 60; x < kBackdropWidth; x += 120) {
-            cairo_move_to(cr, x, y - 10);
-            cairo_line_to(cr, x + 7, y);
-            cairo_line_to(cr, x, y + 10);
-            cairo_line_to(cr, x - 7, y);
-            cairo_close_path(cr);
+            lozenge(cr, x, y, 7, 10);
         }
     }
     setColour(cr, c.trim, 0.12);

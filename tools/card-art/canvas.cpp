@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "card-art/canvas.h"
 
 #include <numbers>
 
@@ -23,6 +23,14 @@ void roundedRectangle(cairo_t* cr, double x, double y, double width, double heig
     cairo_arc(cr, x + width - radius, y + height - radius, radius, 0.0, quarter);
     cairo_arc(cr, x + radius, y + height - radius, radius, quarter, 2.0 * quarter);
     cairo_arc(cr, x + radius, y + radius, radius, 2.0 * quarter, 3.0 * quarter);
+    cairo_close_path(cr);
+}
+
+void lozenge(cairo_t* cr, double x, double y, double halfWidth, double halfHeight) {
+    cairo_move_to(cr, x, y - halfHeight);
+    cairo_line_to(cr, x + halfWidth, y);
+    cairo_line_to(cr, x, y + halfHeight);
+    cairo_line_to(cr, x - halfWidth, y);
     cairo_close_path(cr);
 }
 

@@ -26,6 +26,9 @@ void setColour(cairo_t* cr, Rgb colour, double alpha = 1.0);
 // Fills the current path with `fill` and outlines it with `ink`.
 void fillAndStroke(cairo_t* cr, Rgb fill, Rgb ink, double lineWidth);
 void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
+// Adds a lozenge centred on (x, y) to the path, its points `halfWidth` and
+// `halfHeight` from the centre.
+void lozenge(cairo_t* cr, double x, double y, double halfWidth, double halfHeight);
 
 // One drawing surface of 32-bit pixels with alpha, drawn with Cairo, made
 // into an image with straight alpha when finished.

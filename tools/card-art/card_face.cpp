@@ -1,4 +1,4 @@
-#include "card_face.h"
+#include "card-art/card_face.h"
 
 #include <array>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 #include "app/scenes/table_layout.h"
 #include "engine/picture.h"
-#include "figures.h"
-#include "suit_marks.h"
+#include "card-art/figures.h"
+#include "card-art/suit_marks.h"
 
 namespace card_art {
 namespace {
@@ -125,11 +125,7 @@ void border(cairo_t* cr, const DeckStyle& s) {
                 // Small gilt lozenges at the middle of each side.
                 for (const auto& [x, y] : std::array<std::pair<double, double>, 4>{
                          {{w / 2, 7}, {w / 2, h - 7}, {7, h / 2}, {w - 7, h / 2}}}) {
-                    cairo_move_to(cr, x, y - 4);
-                    cairo_line_to(cr, x + 4, y);
-                    cairo_line_to(cr, x, y + 4);
-                    cairo_line_to(cr, x - 4, y);
-                    cairo_close_path(cr);
+                    lozenge(cr, x, y, 4, 4);
                     fillAndStroke(cr, s.frameAccent, s.frame, 1.0);
                 }
             }
@@ -212,11 +208,7 @@ void backPattern(cairo_t* cr, const DeckStyle& s) {
         case Back::Diamonds:
             for (double y = 12; y < h; y += 18.0) {
                 for (double x = 12 + (static_cast<int>(y / 18.0) % 2) * 9.0; x < w; x += 18.0) {
-                    cairo_move_to(cr, x, y - 5);
-                    cairo_line_to(cr, x + 4, y);
-                    cairo_line_to(cr, x, y + 5);
-                    cairo_line_to(cr, x - 4, y);
-                    cairo_close_path(cr);
+                    lozenge(cr, x, y, 4, 5);
                 }
             }
             setColour(cr, s.backPattern);
@@ -302,21 +294,33 @@ void backMedallion(cairo_t* cr, const DeckStyle& s) {
             setColour(cr, s.backPattern);
             cairo_set_line_width(cr, 1.5);
             cairo_stroke(cr);
-            cairo_move_to(cr, cx, cy - 48);
-            cairo_line_to(cr, cx + 32, cy);
-            cairo_line_to(cr, cx, cy + 48);
-            cairo_line_to(cr, cx - 32, cy);
-            cairo_close_path(cr);
+            lozenge(cr, cx, cy, 32, 48);
             fillAndStroke(cr, s.backPattern, s.backField.mix(s.ink, 0.3), 2.0);
-            cairo_move_to(cr, cx, cy - 30);
-            cairo_line_to(cr, cx + 20, cy);
-            cairo_line_to(cr, cx, cy + 30);
-            cairo_line_to(cr, cx - 20, cy);
-            cairo_close_path(cr);
+            lozenge(cr, cx, cy, 20, 30);
             setColour(cr, s.backField);
             cairo_fill(cr);
             break;
     }
+}
+
+// A card's rounded shape filled with `ground`, `inside` drawn clipped to
+// it, and a fine edge round it; outside the corners stays see-through.
+template <class Inside>
+engine::Image paintCard(const DeckStyle& s, Rgb ground, Inside inside) {
+    Canvas canvas(cardWidth(), cardHeight());
+    cairo_t* cr = canvas.cr();
+    cardShape(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setColour(cr, ground);
+    cairo_fill(cr);
+    inside(cr);
+    cairo_restore(cr);
+    cardShape(cr);
+    setColour(cr, s.ink, 0.6);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    return canvas.image();
 }
 
 }  // namespace
@@ -333,49 +337,27 @@ engine::Image paintFace(int deck, int fileIndex) {
     const DeckStyle& s = deckStyle(deck);
     const auto suit = static_cast<Suit>(fileIndex / 10);
     const int value = fileIndex % 10 + 1;
-    Canvas canvas(cardWidth(), cardHeight());
-    cairo_t* cr = canvas.cr();
-    cardShape(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    setColour(cr, s.paper);
-    cairo_fill(cr);
-    border(cr, s);
-    if (value <= 7) {
-        pips(cr, s, suit, value);
-    } else {
-        figurePanel(cr, s, suit, value);
-    }
-    cornerIndices(cr, s, suit, value);
-    cairo_restore(cr);
-    cardShape(cr);
-    setColour(cr, s.ink, 0.6);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-    return canvas.image();
+    return paintCard(s, s.paper, [&](cairo_t* cr) {
+        border(cr, s);
+        if (value <= 7) {
+            pips(cr, s, suit, value);
+        } else {
+            figurePanel(cr, s, suit, value);
+        }
+        cornerIndices(cr, s, suit, value);
+    });
 }
 
 engine::Image paintBack(int deck) {
     const DeckStyle& s = deckStyle(deck);
-    Canvas canvas(cardWidth(), cardHeight());
-    cairo_t* cr = canvas.cr();
-    cardShape(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    setColour(cr, s.backField);
-    cairo_fill(cr);
-    backPattern(cr, s);
-    roundedRectangle(cr, 8, 8, cardWidth() - 16.0, cardHeight() - 16.0, 8);
-    setColour(cr, s.backPattern);
-    cairo_set_line_width(cr, 3.0);
-    cairo_stroke(cr);
-    backMedallion(cr, s);
-    cairo_restore(cr);
-    cardShape(cr);
-    setColour(cr, s.ink, 0.6);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-    return canvas.image();
+    return paintCard(s, s.backField, [&](cairo_t* cr) {
+        backPattern(cr, s);
+        roundedRectangle(cr, 8, 8, cardWidth() - 16.0, cardHeight() - 16.0, 8);
+        setColour(cr, s.backPattern);
+        cairo_set_line_width(cr, 3.0);
+        cairo_stroke(cr);
+        backMedallion(cr, s);
+    });
 }
 
 }  // namespace card_art

@@ -1,4 +1,4 @@
-#include "deck_style.h"
+#include "card-art/deck_style.h"
 
 #include <array>
 #include <cassert>

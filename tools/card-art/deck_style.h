@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas.h"
+#include "card-art/canvas.h"
 
 namespace card_art {
 

@@ -1,4 +1,4 @@
-#include "figures.h"
+#include "card-art/figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <utility>
 
-#include "suit_marks.h"
+#include "card-art/suit_marks.h"
 
 namespace card_art {
 namespace {

@@ -5,14 +5,15 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include "backgrounds.h"
-#include "card_face.h"
+#include "card-art/backgrounds.h"
+#include "card-art/card_face.h"
+#include "common/output_folder.h"
 #include "decks/deck_files.h"
 #include "decks/table_backgrounds.h"
 #include "engine/png.h"
@@ -58,24 +59,10 @@ bool paintAll(const std::filesystem::path& out, int& written) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--help" || word == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (word == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else {
-            std::cerr << "card-art: unexpected argument '" << word << "'\n" << kUsage;
-            return 2;
-        }
-    }
-    if (out.empty()) {
-        std::cerr << "card-art: --out DIR is required\n" << kUsage;
-        return 2;
-    }
+    int status = 0;
+    const std::optional<std::filesystem::path> folder = asset_tools::outputFolder(argc, argv, "card-art", kUsage, status);
+    if (!folder) return status;
+    const std::filesystem::path& out = *folder;
     const auto start = std::chrono::steady_clock::now();
     int written = 0;
     const bool ok = paintAll(out, written);

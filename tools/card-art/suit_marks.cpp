@@ -1,4 +1,4 @@
-#include "suit_marks.h"
+#include "card-art/suit_marks.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deck_style.h"
+#include "card-art/deck_style.h"
 
 namespace card_art {
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sstream>
+
+#include "engine/parse_number.h"
 
 namespace scopa::sim {
 namespace {
@@ -81,6 +84,13 @@ std::vector<int> parseIntegerList(std::string_view text, std::string_view what) 
         if (comma == std::string_view::npos) return numbers;
         start = comma + 1;
     }
+}
+
+double parseReal(std::string_view text, std::string_view what, double min, double max) {
+    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
+    std::ostringstream message;
+    message << what << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
+    throw UsageError(message.str());
 }
 
 }  // namespace scopa::sim

@@ -47,6 +47,8 @@ private:
 // The strict number syntax shared by every flag: optional minus sign, digits,
 // nothing else, within int. `what` names the input in the message.
 int parseInteger(std::string_view text, std::string_view what);
+// A real number from min to max, both included.
+double parseReal(std::string_view text, std::string_view what, double min, double max);
 std::vector<int> parseIntegerList(std::string_view text, std::string_view what);
 
 }  // namespace scopa::sim

@@ -21,6 +21,7 @@
 
 #include <asio/connect.hpp>
 #include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
@@ -147,18 +148,27 @@ struct Timeline {
     std::barrier<Sample> trafficEnds;
 };
 
+// One delivered call: when it was sent, in milliseconds from the run's start,
+// and how long its relay took.
+struct RelaySample {
+    std::uint32_t sentMs;
+    std::uint32_t us;
+};
+
 struct ShardResult {
     std::int64_t calls = 0, delivered = 0, lost = 0, outOfOrder = 0, errors = 0, stormJoins = 0;
     std::string firstError;
-    std::vector<std::uint32_t> relayUs, stormRelayUs, stormJoinUs;
-    Clock::time_point trafficStart{}, stormStart{}, stormEnd{};
+    std::vector<RelaySample> relays;
+    std::vector<std::uint32_t> stormJoinUs;
+    Clock::time_point stormStart{}, stormEnd{};
 };
 
 // One generator: its connections, rooms and timers on one thread.
 class Shard {
 public:
-    Shard(const LoadOptions& options, int rooms, int stormRooms, Timeline& timeline)
-        : options_(options), roomsToPlay_(rooms), stormRooms_(stormRooms), timeline_(timeline),
+    // A shard either plays rooms or, with none to play, joins the storm's.
+    Shard(const LoadOptions& options, int rooms, int stormRooms, Timeline& timeline, Clock::time_point epoch)
+        : options_(options), roomsToPlay_(rooms), stormRooms_(stormRooms), timeline_(timeline), epoch_(epoch),
           random_(std::random_device{}()) {
         tag_ = "1Load" + std::to_string(random_());  // a world of its own on a shared server
     }
@@ -176,6 +186,7 @@ public:
         for (int i = 0; i < 2 * roomsToPlay_; ++i) clients_.push_back(std::make_unique<Client>(io_, i, false));
         for (int i = 0; i < std::min<int>(kConnectWindow, clients_.size()); ++i) connectNext();
         keepAlive();
+        if (roomsToPlay_ == 0) asio::post(io_, [this] { joinNext(); });
         // Setting up may take its time, but not for ever.
         setupTimer_.expires_after(60s + std::chrono::milliseconds(roomsToPlay_ * 10));
         setupTimer_.async_wait([this](std::error_code e) {
@@ -351,7 +362,7 @@ private:
         arrivedAtStart_ = true;
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.movesPerSecond));
         std::uniform_int_distribution<Clock::rep> phase(0, period.count());
-        const auto now = result_.trafficStart = Clock::now();
+        const auto now = Clock::now();
         for (auto& room : rooms_) {
             room->nextMove = now + Clock::duration(phase(random_));
             scheduleMove(*room, period);
@@ -414,11 +425,6 @@ private:
         send(from, net::RpcRequest{kControllerView, nameOf(kind), target, std::move(args)});
     }
 
-    bool sentDuringStorm(Clock::time_point sentAt) const {
-        if (result_.stormStart == Clock::time_point{} || sentAt < result_.stormStart) return false;
-        return result_.stormEnd == Clock::time_point{} || sentAt <= result_.stormEnd;
-    }
-
     void receive(Client& client, const net::RpcEvent& event) {
         const auto now = Clock::now();
         CallKind kind;
@@ -442,9 +448,8 @@ private:
             return;
         }
         if (it != client.expected.begin()) ++result_.outOfOrder;
-        const std::uint32_t us = microsecondsBetween(it->sentAt, now);
-        result_.relayUs.push_back(us);
-        if (sentDuringStorm(it->sentAt)) result_.stormRelayUs.push_back(us);
+        result_.relays.push_back(RelaySample{microsecondsBetween(epoch_, it->sentAt) / 1000,
+                                             microsecondsBetween(it->sentAt, now)});
         client.expected.erase(it);
         ++result_.delivered;
         --outstanding_;
@@ -506,6 +511,7 @@ private:
     const int roomsToPlay_;
     const int stormRooms_;
     Timeline& timeline_;
+    const Clock::time_point epoch_;
     std::mt19937_64 random_;
     std::string tag_;
     asio::io_context io_{1};
@@ -538,22 +544,29 @@ int share(int total, int i, int n) { return total / n + (i < total % n ? 1 : 0);
 
 LoadReport runLoad(const LoadOptions& options) {
     const int generators = std::clamp(options.generators, 1, std::max(1, options.rooms));
-    Timeline timeline(generators, options.serverPid);
-    std::vector<ShardResult> results(static_cast<std::size_t>(generators));
-    std::vector<std::thread> threads;
-    for (int i = 0; i < generators; ++i) {
-        threads.emplace_back([&, i] {
+    // The storm's joins run on generators of their own, so that the playing
+    // rooms' relay times are the server's, not a generator busy with joins.
+    const int stormGenerators = options.stormRooms > 0 ? std::min(generators, options.stormRooms) : 0;
+    const int threads = generators + stormGenerators;
+    Timeline timeline(threads, options.serverPid);
+    const auto epoch = Clock::now();
+    std::vector<ShardResult> results(static_cast<std::size_t>(threads));
+    std::vector<std::thread> running;
+    for (int i = 0; i < threads; ++i) {
+        running.emplace_back([&, i] {
             if (!options.cpus.empty()) {
                 cpu_set_t set;
                 CPU_ZERO(&set);
                 CPU_SET(options.cpus[static_cast<std::size_t>(i) % options.cpus.size()], &set);
                 ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
             }
-            Shard shard(options, share(options.rooms, i, generators), share(options.stormRooms, i, generators), timeline);
+            const bool storm = i >= generators;
+            Shard shard(options, storm ? 0 : share(options.rooms, i, generators),
+                        storm ? share(options.stormRooms, i - generators, stormGenerators) : 0, timeline, epoch);
             results[static_cast<std::size_t>(i)] = shard.run();
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : running) thread.join();
 
     LoadReport r;
     r.rooms = options.rooms;
@@ -561,7 +574,7 @@ LoadReport runLoad(const LoadOptions& options) {
     r.generators = generators;
     r.seconds = options.seconds;
     r.stormRooms = options.stormRooms;
-    std::vector<std::uint32_t> relayUs, stormRelayUs, stormJoinUs;
+    std::vector<std::uint32_t> stormJoinUs;
     Clock::time_point stormStart = Clock::time_point::max(), stormEnd{};
     for (ShardResult& shard : results) {
         r.calls += shard.calls;
@@ -571,19 +584,28 @@ LoadReport runLoad(const LoadOptions& options) {
         r.errors += shard.errors;
         r.stormJoins += shard.stormJoins;
         if (r.firstError.empty()) r.firstError = shard.firstError;
-        relayUs.insert(relayUs.end(), shard.relayUs.begin(), shard.relayUs.end());
-        stormRelayUs.insert(stormRelayUs.end(), shard.stormRelayUs.begin(), shard.stormRelayUs.end());
         stormJoinUs.insert(stormJoinUs.end(), shard.stormJoinUs.begin(), shard.stormJoinUs.end());
         if (shard.stormStart != Clock::time_point{}) stormStart = std::min(stormStart, shard.stormStart);
         stormEnd = std::max(stormEnd, shard.stormEnd);
     }
-    r.relayMs = percentilesOf(relayUs);
-    r.relayDuringStormMs = percentilesOf(stormRelayUs);
-    r.stormJoinMs = percentilesOf(stormJoinUs);
     if (options.stormRooms > 0 && r.stormJoins < 2 * options.stormRooms) {
         if (r.errors++ == 0) r.firstError = "the storm's joins did not all finish within the traffic";
     }
-    if (stormEnd > stormStart) r.stormSeconds = std::chrono::duration<double>(stormEnd - stormStart).count();
+    const bool stormed = stormEnd > stormStart;
+    const auto fromEpochMs = [&](Clock::time_point t) { return microsecondsBetween(epoch, t) / 1000; };
+    std::vector<std::uint32_t> relayUs, stormRelayUs;
+    for (const ShardResult& shard : results) {
+        for (const RelaySample& sample : shard.relays) {
+            relayUs.push_back(sample.us);
+            if (stormed && sample.sentMs >= fromEpochMs(stormStart) && sample.sentMs <= fromEpochMs(stormEnd)) {
+                stormRelayUs.push_back(sample.us);
+            }
+        }
+    }
+    r.relayMs = percentilesOf(relayUs);
+    r.relayDuringStormMs = percentilesOf(stormRelayUs);
+    r.stormJoinMs = percentilesOf(stormJoinUs);
+    if (stormed) r.stormSeconds = std::chrono::duration<double>(stormEnd - stormStart).count();
     if (timeline.atStart && timeline.atEnd) {
         r.serverCpuSeconds = timeline.atEnd->cpuSeconds - timeline.atStart->cpuSeconds;
         r.serverRssKib = timeline.atEnd->rssKib;

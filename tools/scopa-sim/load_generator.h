@@ -17,8 +17,11 @@ struct LoadOptions {
     // Generators, each a thread with connections and rooms of its own, so
     // that the server and not the generator is what saturates first.
     int generators = 1;
-    std::vector<int> cpus;  // generator i runs on cpus[i % size]; empty: anywhere
-    // Rooms that pair up through random joins while the others play.
+    // Generator i runs on cpus[i % size], the storm's generators numbered
+    // after the playing ones; empty: anywhere.
+    std::vector<int> cpus;
+    // Rooms that pair up through random joins while the others play, on
+    // generators of their own.
     int stormRooms = 0;
     // The server's process, for its CPU time and memory over the traffic.
     std::optional<int> serverPid;

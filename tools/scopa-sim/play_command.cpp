@@ -12,6 +12,7 @@
 #include "play/match_runner.h"
 #include "play/parallel_runs.h"
 #include "play/play_summary.h"
+#include "race_flags.h"
 
 namespace scopa::sim {
 namespace {
@@ -20,15 +21,18 @@ constexpr std::array kFlags = {
     FlagSpec{"--mode"},  FlagSpec{"--opponent"}, FlagSpec{"--games"},   FlagSpec{"--seed"},
     FlagSpec{"--idle"},  FlagSpec{"--json", FlagKind::Switch}, FlagSpec{"--per-game", FlagKind::Switch},
     FlagSpec{"--verbose", FlagKind::Switch}, FlagSpec{"--server"}, FlagSpec{"--concurrency"},
-    FlagSpec{"--time-scale"}, FlagSpec{"--pairing"}, FlagSpec{"--clock"},
+    FlagSpec{"--time-scale"}, FlagSpec{"--pairing"}, FlagSpec{"--latency"}, FlagSpec{"--pause"},
+    FlagSpec{"--leave"}, FlagSpec{"--joiners"}, FlagSpec{"--first-game"}, FlagSpec{"--clock"},
 };
 
 constexpr std::string_view kHelp =
     "usage: scopa-sim play [--mode classic|falsetta] [--opponent online|bot] [--games N]\n"
-    "                      [--seed S]\n"
-    "                      [--idle P] [--json] [--per-game] [--verbose]\n"
-    "                      [--server HOST:PORT] [--concurrency C] [--time-scale X]\n"
-    "                      [--pairing friend|random] [--clock skip|every-frame|check]\n"
+    "                      [--first-game F] [--seed S] [--idle P] [--json] [--per-game]\n"
+    "                      [--verbose]\n"
+    "                      [--pairing friend|random|mixed] [--concurrency C]\n"
+    "                      [--latency MS[:JITTER]] [--pause N:SECONDS] [--leave P]\n"
+    "                      [--joiners K] [--server HOST:PORT] [--time-scale X]\n"
+    "                      [--clock skip|every-frame|check]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
     "over the embedded room service, on a virtual clock. Each side is a seeded\n"
@@ -39,34 +43,58 @@ constexpr std::string_view kHelp =
     "and the guest side the bot, which either accepts a rematch or refuses it;\n"
     "there is nothing to mirror then, and the other checks still apply.\n"
     "\n"
+    "Games are played in sessions of 8 consecutive numbers, each on devices of\n"
+    "its own from start-up, and everything drawn for a game comes from the\n"
+    "run's seed and the game's number: a seed replays a run whatever the\n"
+    "concurrency. A game that neither reaches its results nor ends by its\n"
+    "planned leave as it should is a failure, named with its reason.\n"
+    "\n"
     "  --mode M           classic or falsetta (default classic); in the falsetta\n"
     "                     mode players also lay, trust and challenge falsette\n"
     "  --opponent O       online: two devices over the room service; bot: one\n"
     "                     device alone in its room until the bot comes\n"
     "                     (default online)\n"
     "  --games N          games to play, 1 to 1000000 (default 1)\n"
-    "  --seed S           seed of the whole run, 0 to 2147483647; the same seed\n"
-    "                     gives the same games (default: drawn at random)\n"
+    "  --first-game F     the number of the first game, 1 to 1000000 (default\n"
+    "                     1): with the seed of a run, replays its games from F;\n"
+    "                     the earlier games of F's session are played too, and\n"
+    "                     not counted\n"
+    "  --seed S           seed of the whole run, 0 to 2147483647 (default: drawn\n"
+    "                     at random, and printed)\n"
     "  --idle P           chance, 0 to 1, that a player lets a turn run out so\n"
     "                     that the turn clock plays for it (default 0.05)\n"
     "  --json             one JSON line of totals instead of the readable report\n"
-    "  --per-game         also one line per game before the totals\n"
+    "  --per-game         also one line per finished game before the totals\n"
     "  --verbose          the devices' and the service's log on standard error\n"
     "                     (otherwise only their errors)\n"
+    "  --pairing P        how online games meet: friend, the guest finds its\n"
+    "                     host's hidden room by the host's code; random, through\n"
+    "                     random rooms; mixed, either, drawn game by game\n"
+    "                     (default friend over a server, mixed otherwise); each\n"
+    "                     game's two devices are checked to share a room\n"
+    "  --concurrency C    sessions at once, 1 to 1000, each on a thread of its\n"
+    "                     own (default 1)\n"
+    "  --latency MS[:JITTER]  each device's link holds every message, either\n"
+    "                     way, MS milliseconds give or take JITTER (0 to\n"
+    "                     10000, JITTER at most MS), never reordering\n"
+    "  --pause N:SECONDS  a device's frames stop for SECONDS (0 to 60), N\n"
+    "                     times per minute of game time on average (0 to 60),\n"
+    "                     as a minimised window's would; the first frame after\n"
+    "                     a stop covers all of it\n"
+    "  --leave P          with chance P (0 to 1) per game a player leaves by\n"
+    "                     the exit or loses its link mid-game; the other must\n"
+    "                     end on the opponent-disconnected panel with its\n"
+    "                     award, and both back at the launcher\n"
+    "  --joiners K        K extra random players (0 to 8) looking for a game\n"
+    "                     while each match forms or breaks up\n"
     "  --server HOST:PORT play through a running scopa-server instead of the\n"
     "                     embedded service (also from the environment variable\n"
-    "                     SCOPA_SERVER); each device has its own connection.\n"
-    "                     A server that cannot be reached within 10 s is said\n"
-    "                     so in one line on standard error, with exit status 1\n"
-    "  --concurrency C    games at once, 1 to 1000, each pair of devices on a\n"
-    "                     thread of its own (default 1)\n"
+    "                     SCOPA_SERVER); each device has its own connection, and\n"
+    "                     random rooms meet one pair at a time. A server that\n"
+    "                     cannot be reached within 10 s is said so in one line\n"
+    "                     on standard error, with exit status 1\n"
     "  --time-scale X     over a server, game time runs X times real time,\n"
     "                     0.1 to 1000 (default 10)\n"
-    "  --pairing P        over a server, friend: the guest finds its host's\n"
-    "                     hidden room by the host's code (default), so no\n"
-    "                     device waits long enough to get the bot; random:\n"
-    "                     through random rooms, one pair meeting at a time,\n"
-    "                     and each game's two devices checked to share a room\n"
     "  --clock C          on the embedded service, skip: game time steps from\n"
     "                     one frame where something is due to the next (the\n"
     "                     default); every-frame: every frame runs (the same\n"
@@ -77,16 +105,11 @@ constexpr std::string_view kHelp =
     "Over a server the JSON also gives echo_ms: wall time from a device\n"
     "sending a move to the master until the relayed move comes back to it.\n"
     "\n"
-    "Exit status: 0 when every game finished with no desync and no error,\n"
-    "1 otherwise, 2 for bad flags.\n";
+    "Exit status: 0 when every game finished or left as planned, with no\n"
+    "desync and no error, 1 otherwise, 2 for bad flags.\n";
 
-double parseReal(const Arguments& arguments, std::string_view flag, double fallback, double min, double max) {
-    if (!arguments.has(flag)) return fallback;
-    const std::string_view text = arguments.text(flag);
-    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
-    std::ostringstream message;
-    message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
-    throw UsageError(message.str());
+double realFlag(const Arguments& arguments, std::string_view flag, double fallback, double min, double max) {
+    return arguments.has(flag) ? parseReal(arguments.text(flag), flag, min, max) : fallback;
 }
 
 std::optional<net::ServerAddress> serverOf(const Arguments& arguments) {
@@ -98,36 +121,49 @@ std::optional<net::ServerAddress> serverOf(const Arguments& arguments) {
     }
 }
 
-// The flag's value among two words, the first being the default.
-bool secondChoice(const Arguments& arguments, std::string_view flag, std::string_view first, std::string_view second) {
-    if (!arguments.has(flag) || arguments.text(flag) == first) return false;
-    if (arguments.text(flag) == second) return true;
-    throw UsageError(std::string(flag) + ": expected '" + std::string(first) + "' or '" + std::string(second) +
-                     "', got '" + std::string(arguments.text(flag)) + "'");
+// The flag's value among the given words, the first being the default.
+template <std::size_t N>
+std::size_t choice(const Arguments& arguments, std::string_view flag, const std::array<std::string_view, N>& words) {
+    if (!arguments.has(flag)) return 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (arguments.text(flag) == words[i]) return i;
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < N; ++i) expected += (i == 0 ? "'" : i + 1 == N ? " or '" : ", '") + std::string(words[i]) + "'";
+    throw UsageError(std::string(flag) + ": expected " + expected + ", got '" + std::string(arguments.text(flag)) + "'");
 }
 
-ClockMode clockOf(const Arguments& arguments) {
-    if (!arguments.has("--clock") || arguments.text("--clock") == "skip") return ClockMode::SkipIdleFrames;
-    if (arguments.text("--clock") == "every-frame") return ClockMode::EveryFrame;
-    if (arguments.text("--clock") == "check") return ClockMode::Checked;
-    throw UsageError("--clock: expected 'skip', 'every-frame' or 'check', got '" +
-                     std::string(arguments.text("--clock")) + "'");
+// A failure's line, and what the game left on standard error.
+void reportGame(int number, const PlayedGame& played, const std::vector<std::string>& desyncs) {
+    for (const std::string& note : played.notes) std::cerr << "game " << number << ": " << note << '\n';
+    for (const std::string& fault : desyncs) std::cerr << "game " << number << ": " << fault << '\n';
+    if (played.errorLines > 0) std::cerr << "game " << number << ": " << played.errorLines << " error lines\n";
 }
 
 int run(const Arguments& arguments, std::ostream& out) {
-    const GameMode mode = secondChoice(arguments, "--mode", "classic", "falsetta") ? GameMode::Falsetta : GameMode::Classic;
-    const Opponent opponent = secondChoice(arguments, "--opponent", "online", "bot") ? Opponent::Bot : Opponent::Online;
-    const int games = arguments.integer("--games", 1, 1, 1'000'000);
-    const int seed = arguments.integer("--seed", static_cast<int>(std::random_device{}() & 0x7fffffff), 0, 0x7fffffff);
     RunnerOptions options;
+    options.mode = choice(arguments, "--mode", std::array<std::string_view, 2>{"classic", "falsetta"}) == 1
+                       ? GameMode::Falsetta
+                       : GameMode::Classic;
+    options.opponent = choice(arguments, "--opponent", std::array<std::string_view, 2>{"online", "bot"}) == 1
+                           ? Opponent::Bot
+                           : Opponent::Online;
+    const int games = arguments.integer("--games", 1, 1, 1'000'000);
+    const int first = arguments.integer("--first-game", 1, 1, 1'000'000);
+    const int seed = arguments.integer("--seed", static_cast<int>(std::random_device{}() & 0x7fffffff), 0, 0x7fffffff);
     options.seed = static_cast<std::uint64_t>(seed);
-    options.mode = mode;
-    options.opponent = opponent;
-    options.idleChance = parseReal(arguments, "--idle", 0.05, 0.0, 1.0);
+    options.idleChance = realFlag(arguments, "--idle", 0.05, 0.0, 1.0);
     options.server = serverOf(arguments);
-    options.timeScale = parseReal(arguments, "--time-scale", 10.0, 0.1, 1000.0);
-    options.pairing = secondChoice(arguments, "--pairing", "friend", "random") ? Pairing::Random : Pairing::Friend;
-    options.clock = clockOf(arguments);
+    options.timeScale = realFlag(arguments, "--time-scale", 10.0, 0.1, 1000.0);
+    constexpr std::array<std::string_view, 3> kPairings{"friend", "random", "mixed"};
+    constexpr std::array<Pairing, 3> kPairingOf{Pairing::Friend, Pairing::Random, Pairing::Mixed};
+    options.pairing = arguments.has("--pairing") ? kPairingOf[choice(arguments, "--pairing", kPairings)]
+                      : options.server           ? Pairing::Friend
+                                                 : Pairing::Mixed;
+    options.races = parseRaceFlags(arguments, options.server.has_value());
+    constexpr std::array<std::string_view, 3> kClocks{"skip", "every-frame", "check"};
+    constexpr std::array<ClockMode, 3> kClockOf{ClockMode::SkipIdleFrames, ClockMode::EveryFrame, ClockMode::Checked};
+    options.clock = kClockOf[choice(arguments, "--clock", kClocks)];
     const int concurrency = arguments.integer("--concurrency", 1, 1, 1000);
     if (arguments.has("--verbose")) options.stderrLevel = engine::LogLevel::Info;
     const bool json = arguments.has("--json");
@@ -143,25 +179,24 @@ int run(const Arguments& arguments, std::ostream& out) {
     }
 
     const auto started = std::chrono::steady_clock::now();
-    RunTotals totals = playGames(options, games, concurrency);
+    RunTotals totals = playGames(options, first, games, concurrency);
     PlaySummary summary;
+    summary.seed = options.seed;
     summary.games = games;
-    for (int game = 1; game <= games; ++game) {
-        const PlayedGame& played = totals.games[static_cast<std::size_t>(game - 1)];
-        if (!played.record) {
-            ++summary.aborted;
-            continue;
-        }
-        const GameRecord* record = &*played.record;
-        summary.addFinished(*record, played.forcedMoves);
-        const auto faults = findDesyncs(*record);
-        for (const std::string& fault : faults) std::cerr << "game " << game << ": " << fault << '\n';
+    for (int game = first; game < first + games; ++game) {
+        const PlayedGame& played = totals.games[static_cast<std::size_t>(game - first)];
+        const std::vector<std::string> faults = played.record ? findDesyncs(*played.record) : std::vector<std::string>{};
+        reportGame(game, played, faults);
+        if (played.failure) summary.addFailure(game, *played.failure);
+        if (played.leftAsPlanned) ++summary.left;
+        if (!played.record) continue;
+        summary.addFinished(*played.record, played.forcedMoves);
         if (!faults.empty()) ++summary.desyncs;
         if (perGame) {
             if (json) {
-                writeJsonGame(out, game, *record);
+                writeJsonGame(out, game, *played.record);
             } else {
-                writeReadableGame(out, game, *record);
+                writeReadableGame(out, game, *played.record);
             }
         }
     }
@@ -172,7 +207,6 @@ int run(const Arguments& arguments, std::ostream& out) {
     if (json) {
         writeJsonSummary(out, summary);
     } else {
-        out << "seed " << seed << '\n';
         writeReadableSummary(out, summary);
     }
     return summary.allWell() ? 0 : 1;

@@ -1,11 +1,11 @@
-#include "effects.h"
+#include "sound-fx/effects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-#include "wav.h"
+#include "sound-fx/wav.h"
 
 namespace sound_fx {
 namespace {

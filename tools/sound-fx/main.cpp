@@ -3,11 +3,12 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "effects.h"
-#include "wav.h"
+#include "common/output_folder.h"
+#include "sound-fx/effects.h"
+#include "sound-fx/wav.h"
 
 namespace {
 
@@ -18,24 +19,10 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--help" || word == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (word == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else {
-            std::cerr << "sound-fx: unexpected argument '" << word << "'\n" << kUsage;
-            return 2;
-        }
-    }
-    if (out.empty()) {
-        std::cerr << "sound-fx: --out DIR is required\n" << kUsage;
-        return 2;
-    }
+    int status = 0;
+    const std::optional<std::filesystem::path> folder = asset_tools::outputFolder(argc, argv, "sound-fx", kUsage, status);
+    if (!folder) return status;
+    const std::filesystem::path& out = *folder;
     int written = 0;
     for (const sound_fx::Effect& effect : sound_fx::makeEffects()) {
         std::string error;

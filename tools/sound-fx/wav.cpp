@@ -1,4 +1,4 @@
-#include "wav.h"
+#include "sound-fx/wav.h"
 
 #include <algorithm>
 #include <cmath>

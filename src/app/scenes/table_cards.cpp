@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/scenes/table_art.h"
+#include "app/scenes/scene_pictures.h"
 #include "app/scenes/table_layout.h"
 #include "engine/device.h"
 #include "engine/physics.h"
@@ -14,15 +15,23 @@ namespace scopa {
 
 void buildTableCards(engine::Device& device, CardsManager& tavolo) {
     using namespace table_layout;
+    const engine::Picture faccia = scenePicture(device, ScenePicture::CardFace);
+    const engine::Picture dorso = scenePicture(device, ScenePicture::CardBack);
     engine::GameObject& mazzo = device.createObject("Carte");
     for (int i = 0; i < kCarteNelMazzo; ++i) {
-        engine::GameObject& carta = device.createObject("Carta" + std::to_string(i + 1), &mazzo);
+        // Named by CardId, as scripts and the tap handler know it.
+        engine::GameObject& carta = device.createObject("Card" + std::to_string(i + 1), &mazzo);
+        carta.setTag("card");
         carta.transform().setPosition(kMazzoFuori);
         // The body comes first: the card raises it to show a pick, and its
-        // first child is the face, its second the back.
+        // first child is the face, its second the back. A picture shows
+        // from its front only, so the back is turned away from the face and
+        // each side shows just when it faces the camera.
         engine::GameObject& corpo = device.createObject("Contenitore", &carta);
-        device.createObject("Fronte", &corpo).addComponent<engine::SpriteRenderer>();
-        device.createObject("Retro", &corpo).addComponent<engine::SpriteRenderer>();
+        device.createObject("Fronte", &corpo).addComponent<engine::SpriteRenderer>().sprite = faccia;
+        engine::GameObject& retro = device.createObject("Retro", &corpo);
+        retro.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        retro.addComponent<engine::SpriteRenderer>().sprite = dorso;
         // A card is drawn in its own x-y plane and laid flat by its turn.
         engine::BoxCollider& sagoma = carta.addComponent<engine::BoxCollider>();
         sagoma.size = {kLarghezzaCarta, kAltezzaCarta, kSpessoreCarta};

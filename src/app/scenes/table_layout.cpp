@@ -19,9 +19,9 @@ class Ancore {
 public:
     Ancore(engine::Device& device, engine::GameObject& radice) : device_(device), radice_(radice) {}
 
-    engine::GameObject* ancora(const std::string& nome, float x, float z) {
+    engine::GameObject* ancora(const std::string& nome, float x, float z, float y = 0.0f) {
         engine::GameObject& oggetto = device_.createObject(nome, &radice_);
-        oggetto.transform().setPosition({x, 0.0f, z});
+        oggetto.transform().setPosition({x, y, z});
         return &oggetto;
     }
 
@@ -61,12 +61,16 @@ PositionManager& buildTableAnchors(engine::Device& device) {
     }
     for (int i = 0; i < kPostiEvidenziati; ++i) {
         posizioni.PosEvidenziate.emplace_back(
-            ancore.ancora("PosEvidenziate" + std::to_string(i), colonna(i, kPostiEvidenziati), kRigaEvidenziate));
+            ancore.ancora("PosEvidenziate" + std::to_string(i), colonna(i, kPostiEvidenziati), kRigaEvidenziate,
+                          kAltezzaEvidenziate));
     }
     posizioni.PosVinteMaster = ancore.ancora("PosVinteMaster", kColonnaMazzo, -kRigaPile);
     posizioni.PosVintOpponent = ancore.ancora("PosVintOpponent", kColonnaMazzo, kRigaPile);
     posizioni.PosMazzo = ancore.ancora("PosMazzo", kColonnaMazzo, 0.0f);
     posizioni.PosMazzoOUT = ancore.ancora("PosMazzoOUT", kMazzoFuori.x, kMazzoFuori.z);
+    // Where the score indicators stand: beside each player's pile.
+    ancore.ancora(kAncoraIndicatoreMio, kColonnaMazzo + kPassoX, -kRigaPile);
+    ancore.ancora(kAncoraIndicatoreAvversario, kColonnaMazzo + kPassoX, kRigaPile);
     return posizioni;
 }
 

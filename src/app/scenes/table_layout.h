@@ -26,6 +26,13 @@ inline constexpr int kSlotOltre = 12;
 // The played card and up to ten captured cards.
 inline constexpr int kPostiEvidenziati = 11;
 
+// Show places lie above the table, over the darkening veil between them.
+inline constexpr float kAltezzaEvidenziate = 1.0f;
+inline constexpr float kAltezzaVelo = 0.5f;
+
+inline constexpr const char* kAncoraIndicatoreMio = "AncoraIndicatoreMio";
+inline constexpr const char* kAncoraIndicatoreAvversario = "AncoraIndicatoreAvversario";
+
 // Far outside the camera's view.
 inline constexpr engine::Vector3 kMazzoFuori{0.0f, 0.0f, -40.0f};
 // High enough above the table to see every place, with a margin.

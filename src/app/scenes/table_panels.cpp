@@ -1,84 +1,253 @@
 #include "app/scenes/table_panels.h"
 
+#include <array>
 #include <string>
 
+#include "app/scenes/falsetta_switch_look.h"
 #include "app/scenes/results_panel.h"
-#include "app/scenes/scene_parts.h"
+#include "app/scenes/scene_pictures.h"
+#include "app/scenes/table_layout.h"
+#include "app/scenes/ui_kit.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/sprite_renderer.h"
 #include "match/comandi_falsetta.h"
+#include "online/game_manager.h"
+#include "online/manager_pointer.h"
 #include "online/menu_avversario_disconnesso.h"
 #include "rules/cards_manager.h"
 #include "table/animazione_oscura.h"
+#include "table/rotation_anim.h"
 #include "table/table_hud.h"
 #include "table/ui_manager.h"
 
 namespace scopa {
 
-using scene_parts::pannello;
-using scene_parts::testo;
+using namespace ui_kit;
+using engine::TextAlign;
 
 namespace {
 
-constexpr int kScritte = 4;
+// The prompt line, by the play state it stands for.
+constexpr std::array<const char*, 4> kScritte{"Tocca a te: gioca una carta", "Scegli le carte da prendere",
+                                              "Turno dell'avversario", "Mossa in corso..."};
+
+// Buttons reach their components through handles, so that a press after
+// the scene has gone does nothing.
+template <class T, class F>
+std::function<void()> chiama(T& component, F action) {
+    engine::Ref<T> target(&component);
+    return [target, action] {
+        if (target) action(*target);
+    };
+}
+
+engine::GameObject& modale(engine::Device& device, std::string nome, engine::GameObject& canvas,
+                           engine::Vector2 dimensioni) {
+    engine::GameObject& velo = shade(device, std::move(nome), canvas);
+    place(panel(device, "Riquadro", velo), {0.5f, 0.5f}, dimensioni);
+    return velo;
+}
 
 engine::GameObject* pannelloAvversarioDisconnesso(engine::Device& device, engine::GameObject& canvas) {
     // Built hidden with its component, so that showing it runs the award.
-    engine::GameObject& pannelloAvversario = pannello(device, "PannelloAvversarioDisconnesso", &canvas, false);
-    engine::GameObject& contenitore = pannello(device, "Container", &pannelloAvversario, false);
-    testo(device, "Messaggio", &contenitore, "Il tuo avversario ha abbandonato la partita");
-    pannello(device, "BottoneNuovoAvversario", &contenitore, true);
-    pannello(device, "BottoneMenu", &contenitore, true);
+    engine::GameObject& pannelloAvversario = shade(device, "PannelloAvversarioDisconnesso", canvas);
+    pannelloAvversario.setActive(false);
+    engine::GameObject& contenitore = place(panel(device, "Container", pannelloAvversario), {0.5f, 0.5f}, {640, 300});
+    engine::Text& messaggio =
+        label(device, "Messaggio", contenitore, "Il tuo avversario ha abbandonato la partita", 30.0f);
+    messaggio.wrap = true;
+    rect(messaggio.gameObject()).span({0.0f, 0.45f}, {1.0f, 1.0f}, {30, 0}, {30, 24});
+    contenitore.setActive(false);
     pannelloAvversario.addComponent<menuAvversarioDisconnesso>().Container = &contenitore;
     return &pannelloAvversario;
 }
 
-}  // namespace
-
-PannelliTavolo buildTablePanels(engine::Device& device, engine::GameObject& canvas) {
-    PannelliTavolo pannelli{};
-    pannelli.ExitPanel = &pannello(device, "ExitPanel", &canvas, false);
-    pannelli.EndGamePanel = &buildResultsPanel(device, canvas);
-    pannelli.EndGameContainer = pannelli.EndGamePanel->findChild("Container");
-    pannelli.ConnectingPanel = &pannello(device, "ConnectingPanel", &canvas, true);
-    pannelli.PannelloAvversarioDisconnesso = pannelloAvversarioDisconnesso(device, canvas);
-    return pannelli;
-}
-
-void buildTableHud(engine::Device& device, engine::GameObject& canvas, const PannelliTavolo& pannelli,
-                   CardsManager& tavolo) {
-    TableHud& hud = device.createObject("TableHud", &canvas).addComponent<TableHud>();
-    engine::GameObject& scritte = device.createObject("Scritte", &canvas);
-    for (int i = 0; i < kScritte; ++i) {
-        hud.Scritte.emplace_back(&pannello(device, "Scritta" + std::to_string(i), &scritte, false));
+void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
+    engine::GameObject& scritte = place(area(device, "Scritte", canvas), {0.0f, 0.5f}, {270, 120}, {22, 0}, {0.0f, 0.5f});
+    for (std::size_t i = 0; i < kScritte.size(); ++i) {
+        engine::Text& riga = label(device, "Scritta" + std::to_string(i), scritte, kScritte[i], 26.0f, colors::kLight,
+                                   TextAlign::Left, true);
+        riga.wrap = true;
+        riga.gameObject().setActive(false);
+        hud.Scritte.emplace_back(&riga.gameObject());
     }
-    hud.ScrittaSeleziona = &pannello(device, "ScrittaSeleziona", &canvas, false);
-    hud.CarteRimanenti = &testo(device, "CarteRimanenti", &canvas);
-    hud.NomeAvversario = &testo(device, "NomeAvversario", &canvas);
-    hud.ConnectingPanel = pannelli.ConnectingPanel;
-    hud.ExitPanel = pannelli.ExitPanel;
-
+    engine::Text& seleziona =
+        label(device, "ScrittaSeleziona", canvas, "Tocca le carte luminose", 22.0f, colors::kGold, TextAlign::Left);
+    seleziona.wrap = true;
+    place(seleziona.gameObject(), {0.0f, 0.5f}, {270, 60}, {22, -90}, {0.0f, 0.5f});
+    seleziona.gameObject().setActive(false);
+    hud.ScrittaSeleziona = &seleziona.gameObject();
     tavolo.ScrittaSeleziona = hud.ScrittaSeleziona;
     tavolo.Scritte = &scritte;
+}
+
+void contatori(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
+    place(label(device, "VoceCarteRimanenti", canvas, "Nel mazzo", 20.0f, colors::kDim).gameObject(), {1.0f, 0.5f},
+          {170, 30}, {-96, 34});
+    hud.CarteRimanenti = &label(device, "CarteRimanenti", canvas, "", 40.0f, colors::kLight, TextAlign::Center, true);
+    place(hud.CarteRimanenti->gameObject(), {1.0f, 0.5f}, {170, 50}, {-96, -6});
+    hud.NomeAvversario = &label(device, "NomeAvversario", canvas, "", 26.0f, colors::kGold, TextAlign::Left, true);
+    place(hud.NomeAvversario->gameObject(), {0.0f, 1.0f}, {320, 40}, {22, -24}, {0.0f, 1.0f});
     tavolo.NomeAvversario = &hud.NomeAvversario->gameObject();
     tavolo.CarteRimanenti = &hud.CarteRimanenti->gameObject();
+    // The cards in both hands, on the table and in both piles: the counter
+    // shows the rest of the deck.
+    engine::Ref<CardsManager> stato(&tavolo);
+    hud.CarteInGioco = [stato] {
+        if (!stato) return 0;
+        return static_cast<int>(stato->CarteMaster.size() + stato->CarteOpponent.size() +
+                                stato->CarteTavolo.size() + stato->VinteCarteMaster.size() +
+                                stato->VinteCarteOpponent.size());
+    };
+}
 
-    UIManager& controlli = device.createObject("UIManager", &canvas).addComponent<UIManager>();
-    controlli.BgScelta = &pannello(device, "BgScelta", &canvas, false);
-    controlli.BottoneOkCarte = &pannello(device, "BottoneOkCarte", &canvas, false);
-    controlli.BottoneGIRACarte = &pannello(device, "BottoneGIRACarte", &canvas, false);
-    controlli.ButtonConfirmBluff = &pannello(device, "ButtonConfirmBluff", &canvas, false);
-    controlli.ButtonDenyBluff = &pannello(device, "ButtonDenyBluff", &canvas, false);
-    controlli.ButtonBluffa = &pannello(device, "ButtonBluffa", &canvas, false);
-    engine::GameObject& risultato = device.createObject("RisultatoBluff", &canvas);
+void controlliFalsetta(engine::Device& device, engine::GameObject& canvas) {
+    UIManager& controlli = area(device, "UIManager", canvas).addComponent<UIManager>();
+    ComandiFalsetta& comandi = controlli.gameObject().addComponent<ComandiFalsetta>();
+
+    engine::GameObject& sfondo = place(panel(device, "BgScelta", canvas), {0.5f, 0.0f}, {600, 96}, {0, 196});
+    controlli.BgScelta = &sfondo;
+    const auto coppia = [&](const char* nome, const char* testo, float x, std::function<void()> azione, Style stile) {
+        engine::GameObject& bottone = button(device, nome, canvas, testo, std::move(azione), stile, 24.0f).gameObject();
+        place(bottone, {0.5f, 0.0f}, {260, 64}, {x, 196});
+        bottone.setActive(false);
+        return &bottone;
+    };
+    controlli.BottoneOkCarte = coppia("BottoneOkCarte", "Mi fido", -140,
+                                      chiama(comandi, [](ComandiFalsetta& c) { c.SetConfirmCards(true); }), Style::Primary);
+    controlli.BottoneGIRACarte = coppia("BottoneGIRACarte", "Gira la carta", 140,
+                                        chiama(comandi, [](ComandiFalsetta& c) { c.SetConfirmCards(false); }), Style::Danger);
+    controlli.ButtonConfirmBluff = coppia("ButtonConfirmBluff", "Cala la falsetta", -140,
+                                          chiama(comandi, [](ComandiFalsetta& c) { c.ConfirmBluff(true); }), Style::Primary);
+    controlli.ButtonDenyBluff = coppia("ButtonDenyBluff", "Annulla", 140,
+                                       chiama(comandi, [](ComandiFalsetta& c) { c.ConfirmBluff(false); }), Style::Secondary);
+    sfondo.setActive(false);
+
+    engine::ui::Button& interruttore =
+        button(device, "ButtonBluffa", canvas, "Falsetta", chiama(comandi, [](ComandiFalsetta& c) { c.SwithchFalsetta(); }),
+               Style::Secondary, 24.0f);
+    place(interruttore.gameObject(), {1.0f, 0.0f}, {180, 60}, {-100, 230});
+    interruttore.gameObject().addComponent<FalsettaSwitchLook>();
+    interruttore.gameObject().setActive(false);
+    controlli.ButtonBluffa = &interruttore.gameObject();
+
+    engine::GameObject& risultato = place(panel(device, "RisultatoBluff", canvas), {0.5f, 0.0f}, {760, 96}, {0, 196});
     risultato.addComponent<engine::CanvasGroup>();
-    controlli.testoRisultatoBluff = &testo(device, "TestoRisultatoBluff", &risultato);
-    controlli.gameObject().addComponent<ComandiFalsetta>();
+    engine::Text& testo = label(device, "TestoRisultatoBluff", risultato, "", 24.0f, colors::kLight, TextAlign::Center, true);
+    testo.wrap = true;
+    rect(testo.gameObject()).stretch(14.0f);
+    // Faded in and out by its group; it never stops a press.
+    risultato.getComponent<engine::ui::Image>()->raycastTarget = false;
+    controlli.testoRisultatoBluff = &testo;
+}
 
+void velo(engine::Device& device) {
     AnimazioneOscura& oscura = device.createObject("AnimazioneOscura").addComponent<AnimazioneOscura>();
-    auto& velo = device.createObject("Velo", &oscura.gameObject()).addComponent<engine::SpriteRenderer>();
-    velo.color = oscura.ColoreInVisibile;
-    oscura.sr.emplace_back(&velo);
+    engine::GameObject& velo = device.createObject("Velo", &oscura.gameObject());
+    // Flat over the table, below the show places, wider than the view.
+    velo.transform().setPosition({0.0f, table_layout::kAltezzaVelo, 0.0f});
+    velo.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
+    velo.transform().setLocalScale({1500.0f, 1000.0f, 1.0f});
+    auto& immagine = velo.addComponent<engine::SpriteRenderer>();
+    immagine.sprite = scenePicture(device, ScenePicture::White);
+    immagine.color = oscura.ColoreInVisibile;
+    oscura.sr.emplace_back(&immagine);
+}
+
+}  // namespace
+
+void buildTapArea(engine::Device& device, engine::GameObject& canvas) {
+    engine::GameObject& tavolo = area(device, "ActionButtonPressed", canvas);
+    tavolo.addComponent<engine::ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.0f};
+    tavolo.addComponent<engine::ui::TapArea>().onTap.addListener([&device](engine::Vector2 dove) {
+        if (ManagerPointer* orologio = ManagerPointer::Instance(device)) orologio->ActionButtonPressed(dove);
+    });
+}
+
+void buildTableHud(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo) {
+    TableHud& hud = area(device, "TableHud", canvas).addComponent<TableHud>();
+    prompt(device, canvas, hud, tavolo);
+    contatori(device, canvas, hud, tavolo);
+    controlliFalsetta(device, canvas);
+    velo(device);
+}
+
+void buildTurnClocks(engine::Device& device, engine::GameObject& canvas, ManagerPointer& orologio) {
+    const std::array<const char*, 2> nomi{"OrologioMio", "OrologioAvversario"};
+    const std::array<engine::Vector2, 2> posti{engine::Vector2{84, 92}, engine::Vector2{84, -104}};
+    const std::array<engine::Vector2, 2> ancore{engine::Vector2{0.0f, 0.0f}, engine::Vector2{0.0f, 1.0f}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        engine::GameObject& quadrante = place(area(device, std::string(nomi[i]) + "Quadrante", canvas), ancore[i],
+                                              {88, 88}, posti[i]);
+        auto& fondo = quadrante.addComponent<engine::ui::Image>();
+        fondo.shape = engine::ui::Image::Shape::Ellipse;
+        fondo.color = {0.0f, 0.0f, 0.0f, 0.35f};
+        fondo.raycastTarget = false;
+        engine::GameObject& lancetta = stretch(area(device, nomi[i], quadrante), 6.0f);
+        auto& fill = lancetta.addComponent<engine::ui::Image>();
+        fill.shape = engine::ui::Image::Shape::Ellipse;
+        fill.fill = engine::ui::Image::Fill::Radial360;
+        fill.color = i == 0 ? colors::kGold : engine::Color{0.85f, 0.87f, 0.90f, 1.0f};
+        fill.raycastTarget = false;
+        orologio.ImmaginiContatoriTempo[i] = &fill;
+        orologio.TestiContatoriTempo[i] =
+            &label(device, std::string(nomi[i]) + "Testo", quadrante, "", 30.0f, colors::kInk, TextAlign::Center, true);
+        lancetta.setActive(false);
+    }
+}
+
+PannelliTavolo buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo,
+                                GameManager& stanza, ManagerPointer& orologio) {
+    TableHud& hud = *canvas.findChild("TableHud")->getComponent<TableHud>();
+    // The corner control opens the exit panel, as the back key does.
+    place(button(device, "voidChiamatoUscita", canvas, "Esci", chiama(hud, [](TableHud& h) { h.voidChiamatoUscita(); }),
+                 Style::Secondary, 22.0f)
+              .gameObject(),
+          {1.0f, 1.0f}, {120, 48}, {-76, -36});
+
+    PannelliTavolo pannelli{};
+    engine::GameObject& uscita = modale(device, "ExitPanel", canvas, {620, 280});
+    engine::GameObject& riquadroUscita = *uscita.findChild("Riquadro");
+    engine::Text& domanda = label(device, "Domanda", riquadroUscita, "Vuoi abbandonare la partita?", 32.0f);
+    rect(domanda.gameObject()).span({0.0f, 0.5f}, {1.0f, 1.0f}, {20, 0}, {20, 20});
+    place(button(device, "EsciStanza", riquadroUscita, "Abbandona",
+                 chiama(orologio, [](ManagerPointer& m) { m.EsciStanza(); }), Style::Danger)
+              .gameObject(),
+          {0.3f, 0.24f}, {240, 60});
+    place(button(device, "voidChiamatoUscita", riquadroUscita, "Continua",
+                 chiama(hud, [](TableHud& h) { h.voidChiamatoUscita(); }), Style::Secondary)
+              .gameObject(),
+          {0.7f, 0.24f}, {240, 60});
+    uscita.setActive(false);
+    pannelli.ExitPanel = &uscita;
+
+    engine::GameObject& connessione = shade(device, "ConnectingPanel", canvas, {0.0f, 0.0f, 0.0f, 0.35f});
+    place(label(device, "Attesa", connessione, "La partita sta per cominciare...", 30.0f).gameObject(), {0.5f, 0.5f},
+          {800, 50});
+    pannelli.ConnectingPanel = &connessione;
+
+    pannelli.EndGamePanel = &buildResultsPanel(device, canvas);
+    pannelli.EndGameContainer = pannelli.EndGamePanel->findChild("Container");
+
+    pannelli.PannelloAvversarioDisconnesso = pannelloAvversarioDisconnesso(device, canvas);
+    engine::GameObject& contenitore = *pannelli.PannelloAvversarioDisconnesso->findChild("Container");
+    place(button(device, "PrepareAutoRiavvia", contenitore, "Nuovo avversario",
+                 chiama(stanza, [](GameManager& g) { g.PrepareAutoRiavvia(); }))
+              .gameObject(),
+          {0.28f, 0.2f}, {280, 60});
+    place(button(device, "LeaveRoom", contenitore, "Torna al menu", chiama(stanza, [](GameManager& g) { g.LeaveRoom(); }),
+                 Style::Secondary)
+              .gameObject(),
+          {0.72f, 0.2f}, {280, 60});
+
+    hud.ConnectingPanel = pannelli.ConnectingPanel;
+    hud.ExitPanel = pannelli.ExitPanel;
+    tavolo.ExitPanel = pannelli.ExitPanel;
+    tavolo.EndGamePanel = pannelli.EndGamePanel;
+    tavolo.EndGameContainer = pannelli.EndGameContainer;
+    tavolo.ConnectingPanel = pannelli.ConnectingPanel;
+    stanza.PannelloAvversarioDisconnesso = pannelli.PannelloAvversarioDisconnesso;
+    return pannelli;
 }
 
 }  // namespace scopa

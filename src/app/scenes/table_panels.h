@@ -9,6 +9,7 @@ namespace scopa {
 
 class CardsManager;
 class GameManager;
+class ManagerPointer;
 
 // The match table's panels, under the table's canvas.
 struct PannelliTavolo {
@@ -21,11 +22,24 @@ struct PannelliTavolo {
     engine::GameObject* PannelloAvversarioDisconnesso;
 };
 
-PannelliTavolo buildTablePanels(engine::Device& device, engine::GameObject& canvas);
 
-// The prompts, counters and overlay of the table, with the components
-// that switch them, wired to the table state's references too.
-void buildTableHud(engine::Device& device, engine::GameObject& canvas, const PannelliTavolo& pannelli,
-                   CardsManager& tavolo);
+// Under everything else on the canvas: the area whose taps reach the
+// table camera's ray (ManagerPointer.ActionButtonPressed).
+void buildTapArea(engine::Device& device, engine::GameObject& canvas);
+
+// The prompts, counters, clocks, falsetta controls and darkening of the
+// table, with the components that switch them, wired to the table state's
+// references too.
+void buildTableHud(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo);
+// The two turn clocks: the local player's at the bottom left, the
+// opponent's at the top left.
+void buildTurnClocks(engine::Device& device, engine::GameObject& canvas, ManagerPointer& orologio);
+
+// The corner exit control and the panels over the table: the exit panel,
+// the connecting panel, the results panel and the opponent-disconnected
+// panel, wired to the table state, the room manager and the turn clock.
+// Built last, so that they lie over everything else.
+PannelliTavolo buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo,
+                                GameManager& stanza, ManagerPointer& orologio);
 
 }  // namespace scopa

@@ -1,18 +1,18 @@
 // The table while a player waits alone in a room: the room manager, which
 // brings both players to the match table when the second one arrives, the
-// bot's fallback, the waiting lines and the exit control's target.
+// bot's fallback, the waiting lines and the exit control.
 
 #include "app/scenes/game_scenes.h"
-#include "app/scenes/scene_parts.h"
+#include "app/scenes/ui_kit.h"
 #include "online/auto_start_ia.h"
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
 #include "online/waiting_texts.h"
+#include "table/rotation_anim.h"
 
 namespace scopa {
 
-using scene_parts::pannello;
-using scene_parts::testo;
+using namespace ui_kit;
 
 void buildWaitingTableScene(engine::Device& device) {
     GameManager& stanza = device.createObject("GameManager").addComponent<GameManager>();
@@ -27,11 +27,28 @@ void buildWaitingTableScene(engine::Device& device) {
     // Alone for long enough in a random room, the bot takes the other seat.
     device.createObject("AutoStartIA").addComponent<AutoStartIA>();
 
-    engine::GameObject& canvas = device.createObject("Canvas");
-    engine::GameObject& attesa = pannello(device, "MatchMakingPanel", &canvas, true);
+    engine::GameObject& tela = canvas(device, "Canvas");
+    engine::GameObject& attesa = place(panel(device, "MatchMakingPanel", tela), {0.5f, 0.5f}, {820, 340});
     // The texts first: the component writes them when it is switched on.
-    engine::Text& sopra = testo(device, "TestoSopra", &attesa);
-    engine::Text& sotto = testo(device, "TestoSotto", &attesa);
+    engine::Text& sopra = label(device, "TestoSopra", attesa, "", 30.0f);
+    place(sopra.gameObject(), {0.5f, 0.80f}, {780, 50});
+    engine::Text& sotto = label(device, "TestoSotto", attesa, "", 24.0f, colors::kDim);
+    place(sotto.gameObject(), {0.5f, 0.64f}, {780, 40});
+    engine::GameObject& ruota = place(area(device, "Spinner", attesa), {0.5f, 0.42f}, {56, 56});
+    auto& arco = ruota.addComponent<engine::ui::Image>();
+    arco.shape = engine::ui::Image::Shape::Ellipse;
+    arco.fill = engine::ui::Image::Fill::Radial360;
+    arco.setFillAmount(0.75f);
+    arco.color = colors::kGold;
+    ruota.addComponent<Rotation_Anim>().speed = 360;
+    engine::Ref<ManagerPointer> esci(&uscita);
+    place(button(device, "EsciStanzaMatchMaking", attesa, "Annulla",
+                 [esci] {
+                     if (esci) esci->EsciStanzaMatchMaking();
+                 },
+                 Style::Secondary)
+              .gameObject(),
+          {0.5f, 0.15f}, {220, 56});
     attesa.setActive(false);
     auto& righe = attesa.addComponent<OnEnableMatchMakingValueText>();
     righe.TestoSopra = &sopra;

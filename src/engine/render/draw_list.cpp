@@ -19,14 +19,16 @@ void DrawList::clear() {
 std::uint32_t DrawList::begin(TextureId texture) {
     const bool sameAsLast = !commands_.empty() && commands_.back().texture == texture && commands_.back().clip == clip_;
     if (!sameAsLast) {
-        commands_.push_back(DrawCommand{texture, static_cast<std::uint32_t>(indices_.size()), 0, clip_});
+        commands_.push_back(DrawCommand{texture, static_cast<std::uint32_t>(vertices_.size()), 0,
+                                        static_cast<std::uint32_t>(indices_.size()), 0, clip_});
     }
-    return static_cast<std::uint32_t>(vertices_.size());
+    return commands_.back().vertexCount;
 }
 
 void DrawList::addVertex(Vector2 position, Color color, Vector2 uv) {
-    vertices_.push_back(
-        Vertex{position.x, position.y, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a), uv.x, uv.y});
+    vertices_.push_back(Vertex{position.x, position.y, toByte(color.r), toByte(color.g), toByte(color.b),
+                               toByte(color.a), std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)});
+    ++commands_.back().vertexCount;
 }
 
 void DrawList::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {

@@ -24,9 +24,13 @@ struct Vertex {
     float u, v;
 };
 
-// Triangles sharing a texture and a clip rectangle.
+// Triangles sharing a texture and a clip rectangle: a run of vertices and
+// the indices into that run (counted from its first vertex), so that the
+// backend hands each command only its own vertices.
 struct DrawCommand {
     TextureId texture = kNoTexture;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     // Window pixels from the top-left corner; none draws everywhere.
@@ -43,8 +47,8 @@ public:
     void setClip(std::optional<ui::Rect> clip) { clip_ = clip; }
     const std::optional<ui::Rect>& clip() const { return clip_; }
 
-    // Starts triangles with `texture`; returns the index of the first vertex
-    // added after it, for addTriangle.
+    // Starts triangles with `texture`; returns the index, for addTriangle,
+    // of the next vertex added. Texture coordinates are clamped to 0..1.
     std::uint32_t begin(TextureId texture);
     void addVertex(Vector2 position, Color color, Vector2 uv = {0.0f, 0.0f});
     void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/device.h"
+#include "engine/render/world_drawer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -13,12 +14,10 @@ void FrameDrawer::draw(Device& device, RenderBackend& backend) {
     list_.clear();
     const Vector2 size = backend.outputSize();
     DrawContext context{list_, backend, size.y, device.time().time};
-    drawWorld(device, context);
+    render::drawWorld(device, context);
     drawInterface(device, context);
     backend.submit(list_, background);
 }
-
-void FrameDrawer::drawWorld(Device&, DrawContext&) {}
 
 void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
     ui::EventSystem& events = ui::EventSystem::of(device);
@@ -32,7 +31,7 @@ void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
             const ui::Element& done = elements[static_cast<std::size_t>(pendingOver.back())];
             pendingOver.pop_back();
             list_.setClip(done.clip ? std::optional(context.toWindow(*done.clip)) : std::nullopt);
-            done.selectable->drawOver(context, done.rect, done.scale, done.alpha);
+            done.selectable->drawOver(context, done.area());
         }
     };
     for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
@@ -41,7 +40,7 @@ void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
         if (element.alpha <= 0.0f) continue;
         list_.setClip(element.clip ? std::optional(context.toWindow(*element.clip)) : std::nullopt);
         if (element.graphic && element.graphic->isActiveAndEnabled()) {
-            element.graphic->draw(context, element.rect, element.scale, element.alpha);
+            element.graphic->draw(context, element.area());
         }
         if (element.selectable) pendingOver.push_back(i);
     }

@@ -24,7 +24,6 @@ public:
     const DrawList& lastList() const { return list_; }
 
 private:
-    void drawWorld(Device& device, DrawContext& context);
     void drawInterface(Device& device, DrawContext& context);
 
     DrawList list_;

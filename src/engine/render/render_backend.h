@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "engine/render/draw_list.h"
 #include "engine/space/math.h"
 #include "engine/ui/color.h"
+
+namespace engine {
+class Image;
+}
 
 namespace engine::render {
 
@@ -13,6 +18,8 @@ struct TextStyle {
     bool bold = false;
     // Lines break at words to fit this many pixels; 0 keeps one line.
     int wrapWidth = 0;
+    // How broken lines line up: 0 left, 1 centred, 2 right.
+    int wrapAlign = 1;
     bool operator==(const TextStyle&) const = default;
 };
 
@@ -37,6 +44,9 @@ public:
     virtual TextImage text(std::string_view utf8, const TextStyle& style) = 0;
     // The width of `utf8` set in `style`, in pixels.
     virtual float textWidth(std::string_view utf8, const TextStyle& style) = 0;
+    // The texture of an image's pixels, made on first use and kept while the
+    // image lives; no texture for an empty image.
+    virtual TextureId texture(const std::shared_ptr<const Image>& image) = 0;
     // Clears to `background` and draws the list, back to front.
     virtual void submit(const DrawList& list, Color background) = 0;
 };

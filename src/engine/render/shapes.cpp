@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <glm/trigonometric.hpp>
+
 namespace engine::render::shapes {
 namespace {
 
@@ -72,15 +74,22 @@ std::vector<Vector2> sector(const ui::Rect& rect, float amount) {
     return points;
 }
 
+Vector2 Turn::apply(Vector2 point) const {
+    if (degrees == 0.0f) return point;
+    const float a = glm::radians(degrees);
+    const Vector2 d = point - centre;
+    return centre + Vector2{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+}
+
 void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color, const ui::Rect& rect,
-          TextureId texture) {
+          TextureId texture, Turn turn) {
     if (polygon.size() < 3 || color.a <= 0.0f) return;
     DrawList& list = context.list;
     const std::uint32_t first = list.begin(texture);
     for (const Vector2& point : polygon) {
         const Vector2 uv{rect.width > 0.0f ? (point.x - rect.x) / rect.width : 0.0f,
                          rect.height > 0.0f ? 1.0f - (point.y - rect.y) / rect.height : 0.0f};
-        list.addVertex(context.toWindow(point), color, uv);
+        list.addVertex(context.toWindow(turn.apply(point)), color, uv);
     }
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) list.addTriangle(first, first + i, first + i + 1);
 }

@@ -19,9 +19,17 @@ std::vector<Vector2> ellipse(const ui::Rect& rect);
 // the top, as a fan round its centre: the centre first, then the rim.
 std::vector<Vector2> sector(const ui::Rect& rect, float amount);
 
+// A turn of `degrees` counter-clockwise about `centre`, in screen pixels.
+struct Turn {
+    Vector2 centre{0.0f};
+    float degrees = 0.0f;
+    Vector2 apply(Vector2 point) const;
+};
+
 // Fills a convex polygon given round its rim (or a fan whose first point is
-// its centre). Texture coordinates map `rect` onto the whole texture.
+// its centre), turned by `turn`. Texture coordinates map `rect` onto the
+// whole texture.
 void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color, const ui::Rect& rect,
-          TextureId texture = kNoTexture);
+          TextureId texture = kNoTexture, Turn turn = {});
 
 }  // namespace engine::render::shapes

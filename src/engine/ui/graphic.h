@@ -10,6 +10,17 @@ struct DrawContext;
 
 namespace engine::ui {
 
+// Where a graphic draws this frame: its rectangle in screen pixels, the
+// pixels per reference unit, the opacity of the fade groups above it (which
+// multiplies its colour's), and a turn about the rectangle's centre in
+// degrees, counter-clockwise.
+struct DrawArea {
+    Rect rect;
+    float scale = 1.0f;
+    float alpha = 1.0f;
+    float rotation = 0.0f;
+};
+
 // Something drawn inside its object's rectangle: a picture, a shape, text.
 // `color` tints it; the widget driving it (a button's look) multiplies its
 // own tint in through `stateTint`, so a scene's colour is never overwritten
@@ -22,9 +33,7 @@ public:
     bool raycastTarget = true;
     Color stateTint = kWhite;
 
-    // Draws into `rect` (screen pixels) at `scale` pixels per reference
-    // unit, its colour further multiplied by `alpha` (the fade groups above).
-    virtual void draw(render::DrawContext& context, const Rect& rect, float scale, float alpha) const = 0;
+    virtual void draw(render::DrawContext& context, const DrawArea& area) const = 0;
 
     Color effectiveColor(float alpha) const {
         Color c = color * stateTint;

@@ -1,5 +1,6 @@
 #include "engine/ui/image.h"
 
+#include "engine/render/draw_list.h"
 #include "engine/render/shapes.h"
 
 namespace engine::ui {
@@ -23,25 +24,69 @@ std::vector<Vector2> outline(Image::Shape shape, const Rect& rect, float radius)
 
 }  // namespace
 
-void Image::draw(render::DrawContext& context, const Rect& rect, float scale, float alpha) const {
-    const Color tinted = effectiveColor(alpha);
+void Image::drawPicture(render::DrawContext& context, const DrawArea& area) const {
+    const render::TextureId texture = context.backend.texture(picture.image);
+    if (texture == render::kNoTexture) return;
+    Rect rect = area.rect;
+    if (preserveAspect && picture.rect.height > 0.0f && rect.height > 0.0f) {
+        const float aspect = picture.rect.width / picture.rect.height;
+        if (rect.width / rect.height > aspect) {
+            const float width = rect.height * aspect;
+            rect = {rect.x + (rect.width - width) / 2.0f, rect.y, width, rect.height};
+        } else {
+            const float height = rect.width / aspect;
+            rect = {rect.x, rect.y + (rect.height - height) / 2.0f, rect.width, height};
+        }
+    }
+    const float w = static_cast<float>(picture.image->width());
+    const float h = static_cast<float>(picture.image->height());
+    // Texture coordinates run from the image's top-left corner; the fan's
+    // come from the rectangle, so they are mapped onto the picture's part.
+    std::vector<Vector2> polygon = fill == Fill::Radial360 ? render::shapes::sector(rect, fillAmount_)
+                                                            : render::shapes::roundedRectangle(rect, 0.0f);
+    if (fill == Fill::Horizontal) {
+        polygon = render::shapes::roundedRectangle({rect.x, rect.y, rect.width * fillAmount_, rect.height}, 0.0f);
+    }
+    const Color tinted = effectiveColor(area.alpha);
+    const render::shapes::Turn turn{rect.center(), area.rotation};
+    render::DrawList& list = context.list;
+    if (polygon.size() < 3 || tinted.a <= 0.0f) return;
+    const std::uint32_t first = list.begin(texture);
+    for (const Vector2& point : polygon) {
+        const float s = (point.x - rect.x) / rect.width;
+        const float t = 1.0f - (point.y - rect.y) / rect.height;
+        list.addVertex(context.toWindow(turn.apply(point)), tinted,
+                       {(picture.rect.x + s * picture.rect.width) / w, (picture.rect.y + t * picture.rect.height) / h});
+    }
+    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) list.addTriangle(first, first + i, first + i + 1);
+}
+
+void Image::draw(render::DrawContext& context, const DrawArea& area) const {
+    if (picture.hasPixels()) {
+        if (!area.rect.empty()) drawPicture(context, area);
+        return;
+    }
+    const Rect& rect = area.rect;
+    const Color tinted = effectiveColor(area.alpha);
     if (rect.empty()) return;
+    const render::shapes::Turn turn{rect.center(), area.rotation};
     if (fill == Fill::Radial360) {
-        render::shapes::fill(context, render::shapes::sector(rect, fillAmount_), tinted, rect);
+        render::shapes::fill(context, render::shapes::sector(rect, fillAmount_), tinted, rect, render::kNoTexture, turn);
         return;
     }
     Rect body = rect;
     if (fill == Fill::Horizontal) body.width *= fillAmount_;
     if (body.empty()) return;
-    const float radius = cornerRadius * scale;
-    const float border = outlineWidth * scale;
+    const float radius = cornerRadius * area.scale;
+    const float border = outlineWidth * area.scale;
     if (border > 0.0f) {
         Color edge = outlineColor;
-        edge.a *= alpha;
-        render::shapes::fill(context, outline(shape, body, radius), edge, body);
+        edge.a *= area.alpha;
+        render::shapes::fill(context, outline(shape, body, radius), edge, body, render::kNoTexture, turn);
         body = inset(body, border);
     }
-    render::shapes::fill(context, outline(shape, body, std::max(0.0f, radius - border)), tinted, rect);
+    render::shapes::fill(context, outline(shape, body, std::max(0.0f, radius - border)), tinted, rect,
+                         render::kNoTexture, turn);
 }
 
 }  // namespace engine::ui

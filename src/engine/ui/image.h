@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/picture.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {
 
-// A coloured shape or picture in a rectangle. A fill shows only a share of
+// A coloured shape or picture in a rectangle. With a picture that has
+// pixels it draws the picture, tinted by its colour (white keeps it as it
+// is), stretched over the rectangle or, with preserveAspect, as large as
+// fits inside it; without one it draws its shape. A fill shows only a share of
 // it: the turn clocks sweep a disc round like a clock hand (Radial360,
 // starting at the top and running clockwise as the share shrinks), a bar
 // grows from the left (Horizontal). The share is clamped to 0..1.
@@ -15,6 +19,8 @@ public:
     enum class Shape { Rectangle, RoundedRectangle, Ellipse };
     enum class Fill { Whole, Radial360, Horizontal };
 
+    Picture picture;
+    bool preserveAspect = false;
     Shape shape = Shape::Rectangle;
     // Reference units, for rounded rectangles.
     float cornerRadius = 12.0f;
@@ -27,9 +33,10 @@ public:
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
-    void draw(render::DrawContext& context, const Rect& rect, float scale, float alpha) const override;
+    void draw(render::DrawContext& context, const DrawArea& area) const override;
 
 private:
+    void drawPicture(render::DrawContext& context, const DrawArea& area) const;
     float fillAmount_ = 1.0f;
 };
 

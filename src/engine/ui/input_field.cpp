@@ -135,20 +135,23 @@ void InputField::show() {
     if (placeholder) placeholder->setActive(text_.empty());
 }
 
-void InputField::drawOver(render::DrawContext& context, const Rect& rect, float scale, float alpha) const {
+void InputField::drawOver(render::DrawContext& context, const DrawArea& area) const {
+    const Rect& rect = area.rect;
+    const float scale = area.scale;
+    const float alpha = area.alpha;
     // The caret blinks twice a second while the field has the keyboard.
     if (!focused_ || std::fmod(context.time, 1.0) >= 0.5) return;
     const Text* label = textComponent.get();
     if (!label) return;
     const auto* labelRect = label->gameObject().getComponent<RectTransform>();
-    const Rect area = labelRect && !labelRect->screenRect().empty() ? labelRect->screenRect() : rect;
+    const Rect line = labelRect && !labelRect->screenRect().empty() ? labelRect->screenRect() : rect;
     render::TextStyle style;
     style.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize * scale)));
     style.bold = label->bold;
     const float whole = context.backend.textWidth(text_, style);
     const float before = context.backend.textWidth(text_.substr(0, byteOffset(caret_)), style);
     const float lineHeight = static_cast<float>(style.pixelSize) * 1.2f;
-    const Vector2 start = Text::origin(area, {whole, lineHeight}, label->alignment);
+    const Vector2 start = Text::origin(line, {whole, lineHeight}, label->alignment);
     Color caretColor = label->color;
     caretColor.a *= alpha;
     const Vector2 topLeft = context.toWindow(Vector2{start.x + before, start.y});

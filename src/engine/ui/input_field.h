@@ -37,7 +37,7 @@ public:
     void focusChanged(bool focused) override;
     void key(Key key) override;
     void typed(const std::string& text) override;
-    void drawOver(render::DrawContext& context, const Rect& rect, float scale, float alpha) const override;
+    void drawOver(render::DrawContext& context, const DrawArea& area) const override;
 
 private:
     void insert(const std::string& text);

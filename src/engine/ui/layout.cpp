@@ -26,6 +26,7 @@ struct Inherited {
     Rect rect;
     float scale;
     float alpha;
+    float rotation;
     bool interactable;
     bool blocksRaycasts;
     std::optional<Rect> clip;
@@ -38,6 +39,7 @@ void visit(GameObject& object, int parent, Inherited from, std::vector<Element>&
     element.parent = parent;
     element.scale = from.scale;
     element.alpha = from.alpha;
+    element.rotation = from.rotation;
     element.interactable = from.interactable;
     element.blocksRaycasts = from.blocksRaycasts;
     element.clip = from.clip;
@@ -51,6 +53,7 @@ void visit(GameObject& object, int parent, Inherited from, std::vector<Element>&
     if (parent >= 0) {
         const Vector3 moved = object.transform().localPosition();
         element.rect = element.rect.translated({moved.x, moved.y});
+        element.rotation += object.transform().localEulerAngles().z;
     }
     if (rectTransform) {
         rectTransform->setLaidOut(element.rect, from.scale);
@@ -64,8 +67,8 @@ void visit(GameObject& object, int parent, Inherited from, std::vector<Element>&
 
     const int index = static_cast<int>(out.size());
     out.push_back(element);
-    Inherited down{element.rect, element.scale, element.alpha, element.interactable, element.blocksRaycasts,
-                   element.clip};
+    Inherited down{element.rect,         element.scale,          element.alpha, element.rotation,
+                   element.interactable, element.blocksRaycasts, element.clip};
     const auto* carousel = dynamic_cast<const Carousel*>(element.selectable);
     if (carousel) down.clip = intersect(element.clip, element.rect);
     const auto& children = object.children();
@@ -85,7 +88,7 @@ void Layout::build(Device& device, Vector2 screenSize, std::vector<Element>& out
     out.clear();
     for (Canvas* canvas : Canvas::sorted(device)) {
         const Rect screen{0.0f, 0.0f, screenSize.x, screenSize.y};
-        visit(canvas->gameObject(), -1, {screen, canvas->scaleFactor(screenSize), 1.0f, true, true, std::nullopt}, out);
+        visit(canvas->gameObject(), -1, {screen, canvas->scaleFactor(screenSize), 1.0f, 0.0f, true, true, std::nullopt}, out);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/space/math.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
@@ -29,12 +30,17 @@ struct Element {
     float scale = 1.0f;
     // The product of the fade groups' alphas down to here.
     float alpha = 1.0f;
+    // Degrees counter-clockwise: its own turn about the screen axis and its
+    // parents'. Each picture turns about its own centre.
+    float rotation = 0.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
     // Screen pixels outside which nothing of it shows or takes a press.
     std::optional<Rect> clip;
     Graphic* graphic = nullptr;
     Selectable* selectable = nullptr;
+
+    DrawArea area() const { return {rect, scale, alpha, rotation}; }
 };
 
 // Lays out every live canvas of a device, back to front, skipping what is

@@ -71,7 +71,7 @@ public:
     virtual void key(Key) {}
     virtual void typed(const std::string&) {}
     // Drawn over the widget's object and its children (a text caret).
-    virtual void drawOver(render::DrawContext&, const Rect& /*rect*/, float /*scale*/, float /*alpha*/) const {}
+    virtual void drawOver(render::DrawContext&, const DrawArea&) const {}
 
     // Called by the event system and the layout.
     void setHovered(bool hovered) { hovered_ = hovered; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/render_backend.h"
+#include "engine/render/shapes.h"
 
 namespace engine {
 
@@ -15,18 +16,26 @@ Vector2 Text::origin(const ui::Rect& rect, Vector2 size, TextAlign alignment) {
     return {std::round(x), std::round(top)};
 }
 
-void Text::draw(render::DrawContext& context, const ui::Rect& rect, float scale, float alpha) const {
+void Text::draw(render::DrawContext& context, const ui::DrawArea& area) const {
     if (text.empty()) return;
-    const Color tinted = effectiveColor(alpha);
+    const Color tinted = effectiveColor(area.alpha);
     if (tinted.a <= 0.0f) return;
     render::TextStyle style;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * area.scale)));
     style.bold = bold;
-    style.wrapWidth = wrap ? std::max(1, static_cast<int>(rect.width)) : 0;
+    style.wrapWidth = wrap ? std::max(1, static_cast<int>(area.rect.width)) : 0;
+    style.wrapAlign = static_cast<int>(alignment) % 3;
     const render::TextImage image = context.backend.text(text, style);
     if (image.texture == render::kNoTexture) return;
-    const Vector2 topLeft = context.toWindow(origin(rect, image.size, alignment));
-    context.list.addRect(image.texture, {topLeft.x, topLeft.y, image.size.x, image.size.y}, tinted);
+    const Vector2 topLeft = origin(area.rect, image.size, alignment);
+    const render::shapes::Turn turn{area.rect.center(), area.rotation};
+    // Corners round the quad in screen space (y up), from the top-left.
+    const Vector2 corners[4] = {context.toWindow(turn.apply(topLeft)),
+                                context.toWindow(turn.apply(topLeft + Vector2{image.size.x, 0.0f})),
+                                context.toWindow(turn.apply(topLeft + Vector2{image.size.x, -image.size.y})),
+                                context.toWindow(turn.apply(topLeft + Vector2{0.0f, -image.size.y}))};
+    const Vector2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    context.list.addQuad(image.texture, corners, tinted, uvs);
 }
 
 }  // namespace engine

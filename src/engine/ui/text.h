@@ -23,7 +23,7 @@ public:
     TextAlign alignment = TextAlign::Center;
     bool wrap = false;
 
-    void draw(render::DrawContext& context, const ui::Rect& rect, float scale, float alpha) const override;
+    void draw(render::DrawContext& context, const ui::DrawArea& area) const override;
 
     // The top-left corner, in screen pixels, at which text of `size` pixels
     // sits in `rect` under `alignment`.

@@ -166,6 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"play", "--mode", "briscola"}, "--mode"},
                     BadInput{{"play", "--opponent", "robot"}, "--opponent"},
                     BadInput{{"play", "--clock", "sometimes"}, "--clock"},
+                    BadInput{{"play", "--latency", "80:90"}, "--latency jitter"},
+                    BadInput{{"play", "--latency", "fast"}, "'fast' is not a whole number"},
+                    BadInput{{"play", "--pause", "0.5"}, "--pause: expected N:SECONDS"},
+                    BadInput{{"play", "--pause", "0.5:90"}, "--pause seconds"},
+                    BadInput{{"play", "--leave", "2"}, "--leave"},
+                    BadInput{{"play", "--joiners", "9"}, "--joiners"},
+                    BadInput{{"play", "--pairing", "blind"}, "'friend', 'random' or 'mixed'"},
+                    BadInput{{"play", "--server", "127.0.0.1:1", "--latency", "80"}, "needs the embedded service"},
                     BadInput{{"bot-options", "--hand", "5", "--table", "5"}, "card 5 is in both"},
                     BadInput{{"bot-options", "--hand", "", "--table", "5"}, "--hand"},
                     BadInput{{"deal"}, "unknown command"}, BadInput{{}, "missing command"}));
@@ -234,6 +242,33 @@ TEST(ScopaSimPlay, TheSameSeedPlaysTheSameGames) {
     };
     EXPECT_EQ(digestOf("3"), digestOf("3"));
     EXPECT_NE(digestOf("3"), digestOf("4"));
+}
+
+// Everything the run draws comes from its seed and each game's number, so
+// the same seed plays the same games whatever the number of runners, with
+// every race on; and each failure would be named in the summary.
+TEST(ScopaSimPlay, RacesReplayTheSameWhateverTheConcurrency) {
+    const auto summaryOf = [](const char* concurrency) {
+        const SimRun run = runSim({"play", "--games", "10", "--seed", "17", "--json", "--latency", "80:40", "--pause",
+                                   "2:3", "--joiners", "1", "--leave", "0.5", "--concurrency", concurrency});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out);
+    };
+    const auto one = summaryOf("1");
+    const auto three = summaryOf("3");
+    EXPECT_EQ(one["digest"], three["digest"]);
+    EXPECT_EQ(one["left"], three["left"]);
+    EXPECT_GT(one["left"].get<int>(), 0);
+    EXPECT_EQ(one["finished"].get<int>() + one["left"].get<int>(), 10);
+    EXPECT_EQ(one["seed"], 17);
+    EXPECT_EQ(one["failures"], nlohmann::json::array());
+    EXPECT_EQ(one["desyncs"], 0);
+    EXPECT_EQ(one["errors"], 0);
+
+    // A game of the run replayed on its own, from its session's start.
+    const SimRun replay = runSim({"play", "--first-game", "9", "--games", "2", "--seed", "17", "--json", "--latency",
+                                  "80:40", "--pause", "2:3", "--joiners", "1", "--leave", "0.5", "--per-game"});
+    EXPECT_EQ(replay.status, 0) << replay.err;
 }
 
 // One falsetta game on two devices and one against the bot: every falsetta

@@ -17,6 +17,7 @@ struct Setup {
     const char* name;
     GameMode mode;
     Opponent opponent;
+    RaceOptions races{};
 };
 
 class SkippingIdleFrames : public ::testing::TestWithParam<Setup> {
@@ -27,6 +28,7 @@ protected:
         chosen.opponent = GetParam().opponent;
         chosen.seed = 11;
         chosen.clock = ClockMode::Checked;
+        chosen.races = GetParam().races;
         return chosen;
     }
 };
@@ -36,7 +38,10 @@ protected:
 TEST_P(SkippingIdleFrames, PlaysEveryGameAsFrameByFrame) {
     MatchRunner runner(options());
     ClockCheck check(options());
-    for (int game = 0; game < 2; ++game) ASSERT_TRUE(check.playGame(runner).has_value()) << "game " << game;
+    for (int game = 1; game <= 2; ++game) {
+        const PlayedGame played = check.playGame(runner, game);
+        EXPECT_TRUE(played.record || played.leftAsPlanned) << "game " << game << ": " << played.failure.value_or("");
+    }
     EXPECT_THAT(check.faults(), IsEmpty());
     EXPECT_EQ(runner.errorLines(), 0);
 }
@@ -45,7 +50,15 @@ INSTANTIATE_TEST_SUITE_P(Setups, SkippingIdleFrames,
                          ::testing::Values(Setup{"classic_online", GameMode::Classic, Opponent::Online},
                                            Setup{"falsetta_online", GameMode::Falsetta, Opponent::Online},
                                            Setup{"classic_bot", GameMode::Classic, Opponent::Bot},
-                                           Setup{"falsetta_bot", GameMode::Falsetta, Opponent::Bot}),
+                                           Setup{"falsetta_bot", GameMode::Falsetta, Opponent::Bot},
+                                           // Messages held in flight, frames that stand still and
+                                           // players who walk away: the deadlines the races add.
+                                           Setup{"classic_races", GameMode::Classic, Opponent::Online,
+                                                 RaceOptions{.latencyMs = 150,
+                                                             .jitterMs = 100,
+                                                             .pausesPerMinute = 3.0,
+                                                             .pauseSeconds = 2.0,
+                                                             .leaveChance = 0.5}}),
                          [](const auto& setup) { return std::string(setup.param.name); });
 
 // A component that draws from the device's generator every frame while
@@ -65,7 +78,7 @@ TEST(ClockCheck, CatchesAnUpdateThatHidesItsWork) {
     engine::GameObject& spinner = runner.host().createObject("spinner");
     runner.host().world().dontDestroyOnLoad(spinner);
     spinner.addComponent<ForgetfulSpinner>();
-    check.playGame(runner);
+    check.playGame(runner, 1);
     ASSERT_THAT(check.faults(), Not(IsEmpty()));
     EXPECT_NE(check.faults().front().find("master random generator"), std::string::npos) << check.faults().front();
 }

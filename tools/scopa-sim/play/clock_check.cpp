@@ -20,35 +20,36 @@ void ClockCheck::fault(const std::string& what) {
     faults_.push_back(line.str());
 }
 
-std::optional<GameRecord> ClockCheck::playGame(MatchRunner& skipping) {
-    ++game_;
-    if (!faults_.empty()) return skipping.playGame();
+PlayedGame ClockCheck::playGame(MatchRunner& skipping, int number) {
+    game_ = number;
+    if (!faults_.empty()) return skipping.playGame(number);
     if (skipping.frameCount() != reference_.frameCount()) {
         fault("the runs start the game at different frames");
-        return skipping.playGame();
+        return skipping.playGame(number);
     }
     firstFrame_ = reference_.frameCount() + 1;
     lastCompared_ = reference_.frameCount();
     recorded_.clear();
     reference_.setFrameObserver([this] { recorded_.push_back(reference_.stateDigest()); });
-    const std::optional<GameRecord> expected = reference_.playGame();
+    const PlayedGame expected = reference_.playGame(number);
     reference_.setFrameObserver({});
 
     skipping.setFrameObserver([this, &skipping] { compare(skipping); });
-    std::optional<GameRecord> played = skipping.playGame();
+    PlayedGame played = skipping.playGame(number);
     skipping.setFrameObserver({});
     if (!faults_.empty()) return played;
 
     if (skipping.frameCount() != reference_.frameCount()) {
         fault("the game ends at frame " + std::to_string(skipping.frameCount()) + " instead of " +
               std::to_string(reference_.frameCount()));
-    } else if (expected.has_value() != played.has_value()) {
-        fault(played ? "the game finished, but not frame by frame" : "the game did not finish, but did frame by frame");
-    } else if (played) {
+    } else if (expected.record.has_value() != played.record.has_value() || expected.failure != played.failure ||
+               expected.leftAsPlanned != played.leftAsPlanned) {
+        fault("the game ended otherwise than frame by frame");
+    } else if (played.record) {
         std::uint64_t want = 0;
         std::uint64_t got = 0;
-        addToDigest(want, *expected);
-        addToDigest(got, *played);
+        addToDigest(want, *expected.record);
+        addToDigest(got, *played.record);
         if (want != got) fault("the game's record differs from the frame-by-frame game's");
     }
     return played;

@@ -24,8 +24,8 @@ class ClockCheck {
 public:
     explicit ClockCheck(const RunnerOptions& options);
 
-    // Plays the next game on both runners; the skipping runner's record.
-    std::optional<GameRecord> playGame(MatchRunner& skipping);
+    // Plays game `number` on both runners; the skipping runner's game.
+    PlayedGame playGame(MatchRunner& skipping, int number);
     const std::vector<std::string>& faults() const { return faults_; }
 
 private:

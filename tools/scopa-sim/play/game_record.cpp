@@ -124,6 +124,11 @@ FalsetteCount& FalsetteCount::operator+=(const FalsetteCount& other) {
     return *this;
 }
 
+bool isPlay(const ConstantMoves& move) {
+    return move.idMossa == idMossa::MettiSulTavolo || move.idMossa == idMossa::MettiNelMazzo ||
+           move.idMossa == idMossa::MostraCarte;
+}
+
 FalsetteCount countFalsette(const std::vector<ConstantMoves>& moves) {
     FalsetteCount count;
     for (std::size_t i = 0; i < moves.size(); ++i) {

@@ -55,6 +55,10 @@ struct FalsetteCount {
 // Read from a device's move log of one game.
 FalsetteCount countFalsette(const std::vector<ConstantMoves>& moves);
 
+// A card played; the end-of-game sweep and a falsetta's decision are
+// records, not plays.
+bool isPlay(const ConstantMoves& move);
+
 // Every way the two devices' ends of one game disagree with each other or
 // with the rules' invariants, one readable line each; empty when all holds.
 std::vector<std::string> findDesyncs(const GameRecord& game);

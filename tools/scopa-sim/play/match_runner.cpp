@@ -7,23 +7,25 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/scenes/game_scenes.h"
 #include "engine/idle.h"
 #include "engine/state_digest.h"
 #include "match/custom_scripts.h"
 #include "net/room_client.h"
-#include "net/tcp_client_transport.h"
+#include "online/disconnection_reason.h"
 #include "online/game_manager.h"
 #include "online/launcher.h"
 #include "online/manager_pointer.h"
-#include "rules/match_setup.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
+#include "play/device_views.h"
 #include "rules/cards_manager.h"
 #include "rules/constant_variables.h"
+#include "rules/match_setup.h"
 #include "scoring/menu_endgame.h"
+#include "scoring/running_total.h"
 
 namespace scopa::sim {
+
 namespace {
 
 // A game is 36 moves of a few seconds each plus the deals; anything near
@@ -32,7 +34,6 @@ constexpr double kMaxGameSeconds = 1800.0;
 // In game time: over a busy server at ten times real time this is still
 // several real seconds.
 constexpr double kMaxMeetingSeconds = 60.0;
-constexpr double kRematchChance = 0.5;
 constexpr int kMeetingAttempts = 3;
 
 std::filesystem::path makeScratchFolder() {
@@ -41,114 +42,34 @@ std::filesystem::path makeScratchFolder() {
     return pattern;
 }
 
-engine::DeviceOptions deviceOptions(const std::filesystem::path& folder, const char* name, std::uint64_t seed) {
-    engine::DeviceOptions options;
-    options.name = name;
-    options.seed = seed;
-    options.files.dataDir = folder / name;
-    options.files.assetsDir = folder / "assets";
-    // The language decides texts the run compares; pin it so results do not
-    // depend on the machine's locale.
-    options.facts.language = engine::SystemLanguage::Italian;
-    return options;
-}
-
-// The records of the game that has just ended: each game's records close
-// with its end-of-game sweep, so they run from after the previous sweep.
-std::vector<ConstantMoves> currentGameMoves(const std::vector<ConstantMoves>& log) {
-    std::size_t end = log.size();
-    while (end > 0 && log[end - 1].idMossa != idMossa::LastMove) --end;
-    std::size_t start = end == 0 ? 0 : end - 1;
-    while (start > 0 && log[start - 1].idMossa != idMossa::LastMove) --start;
-    return {log.begin() + static_cast<std::ptrdiff_t>(start), log.begin() + static_cast<std::ptrdiff_t>(end)};
-}
-
-// The end-of-game count of one side's piles and counters, as its results
-// panel makes it.
-EndGameCount countSide(const SideRecord& side) {
-    EndGameInput input;
-    input.VinteCarteMaster = side.VinteCarteMaster;
-    input.VinteCarteOpponent = side.VinteCarteOpponent;
-    input.ScopeMaster = side.ScopeMaster;
-    input.ScopeOpponent = side.ScopeOpponent;
-    input.PuntiBluffMaster = side.PuntiBluffMaster;
-    input.PuntiBluffOpponent = side.PuntiBluffOpponent;
-    return countEndGame(input, TitleLanguage::Italian);
-}
-
-// The bot's side of a bot game as the one device counted it: that device's
-// opponent fields. The bot keeps no move log of its own.
-SideRecord botSide(const SideRecord& host) {
-    SideRecord bot;
-    bot.VinteCarteMaster = host.VinteCarteOpponent;
-    bot.VinteCarteOpponent = host.VinteCarteMaster;
-    bot.ScopeMaster = host.ScopeOpponent;
-    bot.ScopeOpponent = host.ScopeMaster;
-    bot.PuntiBluffMaster = host.PuntiBluffOpponent;
-    bot.PuntiBluffOpponent = host.PuntiBluffMaster;
-    bot.CarteMaster = host.CarteOpponent;
-    bot.CarteOpponent = host.CarteMaster;
-    bot.CarteTavolo = host.CarteTavolo;
-    bot.count = countSide(bot);
-    // The totals the device's own panel showed, seen from the bot's seat.
-    bot.count.puntiMaster = host.count.puntiOpponent;
-    bot.count.puntiOpponent = host.count.puntiMaster;
-    return bot;
-}
-
 CustomScripts* controllerOf(engine::Device& device) { return device.world().findObjectOfType<CustomScripts>(); }
-
-MenuEndgame* resultsPanelOf(engine::Device& device) {
-    const CardsManager* table = CardsManager::Instance(device);
-    if (!table || !table->EndGamePanel) return nullptr;
-    return table->EndGamePanel->getComponent<MenuEndgame>();
-}
 
 }  // namespace
 
-MatchRunner::MatchRunner(const RunnerOptions& options)
-    : options_(options), folder_(makeScratchFolder()), choices_(options.seed * 4 + 3) {
+MatchRunner::MatchRunner(const RunnerOptions& options) : options_(options), folder_(makeScratchFolder()) {
     if (!options.server) {
         hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs_; });
         hub_->log().setStderrLevel(options.stderrLevel);
     }
-    host_ = std::make_unique<engine::Device>(deviceOptions(folder_, "master", options.seed * 4));
-    hostPlayer_ = std::make_unique<RandomPlayer>(*host_, options.seed * 4 + 2, options.idleChance);
-    devices_.push_back(host_.get());
-    if (!againstBot()) {
-        guest_ = std::make_unique<engine::Device>(deviceOptions(folder_, "guest", options.seed * 4 + 1));
-        guestPlayer_ = std::make_unique<RandomPlayer>(*guest_, options.seed * 4 + 5, options.idleChance);
-        devices_.push_back(guest_.get());
-    }
-    for (engine::Device* device : devices()) {
-        device->log().setStderrLevel(options.stderrLevel);
-        registerGameScenes(*device);
-        if (options.server) {
-            net::connectToServer(*device, *options.server);
-        } else {
-            net::attachToHub(*device, *hub_);
-        }
-        device->scenes().load(kLauncherScene);
+    const StationLink link{hub_.get(), options.server ? &*options.server : nullptr, options.races};
+    // Each runner's devices start up from their own seeds.
+    const std::uint64_t seed = streamSeed(options.seed, options.runnerIndex) & ~std::uint64_t{0xff};
+    const auto station = [&](const std::string& name, std::uint64_t n) {
+        return std::make_unique<Station>(folder_, name, seed + n, options.idleChance, link, options.stderrLevel);
+    };
+    host_ = station("master", 0);
+    if (!againstBot()) guest_ = station("guest", 4);
+    for (int i = 0; i < options.races.joiners; ++i) {
+        joinerStations_.push_back(station("joiner" + std::to_string(i + 1), 8 + 4 * static_cast<std::uint64_t>(i)));
+        joiners_.emplace_back(*joinerStations_.back());
     }
     chooseNicknames();
-    hostEcho_.attach(*host_);
-    if (guest_) guestEcho_.attach(*guest_);
-}
-
-void MatchRunner::chooseNicknames() {
-    for (engine::Device* device : devices()) {
-        std::string name = ConstantVariables::RandomPlayerName(device->random());
-        // Runners sharing a server must not share a friend code.
-        if (options_.server) name += "-" + std::to_string(options_.runnerIndex) + (device == host_.get() ? "h" : "g");
-        device->prefs().setString(kNomeFittizioKey, name);
-    }
 }
 
 MatchRunner::~MatchRunner() {
     // Devices first: their connections close into a hub that still exists.
-    hostPlayer_.reset();
-    guestPlayer_.reset();
-    devices_.clear();
+    joiners_.clear();
+    joinerStations_.clear();
     host_.reset();
     guest_.reset();
     hub_.reset();
@@ -156,48 +77,85 @@ MatchRunner::~MatchRunner() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-int MatchRunner::forcedMoves() const {
-    return hostPlayer_->forcedMoves() + (guestPlayer_ ? guestPlayer_->forcedMoves() : 0);
+void MatchRunner::chooseNicknames() {
+    for (Station* station : stations()) {
+        engine::Device& device = station->device();
+        std::string name = ConstantVariables::RandomPlayerName(device.random());
+        // Runners sharing a server must not share a friend code; neither may
+        // two devices of one runner.
+        name += "-" + std::to_string(options_.runnerIndex) + device.name();
+        device.prefs().setString(kNomeFittizioKey, name);
+        // Half the players are logged in, so that both award rules are seen.
+        if (device.random().value() < 0.5) device.prefs().setString(kNomeUtenteKey, "player-" + name);
+    }
+}
+
+std::vector<Station*> MatchRunner::stations() const {
+    std::vector<Station*> all{host_.get()};
+    if (guest_) all.push_back(guest_.get());
+    for (const auto& joiner : joinerStations_) all.push_back(joiner.get());
+    return all;
+}
+
+std::vector<Station*> MatchRunner::pair() const {
+    if (!opponent_) return {host_.get()};
+    return {host_.get(), opponent_};
 }
 
 int MatchRunner::errorLines() const {
     std::size_t lines = hub_ ? hub_->log().count(engine::LogLevel::Error) : 0;
-    for (engine::Device* device : devices()) lines += device->log().count(engine::LogLevel::Error);
+    for (Station* station : stations()) lines += station->device().log().count(engine::LogLevel::Error);
     return static_cast<int>(lines);
 }
 
+std::vector<double> MatchRunner::echoSamplesMs() const {
+    std::vector<double> samples;
+    for (Station* station : stations()) {
+        const std::vector<double>& own = station->echo().samplesMs();
+        samples.insert(samples.end(), own.begin(), own.end());
+    }
+    return samples;
+}
+
 void MatchRunner::step() {
-    nowMs_ = std::llround((host_->time().time + options_.step) * 1000.0);
-    for (engine::Device* device : devices()) device->step(options_.step);
-    hostPlayer_->act();
-    if (guestPlayer_) guestPlayer_->act();
+    now_ += options_.step;
+    ++frame_;
+    nowMs_ = std::llround(now_ * 1000.0);
+    for (Station* station : stations()) station->frame(now_, options_.step);
+    for (Joiner& joiner : joiners_) joiner.update(now_);
     if (options_.server) keepPace();
     if (frameObserver_) frameObserver_();
 }
 
 void MatchRunner::skipIdleFrames(double deadline) {
-    double wake = deadline;
-    for (engine::Device* device : devices()) wake = std::min(wake, device->idleUntil(options_.step));
-    wake = std::min(wake, hostPlayer_->idleUntil());
-    if (guestPlayer_) wake = std::min(wake, guestPlayer_->idleUntil());
+    // No stop starts or ends before the wake, so a device whose frames
+    // stand still now stands still through the skipped frames, and the
+    // others run them all.
+    double wake = std::min(deadline, nextScriptedChangeAt());
+    for (Station* station : stations()) {
+        if (station->stoppedAt(now_)) continue;
+        engine::Device& device = station->device();
+        // A device's clock and the run's differ by the rounding of the long
+        // frame after a stop.
+        const double offset = now_ - device.time().time;
+        wake = std::min({wake, device.idleUntil(options_.step) + offset, station->player().idleUntil() + offset});
+    }
     // The deadline is finite, and so is the count.
-    const int frames = engine::framesBefore(host_->time().time, wake, options_.step, std::numeric_limits<int>::max());
-    for (engine::Device* device : devices()) device->skipFrames(frames, options_.step);
-}
-
-void MatchRunner::keepPace() const {
-    // A real server answers in real time: game time may run faster, but only
-    // by the chosen factor, or every wait would shrink to nothing.
-    const auto due = startedAt_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(host_->time().time / options_.timeScale));
-    std::this_thread::sleep_until(due);
+    const int frames = engine::framesBefore(now_, wake, options_.step, std::numeric_limits<int>::max());
+    if (frames == 0) return;
+    for (Station* station : stations()) {
+        if (!station->stoppedAt(now_)) station->device().skipFrames(frames, options_.step);
+    }
+    for (int i = 0; i < frames; ++i) now_ += options_.step;
+    frame_ += static_cast<std::uint64_t>(frames);
 }
 
 std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
     std::vector<PartDigest> parts;
-    for (engine::Device* device : devices()) {
-        const std::string& name = device->name();
-        const engine::DeviceDigest engine = engine::digestOf(*device);
+    for (Station* station : stations()) {
+        engine::Device& device = station->device();
+        const std::string& name = device.name();
+        const engine::DeviceDigest engine = engine::digestOf(device);
         parts.push_back({name + " clock", engine.clock});
         parts.push_back({name + " random generator", engine.random});
         parts.push_back({name + " objects", engine.objects});
@@ -205,7 +163,7 @@ std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
         parts.push_back({name + " timed sequences", engine.sequences});
 
         engine::Digest table;
-        if (const CardsManager* state = CardsManager::Instance(*device)) {
+        if (const CardsManager* state = CardsManager::Instance(device)) {
             for (const auto* list : {&state->CarteMaster, &state->CarteOpponent, &state->CarteTavolo,
                                      &state->CarteMazzoRimanenti, &state->VinteCarteMaster, &state->VinteCarteOpponent}) {
                 table.add(static_cast<std::uint64_t>(list->size()));
@@ -213,16 +171,16 @@ std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
             }
             table.add(std::uint64_t{state->gameEnded});
         }
-        if (const CustomScripts* controller = controllerOf(*device)) {
+        if (const CustomScripts* controller = controllerOf(device)) {
             table.add(static_cast<std::uint64_t>(controller->statoGioco))
                 .add(static_cast<std::uint64_t>(controller->StatoFalsetta))
                 .add(static_cast<std::uint64_t>(controller->CalledBluff));
         }
-        table.add(static_cast<std::uint64_t>(device->statics<ConstantVariables>().ListaMosse.size()));
+        table.add(static_cast<std::uint64_t>(device.statics<ConstantVariables>().ListaMosse.size()));
         parts.push_back({name + " table", table.value()});
 
         engine::Digest clock;
-        if (const ManagerPointer* turns = ManagerPointer::Instance(*device)) {
+        if (const ManagerPointer* turns = ManagerPointer::Instance(device)) {
             clock.add(double{turns->ContaTurno}).add(static_cast<std::uint64_t>(turns->MosseAuto));
             clock.add(static_cast<std::uint64_t>(turns->IsMyTurnToCunt)).add(std::uint64_t{turns->aspettoRitorno});
         }
@@ -231,19 +189,29 @@ std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
     return parts;
 }
 
-std::vector<double> MatchRunner::echoSamplesMs() const {
-    std::vector<double> samples = hostEcho_.samplesMs();
-    samples.insert(samples.end(), guestEcho_.samplesMs().begin(), guestEcho_.samplesMs().end());
-    return samples;
+double MatchRunner::nextScriptedChangeAt() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (Station* station : stations()) next = std::min(next, station->nextPauseChangeAfter(now_));
+    for (const Joiner& joiner : joiners_) next = std::min(next, joiner.nextEventAt());
+    if (leaveDueAt_) next = std::min(next, *leaveDueAt_);
+    return next;
+}
+
+void MatchRunner::keepPace() const {
+    // A real server answers in real time: game time may run faster, but only
+    // by the chosen factor, or every wait would shrink to nothing.
+    const auto due = startedAt_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(now_ / options_.timeScale));
+    std::this_thread::sleep_until(due);
 }
 
 bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds) {
-    const double deadline = host_->time().time + maxSeconds;
+    const double deadline = now_ + maxSeconds;
     // What the runner did before calling may have given the players
     // something to do: the first frame always runs.
     bool first = true;
     while (!done()) {
-        if (host_->time().time >= deadline) return false;
+        if (now_ >= deadline) return false;
         if (skipsIdleFrames() && !first) skipIdleFrames(deadline);
         first = false;
         step();
@@ -251,183 +219,292 @@ bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds)
     return true;
 }
 
-bool MatchRunner::inScene(engine::Device& device, const char* scene) const {
+bool MatchRunner::inScene(Station& station, const char* scene) const {
+    engine::Device& device = station.device();
     return !device.scenes().isLoading() && device.scenes().active().name == scene;
 }
 
-bool MatchRunner::resultsShown(engine::Device& device) const {
-    const CardsManager* table = CardsManager::Instance(device);
-    if (!table || !table->gameEnded || !table->EndGamePanel || !table->EndGamePanel->activeInHierarchy()) return false;
-    // The panel has counted once its body shows.
-    const MenuEndgame* panel = resultsPanelOf(device);
-    return !panel || (panel->Container && panel->Container->activeSelf());
+bool MatchRunner::atMatchTable(Station& station) const {
+    return inScene(station, kMatchTableScene) && controllerOf(station.device()) != nullptr;
 }
 
-bool MatchRunner::meet() {
+bool MatchRunner::resultsShown(Station& station) const { return resultsPanelShown(station.device()); }
+
+bool MatchRunner::opponentGonePanelShown(Station& station) const {
+    const GameManager* manager = GameManager::Instance(station.device());
+    return manager && manager->PannelloAvversarioDisconnesso && manager->PannelloAvversarioDisconnesso->activeSelf();
+}
+
+std::string MatchRunner::describe(Station& station) const { return describeDevice(station.device()); }
+
+int MatchRunner::playsSoFar() { return playsInCurrentGame(host_->device()); }
+
+void MatchRunner::startGame(const GamePlan& plan) {
+    const std::vector<Station*> all = stations();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        engine::Device& device = all[i]->device();
+        all[i]->reseed(plan.seed, static_cast<int>(i), now_);
+        // The start screen reads and clears these when it opens.
+        device.prefs().setInt(kDisconnessioneConnessioneKey, 0);
+        device.prefs().setInt(kAutoRestartKey, 0);
+        // Only the master empties its move log as it deals; the records of
+        // a game are then this game's alone on every device.
+        device.statics<ConstantVariables>().InizializzaListaMosse();
+    }
+    const bool falsetta = options_.mode == GameMode::Falsetta;
+    for (std::size_t i = 0; i < joiners_.size(); ++i) joiners_[i].plan(plan.joiners[i], falsetta);
+    leaveDueAt_.reset();
+}
+
+bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
     // Over a shared server the guest finds its own host by the host's code,
     // so that runners never mix; random rooms take turns to meet instead.
-    const bool asFriends = options_.server && options_.pairing == Pairing::Friend && !againstBot();
+    const bool asFriends = plan.asFriends && !againstBot();
     std::unique_lock<std::mutex> meeting;
     if (options_.meetingLock && !asFriends) meeting = std::unique_lock<std::mutex>(*options_.meetingLock);
-    for (engine::Device* device : devices()) {
-        MatchSetup& setup = device->statics<MatchSetup>();
+    std::vector<Station*> players{host_.get()};
+    if (guest_) players.push_back(guest_.get());
+    for (Station* station : players) {
+        MatchSetup& setup = station->device().statics<MatchSetup>();
         setup.IsScopaFalsetta = options_.mode == GameMode::Falsetta;
         setup.PlayFriendState = 0;
         setup.PlayWithFriendRoom.clear();
     }
     if (asFriends) {
-        host_->statics<MatchSetup>().PlayFriendState = 1;
-        MatchSetup& guest = guest_->statics<MatchSetup>();
+        host_->device().statics<MatchSetup>().PlayFriendState = 1;
+        MatchSetup& guest = guest_->device().statics<MatchSetup>();
         guest.PlayFriendState = 2;
-        guest.PlayWithFriendRoom = host_->prefs().getString(kNomeFittizioKey);
+        guest.PlayWithFriendRoom = host_->device().prefs().getString(kNomeFittizioKey);
         for (char& c : guest.PlayWithFriendRoom) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    const auto atLauncher = [this](engine::Device& device) {
-        return inScene(device, kLauncherScene) && Launcher::Instance(device);
+    const auto atLauncher = [this](Station& station) {
+        return inScene(station, kLauncherScene) && Launcher::Instance(station.device()) &&
+               !net::roomClient(station.device()).isConnected();
     };
-    const auto everyone = [this](const std::function<bool(engine::Device&)>& holds) {
-        for (engine::Device* device : devices()) {
-            if (!holds(*device)) return false;
-        }
-        return true;
+    const auto everyone = [&](const std::function<bool(Station&)>& holds) {
+        return std::all_of(players.begin(), players.end(), [&](Station* s) { return holds(*s); });
     };
-    if (!runUntil([&] { return everyone(atLauncher); }, kMaxMeetingSeconds)) return false;
+    if (!runUntil([&] { return everyone(atLauncher); }, kMaxMeetingSeconds)) {
+        outcome.fail("meeting: a player never got back to the launcher", describe(*host_));
+        return false;
+    }
 
     // The host opens the room and waits in it; only then does the guest look
     // for one, so that the two never open a room each.
-    Launcher::Instance(*host_)->Connect();
-    if (!runUntil([&] { return inScene(*host_, kWaitingTableScene); }, kMaxMeetingSeconds)) return false;
-    // Against the bot nobody else comes: the waiting table brings the bot.
-    if (guest_) Launcher::Instance(*guest_)->Connect();
-    inMatch_ = runUntil(
-        [&] {
-            return everyone([this](engine::Device& device) {
-                return inScene(device, kMatchTableScene) && controllerOf(device) != nullptr;
-            });
-        },
-        kMaxMeetingSeconds);
-    // A random room takes up to four players until the first deal closes it:
-    // keep the other pairs from looking for one until then.
-    if (inMatch_ && meeting.owns_lock() && guest_) {
-        inMatch_ = runUntil([this] { return !net::roomClient(*host_).roomIsOpen(); }, kMaxMeetingSeconds);
+    Launcher::Instance(host_->device())->Connect();
+    if (!runUntil([&] { return inScene(*host_, kWaitingTableScene); }, kMaxMeetingSeconds)) {
+        outcome.fail("meeting: the host never reached the waiting table", describe(*host_));
+        return false;
     }
-    // Two devices that each ended up against the bot, or with someone else,
-    // have not met: the meeting failed.
-    if (inMatch_ && guest_) {
-        const std::string& hostRoom = net::roomClient(*host_).roomName();
-        const std::string& guestRoom = net::roomClient(*guest_).roomName();
-        inMatch_ = !host_->statics<MatchSetup>().IsFakeMatch && !guest_->statics<MatchSetup>().IsFakeMatch &&
-                   hostRoom == guestRoom;
-        if (!inMatch_) host_->log().info("the pair did not meet: rooms '" + hostRoom + "' and '" + guestRoom + "'");
+    for (Joiner& joiner : joiners_) joiner.anchor(JoinWindow::WhileTheHostWaits, now_);
+    if (guest_) Launcher::Instance(guest_->device())->Connect();
+
+    // Whoever sits with the host at the match table: the guest, or a joiner
+    // who got into the host's room before the bot came.
+    const auto companion = [this]() -> Station* {
+        const net::RoomClient& host = net::roomClient(host_->device());
+        for (Station* station : stations()) {
+            if (station == host_.get()) continue;
+            const net::RoomClient& other = net::roomClient(station->device());
+            if (other.inRoom() && other.roomName() == host.roomName()) return station;
+        }
+        return nullptr;
+    };
+    const auto formed = [&] {
+        if (!atMatchTable(*host_)) return false;
+        if (host_->device().statics<MatchSetup>().IsFakeMatch) return true;
+        Station* other = companion();
+        return other && atMatchTable(*other);
+    };
+    if (!runUntil(formed, kMaxMeetingSeconds)) {
+        outcome.fail("meeting: the match never formed",
+                     describe(*host_) + (guest_ ? "; " + describe(*guest_) : std::string()));
+        return false;
     }
-    return inMatch_;
+    Station* other = companion();
+    if (host_->device().statics<MatchSetup>().IsFakeMatch) {
+        if (net::roomClient(host_->device()).roomPlayerCount() > 1) {
+            outcome.fail("the bot took the seat of a player who had joined", describe(*host_));
+            return false;
+        }
+        if (guest_) {
+            outcome.fail("meeting: the pair did not meet", describe(*host_) + "; " + describe(*guest_));
+            return false;
+        }
+    } else if (guest_ && other != guest_.get()) {
+        outcome.fail("meeting: a joiner took the guest's seat", describe(*host_));
+        return false;
+    }
+    // Against the bot, a joiner seated first is the opponent.
+    opponent_ = host_->device().statics<MatchSetup>().IsFakeMatch ? nullptr : other;
+    for (Joiner& joiner : joiners_) {
+        if (&joiner.station() == opponent_) joiner.adopt();
+    }
+    for (Joiner& joiner : joiners_) joiner.anchor(JoinWindow::AsTheTableOpens, now_);
+    // Over a shared server a random room takes anyone until the first deal
+    // closes it: keep the other pairs from looking for one until then.
+    if (meeting.owns_lock() && opponent_ &&
+        !runUntil([this] { return !net::roomClient(host_->device()).roomIsOpen(); }, kMaxMeetingSeconds)) {
+        outcome.fail("meeting: the room never closed", describe(*host_));
+        return false;
+    }
+    inMatch_ = true;
+    return true;
 }
 
 bool MatchRunner::rematch() {
-    if (againstBot()) {
+    if (!opponent_) {
         // The bot deals again on the same table, or refuses; a refusal
         // shows only as the silence of the results panel.
-        if (ManagerPointer* clock = ManagerPointer::Instance(*host_)) clock->AskRematch();
-        const CardsManagerStatics& bot = CardsManager::statics(*host_);
+        if (ManagerPointer* clock = ManagerPointer::Instance(host_->device())) clock->AskRematch();
+        const CardsManagerStatics& bot = CardsManager::statics(host_->device());
         const auto answered = [&] {
-            const CardsManager* table = CardsManager::Instance(*host_);
+            const CardsManager* table = CardsManager::Instance(host_->device());
             return bot.FakeIARejectMatch || (table && !table->gameEnded);
         };
         return runUntil(answered, kMaxMeetingSeconds) && !bot.FakeIARejectMatch;
     }
-    engine::Ref<CardsManager> oldHost = CardsManager::Instance(*host_);
-    engine::Ref<CardsManager> oldGuest = CardsManager::Instance(*guest_);
-    for (engine::Device* device : {host_.get(), guest_.get()}) {
-        if (ManagerPointer* clock = ManagerPointer::Instance(*device)) clock->AskRematch();
+    engine::Ref<CardsManager> oldHost = CardsManager::Instance(host_->device());
+    engine::Ref<CardsManager> oldOpponent = CardsManager::Instance(opponent_->device());
+    for (Station* station : pair()) {
+        if (ManagerPointer* clock = ManagerPointer::Instance(station->device())) clock->AskRematch();
     }
     // Both asked: the master reloads the table scene for both.
     const auto freshTable = [](engine::Device& device, const engine::Ref<CardsManager>& old) {
         const CardsManager* table = CardsManager::Instance(device);
         return !old && table && !table->gameEnded && controllerOf(device);
     };
-    return runUntil([&] { return freshTable(*host_, oldHost) && freshTable(*guest_, oldGuest); }, kMaxMeetingSeconds);
+    return runUntil(
+        [&] { return freshTable(host_->device(), oldHost) && freshTable(opponent_->device(), oldOpponent); },
+        kMaxMeetingSeconds);
 }
 
 void MatchRunner::leave() {
-    for (engine::Device* device : devices()) {
-        if (GameManager* manager = GameManager::Instance(*device)) {
+    std::vector<Station*> players = pair();
+    if (guest_ && opponent_ != guest_.get()) players.push_back(guest_.get());
+    for (Station* station : players) {
+        engine::Device& device = station->device();
+        if (GameManager* manager = GameManager::Instance(device)) {
             manager->LeaveRoom();
-        } else {
-            net::roomClient(*device).disconnect();
+        } else if (net::roomClient(device).isConnected()) {
+            net::roomClient(device).disconnect();
         }
     }
     runUntil(
         [&] {
-            for (engine::Device* device : devices()) {
-                if (!inScene(*device, kLauncherScene)) return false;
-            }
-            return true;
+            return std::all_of(players.begin(), players.end(), [&](Station* s) { return inScene(*s, kLauncherScene); });
         },
         kMaxMeetingSeconds);
     inMatch_ = false;
+    opponent_ = nullptr;
 }
 
-SideRecord MatchRunner::snapshot(engine::Device& device) const {
-    const CardsManager& table = *CardsManager::Instance(device);
-    SideRecord side;
-    side.VinteCarteMaster = table.VinteCarteMaster;
-    side.VinteCarteOpponent = table.VinteCarteOpponent;
-    side.ScopeMaster = table.ScopeMaster;
-    side.ScopeOpponent = table.ScopeOpponent;
-    side.PuntiBluffMaster = table.PuntiBluffMaster;
-    side.PuntiBluffOpponent = table.PuntiBluffOpponent;
-    side.CarteMaster = table.CarteMaster;
-    side.CarteOpponent = table.CarteOpponent;
-    side.CarteTavolo = table.CarteTavolo;
-    side.CarteMazzoRimanenti = table.CarteMazzoRimanenti;
-    side.moves = currentGameMoves(device.statics<ConstantVariables>().ListaMosse);
-    side.room = net::roomClient(device).roomName();
+SideRecord MatchRunner::snapshot(Station& station) const { return recordSide(station.device()); }
 
-    side.count = countSide(side);
-    // The totals are the ones the device's own results panel showed.
-    if (const MenuEndgame* panel = resultsPanelOf(device)) {
-        side.count.puntiMaster = panel->puntiMaster;
-        side.count.puntiOpponent = panel->puntiOpponent;
-    }
-    return side;
-}
-
-std::optional<GameRecord> MatchRunner::playGame() {
-    // A busy server can make a meeting fail now and then; try it afresh.
-    for (int attempt = 0; !inMatch_ && attempt < kMeetingAttempts; ++attempt) {
-        if (!meet()) leave();
-    }
-    if (!inMatch_) return std::nullopt;
-    bool ended = false;
-    runUntil(
-        [&] {
-            bool shown = true;
-            bool atTable = true;
-            for (engine::Device* device : devices()) {
-                shown = shown && resultsShown(*device);
-                atTable = atTable && inScene(*device, kMatchTableScene);
+void MatchRunner::play(const GamePlan& plan, GameOutcome& outcome) {
+    const double tableOpenedAt = now_;
+    const auto leaveDue = [&] {
+        if (!plan.leave) return false;
+        if (!leaveDueAt_) {
+            if (plan.leave->afterPlays < 0) {
+                leaveDueAt_ = tableOpenedAt + plan.leave->delaySeconds;
+            } else if (playsSoFar() >= plan.leave->afterPlays) {
+                leaveDueAt_ = now_ + plan.leave->delaySeconds;
             }
-            ended = shown;
-            return ended || !atTable;
+        }
+        return leaveDueAt_ && now_ >= *leaveDueAt_;
+    };
+    enum class Ending { None, Results, Leave, LeftTheTable, Panel };
+    Ending ending = Ending::None;
+    const bool ran = runUntil(
+        [&] {
+            const std::vector<Station*> both = pair();
+            if (std::all_of(both.begin(), both.end(), [&](Station* s) { return resultsShown(*s); })) {
+                ending = Ending::Results;
+            } else if (leaveDue()) {
+                ending = Ending::Leave;
+            } else if (std::any_of(both.begin(), both.end(), [&](Station* s) { return !atMatchTable(*s); })) {
+                ending = Ending::LeftTheTable;
+            } else if (std::any_of(both.begin(), both.end(), [&](Station* s) { return opponentGonePanelShown(*s); })) {
+                ending = Ending::Panel;
+            }
+            return ending != Ending::None;
         },
         kMaxGameSeconds);
-    if (!ended) {
-        // The logs now hold part of a game; start the next one clean.
-        for (engine::Device* device : devices()) {
-            device->statics<ConstantVariables>().InizializzaListaMosse();
-        }
-        leave();
-        return std::nullopt;
+    if (!ran) {
+        outcome.fail(playsSoFar() == 0 ? "stalled before the first play" : "stalled during the game",
+                     describe(*host_) + (opponent_ ? "; " + describe(*opponent_) : std::string()));
+        return;
     }
+    switch (ending) {
+        case Ending::Results:
+        case Ending::None: return;
+        case Ending::Leave: carryOutLeave(*plan.leave, outcome); return;
+        case Ending::LeftTheTable:
+            for (Station* station : pair()) {
+                if (!atMatchTable(*station)) {
+                    const std::string who = station == host_.get() ? "the master" : "the opponent";
+                    outcome.fail(who + " left the table in mid-game", describe(*station));
+                }
+            }
+            return;
+        case Ending::Panel:
+            outcome.fail("the opponent-disconnected panel came up with nobody leaving",
+                         describe(*host_) + (opponent_ ? "; " + describe(*opponent_) : std::string()));
+            return;
+    }
+}
 
-    GameRecord record;
-    record.master = snapshot(*host_);
-    record.againstBot = againstBot();
-    record.guest = guest_ ? snapshot(*guest_) : botSide(record.master);
-    record.first = controllerOf(*host_)->chiInizia ? Seat::Master : Seat::Guest;
+PlayedGame MatchRunner::playGame(int number) {
+    const GamePlan plan = planGame(options_.seed, number, againstBot(), options_.pairing, options_.races);
+    startGame(plan);
+    const int errorsBefore = errorLines();
+    int forcedBefore = 0;
+    for (Station* station : stations()) forcedBefore += station->player().forcedMoves();
+    GameOutcome outcome;
 
-    if (choices_.value() >= kRematchChance || !rematch()) leave();
-    return record;
+    // The last game's table is still there when it ended at its results with
+    // the planned opponent.
+    const bool planned = inMatch_ && ((opponent_ == nullptr) == againstBot());
+    const bool rematched = planned && plan.rematch && rematch();
+    if (!rematched) {
+        if (inMatch_) leave();
+        bool met = false;
+        // A busy server can make a meeting fail now and then; try it afresh.
+        for (int attempt = 0; !met && attempt < (options_.server ? kMeetingAttempts : 1); ++attempt) {
+            GameOutcome attemptOutcome;
+            met = meet(plan, attemptOutcome);
+            if (!met) {
+                leave();
+                if (attempt + 1 == (options_.server ? kMeetingAttempts : 1)) outcome = attemptOutcome;
+            }
+        }
+    }
+    if (inMatch_) play(plan, outcome);
+
+    PlayedGame played;
+    const std::vector<Station*> both = pair();
+    const bool finished = inMatch_ && !outcome.failed() && !outcome.left &&
+                          std::all_of(both.begin(), both.end(), [&](Station* s) { return resultsShown(*s); });
+    if (finished) {
+        GameRecord record;
+        record.master = snapshot(*host_);
+        record.againstBot = opponent_ == nullptr;
+        record.guest = opponent_ ? snapshot(*opponent_) : botSide(record.master);
+        record.first = controllerOf(host_->device())->chiInizia ? Seat::Master : Seat::Guest;
+        played.record = std::move(record);
+    } else if (inMatch_) {
+        leave();
+    }
+    settleJoiners(outcome);
+    played.leftAsPlanned = outcome.left && !outcome.failed();
+    if (!finished && !played.leftAsPlanned && !outcome.failed()) outcome.fail("the game ended without its results");
+    played.failure = outcome.failure;
+    played.notes = std::move(outcome.notes);
+    for (Station* station : stations()) played.forcedMoves += station->player().forcedMoves();
+    played.forcedMoves -= forcedBefore;
+    played.errorLines = errorLines() - errorsBefore;
+    return played;
 }
 
 }  // namespace scopa::sim

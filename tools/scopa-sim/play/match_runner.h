@@ -13,9 +13,12 @@
 #include "engine/device.h"
 #include "net/local_room_hub.h"
 #include "net/server_address.h"
-#include "play/echo_timer.h"
+#include "play/game_plan.h"
 #include "play/game_record.h"
-#include "play/random_player.h"
+#include "play/joiner.h"
+#include "play/played_game.h"
+#include "play/race_options.h"
+#include "play/station.h"
 
 namespace scopa::sim {
 
@@ -23,10 +26,6 @@ enum class GameMode { Classic, Falsetta };
 // Online: two devices over the room service. Bot: the host alone, waiting in
 // its random room until the bot takes the other seat.
 enum class Opponent { Online, Bot };
-
-// How the two devices meet: the guest looks the host up by its friend code
-// in a hidden room, or both go through random rooms.
-enum class Pairing { Friend, Random };
 
 // How game time advances on the embedded service: from one frame where
 // something is due to the next, skipping the idle ones in between (the same
@@ -37,34 +36,45 @@ enum class ClockMode { SkipIdleFrames, EveryFrame, Checked };
 struct RunnerOptions {
     GameMode mode = GameMode::Classic;
     Opponent opponent = Opponent::Online;
+    // The run's seed: with a game's number, it decides everything drawn for
+    // that game.
     std::uint64_t seed = 1;
     double idleChance = 0.05;
-    // Fixed frame step of both devices, in seconds of game time.
+    // Fixed frame step of the devices, in seconds of game time.
     double step = 0.05;
     ClockMode clock = ClockMode::SkipIdleFrames;
     // Lines from this level up reach standard error.
     engine::LogLevel stderrLevel = engine::LogLevel::Error;
+    // How online games meet: through friend codes (the guest finds its
+    // host's hidden room), random rooms, or either, drawn game by game.
+    Pairing pairing = Pairing::Mixed;
+    RaceOptions races;
 
     // The room server to play through; none means the embedded service.
     std::optional<net::ServerAddress> server;
     // Over a server, game time runs this many times faster than real time.
     double timeScale = 10.0;
-    Pairing pairing = Pairing::Friend;
     // Held while a pair meets through random rooms, so that runners sharing
     // a server never take each other's players.
     std::mutex* meetingLock = nullptr;
-    // Keeps the players of runners sharing a server apart.
+    // Tells runners apart: their devices' start-up seeds, and their
+    // players' names on a shared server.
     int runnerIndex = 0;
 };
 
-// Two devices of one process, a host and a guest, meeting over the embedded
-// room service and playing whole games through the same flow a person goes
-// through: the launcher connects, the host waits in its room, the guest
-// joins, and both play with a RandomPlayer each. Between games they either
-// ask for a rematch or leave and meet again from a fresh connection. The
-// host always opens the room, so it is the master client of every game.
-// Against the bot there is no guest device: the host plays the bot match,
-// and a rematch is the bot's to accept or refuse.
+// A host, an opponent device unless against the bot, and the joiners, all in
+// one process, playing one session of consecutive games through the same
+// flow a person goes through: the launcher connects, the host waits in its
+// room, the opponent joins, and both play with a RandomPlayer each. Between
+// games they either ask for a rematch or leave and meet again from a fresh
+// connection. The host always opens the room, so it is the master client of
+// every game. Against the bot there is no opponent device: the host plays
+// the bot match, and a rematch is the bot's to accept or refuse; a joiner
+// who sits down with the host before the bot does is played against instead.
+//
+// Game time is the runner's own: every frame ends a step later, the devices
+// whose frames stand still skip it, and the embedded service's clock reads
+// it too.
 class MatchRunner {
 public:
     explicit MatchRunner(const RunnerOptions& options);
@@ -72,14 +82,15 @@ public:
     MatchRunner(const MatchRunner&) = delete;
     MatchRunner& operator=(const MatchRunner&) = delete;
 
-    // Plays the next game to its results panels; nothing when it could not
-    // start or did not end within its time.
-    std::optional<GameRecord> playGame();
+    // Plays game `number` of the run, everything drawn for it seeded by the
+    // run's seed and that number: to its results panels, or through its
+    // planned leave; or says why it did neither.
+    PlayedGame playGame(int number);
 
-    int forcedMoves() const;
-    double virtualSeconds() const { return host_->time().time; }
-    std::uint64_t frameCount() const { return host_->time().frameCount; }
-    engine::Device& host() { return *host_; }
+    double virtualSeconds() const { return now_; }
+    // Frames of the run so far, skipped or not.
+    std::uint64_t frameCount() const { return frame_; }
+    engine::Device& host() { return host_->device(); }
     // Called after every frame the devices run.
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
     // What each device's game depends on, part by part (see ClockCheck).
@@ -89,44 +100,68 @@ public:
         bool operator==(const PartDigest&) const = default;
     };
     std::vector<PartDigest> stateDigest() const;
-    // Error lines both devices and the service have logged.
+    // Error lines every device and the service have logged.
     int errorLines() const;
     // Each move's trip through the service and back to its own device.
     std::vector<double> echoSamplesMs() const;
 
 private:
     void step();
-    // Skips the frames before the first one in which something is due on a
-    // device, a player has something to do, or `deadline` comes.
+    // Skips the frames before the first one in which something is due: on a
+    // device whose frames run, for its player, by the script, or `deadline`.
     void skipIdleFrames(double deadline);
     bool skipsIdleFrames() const { return options_.clock != ClockMode::EveryFrame && !options_.server; }
     void keepPace() const;
-    void chooseNicknames();
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
-    bool meet();
+    // The first time, from now, at which a scripted change falls due: a
+    // device's frames stop or start again, a joiner acts, the planned leave
+    // comes.
+    double nextScriptedChangeAt() const;
+
+    void chooseNicknames();
+    void startGame(const GamePlan& plan);
+    bool meet(const GamePlan& plan, GameOutcome& outcome);
     bool rematch();
     void leave();
-    bool inScene(engine::Device& device, const char* scene) const;
-    bool resultsShown(engine::Device& device) const;
-    SideRecord snapshot(engine::Device& device) const;
+    void play(const GamePlan& plan, GameOutcome& outcome);
+    // match_runner_leave.cpp
+    void carryOutLeave(const LeavePlan& plan, GameOutcome& outcome);
+    bool leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutcome& outcome);
+    void remainingSeesThePanel(Station& remaining, const LeavePlan& plan, int scoreBefore, GameOutcome& outcome);
+    void walkAwayFromTheTable(Station& station, const char* who, GameOutcome& outcome);
+    void settleJoiners(GameOutcome& outcome);
+
+    int playsSoFar();
+    bool inScene(Station& station, const char* scene) const;
+    bool atMatchTable(Station& station) const;
+    bool resultsShown(Station& station) const;
+    bool opponentGonePanelShown(Station& station) const;
+    SideRecord snapshot(Station& station) const;
     bool againstBot() const { return options_.opponent == Opponent::Bot; }
-    // The devices that play: the host, and the guest unless against the bot.
-    const std::vector<engine::Device*>& devices() const { return devices_; }
+    // The devices of the game being played: the host, and its opponent
+    // unless that is the bot.
+    std::vector<Station*> pair() const;
+    std::vector<Station*> stations() const;
+    std::string describe(Station& station) const;
 
     RunnerOptions options_;
     std::filesystem::path folder_;
+    double now_ = 0.0;
+    std::uint64_t frame_ = 0;
     std::int64_t nowMs_ = 0;
     std::unique_ptr<net::LocalRoomHub> hub_;
-    std::unique_ptr<engine::Device> host_;
-    std::unique_ptr<engine::Device> guest_;
-    std::vector<engine::Device*> devices_;
-    std::unique_ptr<RandomPlayer> hostPlayer_;
-    std::unique_ptr<RandomPlayer> guestPlayer_;
-    engine::Random choices_;
+    std::unique_ptr<Station> host_;
+    std::unique_ptr<Station> guest_;
+    std::vector<std::unique_ptr<Station>> joinerStations_;
+    std::vector<Joiner> joiners_;
+    // Who the host is playing: the guest, an adopted joiner, or none for the
+    // bot.
+    Station* opponent_ = nullptr;
     bool inMatch_ = false;
+    // When the planned leave of the game in play falls due; set once its
+    // moment is known.
+    std::optional<double> leaveDueAt_;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
-    EchoTimer hostEcho_;
-    EchoTimer guestEcho_;
     std::function<void()> frameObserver_;
 };
 

@@ -1,6 +1,7 @@
 #include "play/parallel_runs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <iostream>
 #include <mutex>
@@ -12,23 +13,27 @@
 namespace scopa::sim {
 namespace {
 
-struct RunnerResult {
-    std::vector<std::pair<int, PlayedGame>> games;
+struct SessionResult {
+    std::vector<PlayedGame> games;
     int errorLines = 0;
     double virtualSeconds = 0.0;
     std::vector<double> echoMs;
 };
 
-RunnerResult runOne(RunnerOptions options, int first, int games, int stride) {
-    RunnerResult result;
+// Plays session `session` up to game `last`, keeping the games from `first` on.
+SessionResult playSession(RunnerOptions options, int session, int first, int last) {
+    SessionResult result;
+    // The session's devices start up from the run's seed and the session's
+    // number; each game then reseeds them from its own number.
+    options.runnerIndex = session;
     MatchRunner runner(options);
     std::optional<ClockCheck> check;
     if (options.clock == ClockMode::Checked) check.emplace(options);
-    for (int index = first; index < games; index += stride) {
-        const int forcedBefore = runner.forcedMoves();
-        PlayedGame game{check ? check->playGame(runner) : runner.playGame(), 0};
-        game.forcedMoves = runner.forcedMoves() - forcedBefore;
-        result.games.emplace_back(index, std::move(game));
+    const int start = session * kGamesPerSession + 1;
+    const int end = std::min(last, start + kGamesPerSession - 1);
+    for (int number = start; number <= end; ++number) {
+        PlayedGame game = check ? check->playGame(runner, number) : runner.playGame(number);
+        if (number >= first) result.games.push_back(std::move(game));
     }
     result.errorLines = runner.errorLines();
     if (check) {
@@ -42,21 +47,25 @@ RunnerResult runOne(RunnerOptions options, int first, int games, int stride) {
 
 }  // namespace
 
-RunTotals playGames(const RunnerOptions& options, int games, int concurrency) {
-    concurrency = std::max(1, std::min(concurrency, games));
+RunTotals playGames(const RunnerOptions& options, int first, int games, int concurrency) {
+    const int last = first + games - 1;
+    const int firstSession = (first - 1) / kGamesPerSession;
+    const int sessions = (last - 1) / kGamesPerSession + 1 - firstSession;
+    concurrency = std::max(1, std::min(concurrency, sessions));
     std::mutex meetings;
-    std::vector<RunnerResult> results(static_cast<std::size_t>(concurrency));
+    std::vector<SessionResult> results(static_cast<std::size_t>(sessions));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(concurrency));
+    std::atomic<int> nextSession{0};
     {
+        RunnerOptions shared = options;
+        shared.meetingLock = &meetings;
         std::vector<std::jthread> threads;
         for (int r = 0; r < concurrency; ++r) {
-            RunnerOptions own = options;
-            own.seed = options.seed + static_cast<std::uint64_t>(r) * 7919;
-            own.runnerIndex = r;
-            own.meetingLock = &meetings;
-            threads.emplace_back([&, own, r] {
+            threads.emplace_back([&, r] {
                 try {
-                    results[static_cast<std::size_t>(r)] = runOne(own, r, games, concurrency);
+                    for (int i = nextSession++; i < sessions; i = nextSession++) {
+                        results[static_cast<std::size_t>(i)] = playSession(shared, firstSession + i, first, last);
+                    }
                 } catch (...) {
                     failures[static_cast<std::size_t>(r)] = std::current_exception();
                 }
@@ -68,9 +77,8 @@ RunTotals playGames(const RunnerOptions& options, int games, int concurrency) {
     }
 
     RunTotals totals;
-    totals.games.resize(static_cast<std::size_t>(games));
-    for (RunnerResult& result : results) {
-        for (auto& [index, game] : result.games) totals.games[static_cast<std::size_t>(index)] = std::move(game);
+    for (SessionResult& result : results) {
+        for (PlayedGame& game : result.games) totals.games.push_back(std::move(game));
         totals.errorLines += result.errorLines;
         totals.virtualSeconds += result.virtualSeconds;
         totals.echoMs.insert(totals.echoMs.end(), result.echoMs.begin(), result.echoMs.end());

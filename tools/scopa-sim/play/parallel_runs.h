@@ -1,17 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
-#include "play/game_record.h"
 #include "play/match_runner.h"
+#include "play/played_game.h"
 
 namespace scopa::sim {
-
-struct PlayedGame {
-    std::optional<GameRecord> record;  // none: aborted
-    int forcedMoves = 0;
-};
 
 struct RunTotals {
     std::vector<PlayedGame> games;  // in game order
@@ -20,12 +14,18 @@ struct RunTotals {
     std::vector<double> echoMs;
 };
 
-// Plays `games` games on `concurrency` runners at once, each on a thread of
-// its own with its own pair of devices: runner r plays games r, r + C,
-// r + 2C, ... from a seed of its own, so that a run's games and their order
-// do not depend on how the threads happen to interleave. Runner 0 uses the
-// run's seed, so one runner plays exactly what a run without concurrency
-// plays.
-RunTotals playGames(const RunnerOptions& options, int games, int concurrency);
+// Consecutive games on one set of devices, from start-up: long enough to
+// cross rematches and fresh meetings, short enough to share out.
+inline constexpr int kGamesPerSession = 8;
+
+// Plays `games` games numbered from `first` on `concurrency` runners at
+// once, each on a thread of its own. The games are cut into sessions of
+// kGamesPerSession consecutive numbers (1 to 8, 9 to 16, ...), each played
+// from start-up by a MatchRunner of its own, and every game is seeded by the
+// run's seed and its number: which runner plays a session, and how the
+// threads interleave, change nothing in the results. A run that starts in
+// the middle of a session plays that session's earlier games too, since
+// they lead up to the first one, but reports from `first` on.
+RunTotals playGames(const RunnerOptions& options, int first, int games, int concurrency);
 
 }  // namespace scopa::sim

@@ -17,13 +17,6 @@ Json sideJson(const SideRecord& side) {
                 {"add", side.count.pointsToAdd}};
 }
 
-// A card played; the end-of-game sweep and a falsetta's decision are
-// records, not plays.
-bool isPlay(const ConstantMoves& move) {
-    return move.idMossa == idMossa::MettiSulTavolo || move.idMossa == idMossa::MettiNelMazzo ||
-           move.idMossa == idMossa::MostraCarte;
-}
-
 Json falsetteJson(const FalsetteCount& count) {
     return Json{{"laid", count.laid}, {"trusted", count.trusted}, {"caught", count.caught}, {"upheld", count.upheld}};
 }
@@ -56,10 +49,23 @@ void PlaySummary::addFinished(const GameRecord& game, int forcedMovesInGame) {
     addToDigest(digest, game);
 }
 
+void PlaySummary::addFailure(int game, const std::string& reason) {
+    failures.push_back({game, reason});
+    ++failureCounts[reason];
+}
+
 void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
-    Json summary{{"games", s.games},
+    Json failures = Json::array();
+    for (const auto& [game, reason] : s.failures) failures.push_back(Json{{"game", game}, {"reason", reason}});
+    Json reasons = Json::object();
+    for (const auto& [reason, count] : s.failureCounts) reasons[reason] = count;
+    Json summary{{"seed", s.seed},
+                       {"games", s.games},
                        {"finished", s.finished},
-                       {"aborted", s.aborted},
+                       {"left", s.left},
+                       {"aborted", static_cast<int>(s.failures.size())},
+                       {"failures", failures},
+                       {"failure_reasons", reasons},
                        {"desyncs", s.desyncs},
                        {"errors", s.errors},
                        {"wins", Json{{"master", s.winsMaster}, {"guest", s.winsGuest}, {"draws", s.draws}}},
@@ -100,8 +106,9 @@ void writeReadableGame(std::ostream& out, int index, const GameRecord& game) {
 }
 
 void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
-    out << s.finished << " of " << s.games << " games finished";
-    if (s.aborted) out << ", " << s.aborted << " aborted";
+    out << "seed " << s.seed << '\n' << s.finished << " of " << s.games << " games finished";
+    if (s.left) out << ", " << s.left << " ended by a planned leave";
+    if (!s.failures.empty()) out << ", " << s.failures.size() << " failed";
     out << "; master won " << s.winsMaster << ", guest won " << s.winsGuest << ", " << s.draws << " drawn\n"
         << s.moves << " moves, " << s.scope << " scope, " << s.forcedMoves << " forced by the turn clock\n"
         << "falsette laid " << s.falsette.laid << ": trusted " << s.falsette.trusted << ", caught "
@@ -109,6 +116,7 @@ void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
         << std::fixed << std::setprecision(1) << s.virtualSeconds << " s of game time in " << std::setprecision(3)
         << s.wallSeconds << " s\n"
         << "desyncs " << s.desyncs << ", errors " << s.errors << ", digest " << hex(s.digest) << "\n";
+    for (const auto& [reason, count] : s.failureCounts) out << "failed " << count << ": " << reason << "\n";
     if (s.echoMs) {
         out << "move round trip through the server: p50 " << s.echoMs->p50 << " ms, p99 " << s.echoMs->p99
             << " ms, max " << s.echoMs->max << " ms\n";

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -12,9 +15,15 @@ namespace scopa::sim {
 
 // The outcome of a whole `play` run, as printed.
 struct PlaySummary {
+    std::uint64_t seed = 0;
     int games = 0;
     int finished = 0;
-    int aborted = 0;
+    // Ended by their planned leave, every device as it should.
+    int left = 0;
+    // Every game that neither finished nor left as planned, with its reason,
+    // in game order; and how many games each reason stopped.
+    std::vector<std::pair<int, std::string>> failures;
+    std::map<std::string, int> failureCounts;
     int desyncs = 0;
     int errors = 0;
     int winsMaster = 0;
@@ -32,7 +41,8 @@ struct PlaySummary {
 
     // Counts a finished game into the totals and the digest.
     void addFinished(const GameRecord& game, int forcedMovesInGame);
-    bool allWell() const { return finished == games && desyncs == 0 && errors == 0; }
+    void addFailure(int game, const std::string& reason);
+    bool allWell() const { return failures.empty() && finished + left == games && desyncs == 0 && errors == 0; }
 };
 
 // The one-line JSON summary scripts read; keys in a fixed order.

@@ -41,6 +41,8 @@ public:
     // waiting, the next frame right after it tapped, and no time at all
     // while only the table can give it something to do.
     double idleUntil() const { return idleUntil_; }
+    // Draws afresh from `seed` from now on, for runs that seed each game.
+    void reseed(std::uint64_t seed) { random_.reseed(seed); }
 
     // Moves the turn clock played for this player so far.
     int forcedMoves() const { return forcedMoves_; }

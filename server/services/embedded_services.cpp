@@ -1,0 +1,23 @@
+#include "embedded_services.h"
+
+namespace scopa::services {
+
+EmbeddedServices::EmbeddedServices(const std::filesystem::path& dataFolder, const std::string& titleId) {
+    ServicesSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.dataDir = dataFolder / kFolder;
+    settings.titleId = titleId;
+    // One player on one machine; a leaderboard page fetches its 20 row
+    // pictures at once, each on a connection of its own, which then idle
+    // for their keep-alive time: enough threads for all, and a short idle.
+    settings.httpThreads = 24;
+    settings.keepAlive = std::chrono::seconds{2};
+    server_ = std::make_unique<ServicesServer>(settings, log_);
+    server_->start();
+    baseUrl_ = server_->baseUrl();
+}
+
+EmbeddedServices::~EmbeddedServices() { server_->stop(); }
+
+}  // namespace scopa::services

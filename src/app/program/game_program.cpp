@@ -1,0 +1,198 @@
+#include "app/program/game_program.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/program/autoplay.h"
+#include "app/program/options.h"
+#include "app/program/script_driver.h"
+#include "app/program/seat.h"
+#include "engine/files.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_system.h"
+
+namespace scopa::app {
+namespace {
+
+// A window frame at most this long: a stall (a dragged window, a debugger)
+// does not become one leap that teleports every card.
+constexpr double kMaxStep = 0.1;
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr double kFrameBudget = 1.0 / 60.0;
+
+int usageError(const std::string& message) {
+    std::cerr << "scopa: " << message << "\n";
+    return 2;
+}
+
+std::uint32_t windowOf(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return event.button.windowID;
+        case SDL_MOUSEMOTION:
+            return event.motion.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return event.key.windowID;
+        case SDL_TEXTINPUT:
+            return event.text.windowID;
+        case SDL_WINDOWEVENT:
+            return event.window.windowID;
+        default:
+            return 0;
+    }
+}
+
+// Everything the loop runs: the seats at the screen, a headless seat when
+// the autoplayer plays online, and what drives them.
+class Session {
+public:
+    Session(const ProgramOptions& options, const engine::Settings& settings, const sdl::SdlSystem& system,
+            const std::filesystem::path& assets)
+        : options_(options) {
+        const std::string rooms = settings.getString("rooms");
+        if (!rooms.empty()) {
+            route_.server = net::parseServerAddress(rooms);
+            if (!route_.server) throw engine::SettingsError("rooms=" + rooms + " (" + settings.origin("rooms") + "): expected HOST:PORT");
+        } else {
+            hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs(); });
+            route_.hub = hub_.get();
+        }
+        if (system.hasAudio()) {
+            audio_ = std::make_unique<sdl::SdlAudio>(soundsFolder(assets), [](const std::string& warning) {
+                std::cerr << "scopa: " << warning << "\n";
+            });
+        } else {
+            std::cerr << "scopa: no sound (" << system.audioProblem() << "); playing silent\n";
+        }
+        const int windows = options.pair ? 2 : 1;
+        for (int i = 0; i < windows; ++i) {
+            SeatOptions seat;
+            seat.name = i == 0 ? "scopa" : "scopa-guest";
+            seat.profile = i == 0 ? options.profile : options.profile + "-guest";
+            if (options.seed) seat.seed = *options.seed + static_cast<std::uint64_t>(i);
+            seat.window.width = options.width;
+            seat.window.height = options.height;
+            seat.window.title = options.pair ? (i == 0 ? "Scopa (1)" : "Scopa (2)") : "Scopa";
+            if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
+            seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
+        }
+    }
+
+    Seat& first() { return *seats_.front(); }
+    const RoomRoute& route() const { return route_; }
+    void setDriver(std::unique_ptr<Driver> driver) { driver_ = std::move(driver); }
+    // Devices of the same process without a window step with the others.
+    void addHeadless(engine::Device* device) { headless_.push_back(device); }
+
+    int run() {
+        engine::RealClock clock(kMaxStep);
+        while (true) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            if (!pumpEvents()) return driver_ ? driver_->finish() : 0;
+            if (driver_ && !driver_->beforeFrame()) return driver_->finish();
+            const double dt = options_.fixedStep ? kFixedStep : clock.next();
+            for (auto& seat : seats_) seat->device().step(dt);
+            for (engine::Device* device : headless_) device->step(dt);
+            const double frameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+            if (driver_) driver_->afterFrame(frameSeconds);
+            if (!options_.fixedStep && frameSeconds < kFrameBudget) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(kFrameBudget - frameSeconds));
+            }
+        }
+    }
+
+private:
+    std::int64_t nowMs() const {
+        return seats_.empty() ? 0 : static_cast<std::int64_t>(seats_.front()->device().time().time * 1000.0);
+    }
+
+    // False once a window was closed or the system asked the program to quit.
+    bool pumpEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) return false;
+            const std::uint32_t id = windowOf(event);
+            for (auto& seat : seats_) {
+                if (id == 0 ? seat == seats_.front() : seat->window()->id() == id) seat->window()->handle(event);
+            }
+        }
+        for (auto& seat : seats_) {
+            if (seat->window()->closeRequested() || seat->device().facts().quitRequested()) return false;
+        }
+        return true;
+    }
+
+    const ProgramOptions& options_;
+    RoomRoute route_;
+    std::unique_ptr<net::LocalRoomHub> hub_;
+    std::unique_ptr<sdl::SdlAudio> audio_;
+    std::vector<std::unique_ptr<Seat>> seats_;
+    std::vector<engine::Device*> headless_;
+    std::unique_ptr<Driver> driver_;
+};
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& arguments) {
+    std::string error;
+    const std::optional<ProgramOptions> options = parseOptions(arguments, error);
+    if (!options) return usageError(error);
+    if (options->help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    std::optional<engine::automation::Script> script;
+    if (options->script) {
+        std::ifstream in(*options->script);
+        if (!in) return usageError("cannot read the script " + options->script->string());
+        script = engine::automation::Script::parse(in, options->script->string(), error);
+        if (!script) return usageError(error);
+    }
+
+    const std::filesystem::path assets = engine::Files::defaultAssetsPath();
+    std::optional<engine::Settings> settings;
+    try {
+        settings = engine::Settings::load({assets / "settings.json", engine::Settings::userFile(),
+                                           engine::Settings::standardEnvironment(), options->settings});
+    } catch (const engine::SettingsError& problem) {
+        return usageError(problem.what());
+    }
+    for (const std::string& warning : settings->warnings()) std::cerr << "scopa: " << warning << "\n";
+
+    std::optional<sdl::SdlSystem> system;
+    try {
+        system.emplace();
+    } catch (const sdl::NoDisplay& problem) {
+        return usageError("no display to open a window on (" + problem.reason + ")");
+    }
+    try {
+        Session session(*options, *settings, *system, assets);
+        Seat& first = session.first();
+        if (script) {
+            session.setDriver(std::make_unique<ScriptDriver>(first.device(), *first.window(), std::move(*script),
+                                                             options->script->string()));
+        } else if (options->autoplay) {
+            auto autoplay = std::make_unique<Autoplay>(first, *options->autoplay, options->seed.value_or(1), session.route());
+            if (engine::Device* opponent = autoplay->opponentDevice()) session.addHeadless(opponent);
+            session.setDriver(std::move(autoplay));
+        }
+        return session.run();
+    } catch (const engine::SettingsError& problem) {
+        return usageError(problem.what());
+    } catch (const std::exception& problem) {
+        std::cerr << "scopa: " << problem.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace scopa::app

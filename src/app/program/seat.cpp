@@ -1,0 +1,43 @@
+#include "app/program/seat.h"
+
+#include "app/scenes/game_scenes.h"
+#include "engine/audio/speaker.h"
+#include "net/tcp_client_transport.h"
+#include "online/scene_names.h"
+
+namespace scopa::app {
+
+std::filesystem::path fontsFolder(engine::Device& device) { return device.files().assetsPath() / "fonts"; }
+
+std::filesystem::path soundsFolder(const std::filesystem::path& assets) { return assets / "Suoni"; }
+
+Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlayer* speaker, bool withWindow) {
+    engine::DeviceOptions device;
+    device.name = options.name;
+    device.seed = options.seed;
+    device.files.profile = options.profile;
+    device_ = std::make_unique<engine::Device>(std::move(device));
+    registerGameScenes(*device_);
+    if (route.server) {
+        net::connectToServer(*device_, *route.server);
+    } else if (route.hub) {
+        net::attachToHub(*device_, *route.hub);
+    }
+    if (withWindow) {
+        sdl::WindowOptions window = options.window;
+        window.fonts = fontsFolder(*device_);
+        window_ = std::make_unique<sdl::Window>(*device_, window);
+        engine::Speaker::of(*device_).player = speaker;
+        // A game in progress must not let the screen go dark.
+        device_->facts().setKeepScreenAwake(true);
+    }
+    device_->scenes().load(kLauncherScene);
+}
+
+Seat::~Seat() {
+    // The window first: it holds hooks into the device.
+    window_.reset();
+    device_.reset();
+}
+
+}  // namespace scopa::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/device.h"
+#include "net/local_room_hub.h"
+#include "net/server_address.h"
+#include "sdl/window.h"
+
+namespace engine {
+class SoundPlayer;
+}
+
+namespace scopa::app {
+
+// How a device reaches the room service: the embedded hub of this process,
+// or a room server.
+struct RoomRoute {
+    net::LocalRoomHub* hub = nullptr;
+    std::optional<net::ServerAddress> server;
+};
+
+struct SeatOptions {
+    std::string name = "scopa";
+    std::string profile = "default";
+    std::optional<std::uint64_t> seed;
+    sdl::WindowOptions window;
+};
+
+// One device with the game's scenes, connected to the room service, and
+// (for a player at the screen) its window. A seat without a window is a
+// headless device: the online opponent of --autoplay.
+class Seat {
+public:
+    Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlayer* speaker, bool withWindow);
+    ~Seat();
+    Seat(const Seat&) = delete;
+    Seat& operator=(const Seat&) = delete;
+
+    engine::Device& device() { return *device_; }
+    // Null for a headless seat.
+    sdl::Window* window() { return window_.get(); }
+
+private:
+    std::unique_ptr<engine::Device> device_;
+    std::unique_ptr<sdl::Window> window_;
+};
+
+// Where the fonts and sounds lie among a device's packaged assets.
+std::filesystem::path fontsFolder(engine::Device& device);
+std::filesystem::path soundsFolder(const std::filesystem::path& assets);
+
+}  // namespace scopa::app

@@ -1,0 +1,51 @@
+#include "app/scenes/launcher_menu.h"
+
+#include "engine/device.h"
+#include "engine/input/input.h"
+#include "online/launcher.h"
+#include "online/pref_keys.h"
+#include "rules/constant_variables.h"
+#include "rules/match_setup.h"
+
+namespace scopa {
+
+void MenuSemplice::Start() {
+    engine::Prefs& prefs = device().prefs();
+    std::string nome = prefs.getString(kNomeFittizioKey, "");
+    if (nome.empty()) {
+        nome = ConstantVariables::RandomPlayerName(device().random());
+        prefs.setString(kNomeFittizioKey, nome);
+        prefs.save();
+    }
+    if (NomeGiocatore) NomeGiocatore->text = nome;
+}
+
+void MenuSemplice::Update() {
+    if (!engine::Input::of(device()).keyDown(engine::Key::Escape) || !PannelloQuit) return;
+    PannelloQuit->setActive(!PannelloQuit->activeSelf());
+}
+
+void MenuSemplice::LanciatoreConnect(bool falsetta) {
+    MatchSetup& setup = device().statics<MatchSetup>();
+    setup.PlayFriendState = 0;
+    setup.PlayWithFriendRoom.clear();
+    if (!device().facts().isNetworkReachable()) {
+        if (PannelloNoConnection) PannelloNoConnection->setActive(true);
+        return;
+    }
+    setup.IsScopaFalsetta = falsetta;
+    if (PannelloConnecting) PannelloConnecting->setActive(true);
+    if (Launcher* launcher = Launcher::Instance(device())) {
+        launcher->Connect();
+    } else {
+        device().log().error("LanciatoreConnect: no launcher in the scene");
+    }
+}
+
+void MenuSemplice::ChiudiPannelloQuit() {
+    if (PannelloQuit) PannelloQuit->setActive(false);
+}
+
+void MenuSemplice::CloseApp() { device().facts().quit(); }
+
+}  // namespace scopa

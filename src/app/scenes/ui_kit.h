@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+// The game's look, for the scenes: a felt table, dark rounded panels, gold
+// buttons, light text. Every builder makes an interface object under
+// `parent` filling it; `place` and friends then size it.
+namespace scopa::ui_kit {
+
+namespace colors {
+inline constexpr engine::Color kFelt{0.06f, 0.33f, 0.19f, 1.0f};
+inline constexpr engine::Color kPanel{0.07f, 0.09f, 0.08f, 0.93f};
+inline constexpr engine::Color kPanelEdge{0.93f, 0.76f, 0.30f, 1.0f};
+inline constexpr engine::Color kGold{0.95f, 0.77f, 0.28f, 1.0f};
+inline constexpr engine::Color kLight{0.97f, 0.96f, 0.91f, 1.0f};
+inline constexpr engine::Color kDim{0.75f, 0.78f, 0.74f, 1.0f};
+inline constexpr engine::Color kInk{0.10f, 0.08f, 0.05f, 1.0f};
+inline constexpr engine::Color kRed{0.80f, 0.22f, 0.18f, 1.0f};
+inline constexpr engine::Color kGreen{0.26f, 0.66f, 0.34f, 1.0f};
+inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
+}  // namespace colors
+
+enum class Style { Primary, Secondary, Danger };
+
+// A full-screen canvas of the reference resolution 1280 x 720.
+engine::GameObject& canvas(engine::Device& device, std::string name, int sortingOrder = 0);
+// A plain rectangle filling its parent; nothing is drawn.
+engine::GameObject& area(engine::Device& device, std::string name, engine::GameObject& parent);
+// A rounded panel with a thin gold border.
+engine::GameObject& panel(engine::Device& device, std::string name, engine::GameObject& parent,
+                          engine::Color color = colors::kPanel, bool border = true);
+// A flat shade over everything below it, taking every press.
+engine::GameObject& shade(engine::Device& device, std::string name, engine::GameObject& parent,
+                          engine::Color color = colors::kShade);
+engine::Text& label(engine::Device& device, std::string name, engine::GameObject& parent, std::string text,
+                    float fontSize = 28.0f, engine::Color color = colors::kLight,
+                    engine::TextAlign alignment = engine::TextAlign::Center, bool bold = false);
+// A button named after the operation it calls, its caption inside.
+engine::ui::Button& button(engine::Device& device, std::string name, engine::GameObject& parent, std::string caption,
+                           std::function<void()> onClick, Style style = Style::Primary, float fontSize = 26.0f);
+
+engine::ui::RectTransform& rect(engine::GameObject& object);
+// A rectangle of `size` reference units centred at `anchor` of the parent, moved by `offset`.
+engine::GameObject& place(engine::GameObject& object, engine::Vector2 anchor, engine::Vector2 size,
+                          engine::Vector2 offset = {0.0f, 0.0f}, engine::Vector2 pivot = {0.5f, 0.5f});
+engine::GameObject& stretch(engine::GameObject& object, float inset = 0.0f);
+
+}  // namespace scopa::ui_kit

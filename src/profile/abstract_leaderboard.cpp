@@ -1,0 +1,59 @@
+#include "profile/abstract_leaderboard.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "profile/classifica_texts.h"
+#include "profile/playfab.h"
+#include "profile/profile_prefs.h"
+
+namespace scopa {
+namespace {
+
+void askFor(engine::Device& device, const char* statistic) {
+    Playfab* playfab = Playfab::instance(device);
+    if (playfab == nullptr) return;
+    playfab->PlayersName.clear();
+    playfab->PlayersScore.clear();
+    playfab->GetCurrentScoreOnLeaderboard(statistic);
+    playfab->GetPlayersFromLeaderboard(statistic);
+}
+
+}  // namespace
+
+void AbstractLeaderboard::Crea() {
+    engine::ui::Image* image = ImgYourProfile();
+    showOwnPicture(*this, engine::Ref<engine::ui::Image>(image), ownPicture_);
+}
+
+void AbstractLeaderboard::OgniPassoFisico() { snapContent(*this, transform(), time().fixedDeltaTime); }
+
+void AbstractLeaderboard::OnDisable() {
+    if (engine::Text* label = TxtCurrentScore()) classicModeScore = label->text;
+}
+
+void AbstractLeaderboard::OnEnable() {
+    if (engine::Text* label = TxtCurrentScore(); label != nullptr && !classicModeScore.empty()) label->text = classicModeScore;
+}
+
+void ClassicLeaderboard::Crea() {
+    askFor(device(), kTotalScoreStatistic);
+    AbstractLeaderboard::Crea();
+}
+
+void MultiplayerLeaderboard::Crea() {
+    askFor(device(), "Classifica");
+    AbstractLeaderboard::Crea();
+}
+
+void MonthYearLabel::Start() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (label) label->text = monthYearText(local.tm_mon + 1, local.tm_year + 1900);
+}
+
+}  // namespace scopa

@@ -1,0 +1,44 @@
+#include "profile/elemento_classifica.h"
+
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/web_client.h"
+
+namespace scopa {
+namespace {
+
+struct RowStatics {
+    std::vector<engine::Ref<engine::GameObject>> rows;
+};
+
+}  // namespace
+
+std::vector<engine::Ref<engine::GameObject>>& ElementoClassifica::ListaBottoni(engine::Device& device) {
+    return device.statics<RowStatics>().rows;
+}
+
+void ElementoClassifica::Init(const std::string& place, const std::string& name, const std::string& score) {
+    if (Posizione) Posizione->text = place;
+    if (Nome) Nome->text = name + ".";
+    if (Punteggio) Punteggio->text = score;
+    ListaBottoni(device()).push_back(&gameObject());
+}
+
+void ElementoClassifica::Init(const std::string& place, const std::string& name, const std::string& score, const std::string& pictureUrl) {
+    Init(place, name, score);
+    // Other players chose these addresses: only web addresses are fetched,
+    // never a file of this device.
+    if (!pictureUrl.starts_with("https://") && !pictureUrl.starts_with("http://")) return;
+    engine::WebRequest request;
+    request.url = pictureUrl;
+    request.expect = engine::WebBody::Picture;
+    request.timeoutSeconds = 30.0;
+    request.maxResponseBytes = std::size_t{4} << 20;
+    engine::webClient(device()).send(std::move(request), lifetime(), [this](const engine::WebResponse& response) {
+        if (!response.succeeded() || !response.picture) return;
+        picture_ = response.picture;
+        if (icon) icon->color = engine::kWhite;
+    });
+}
+
+}  // namespace scopa

@@ -1,0 +1,214 @@
+#include "sdl/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "engine/device.h"
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+
+namespace sdl {
+namespace {
+
+constexpr int kShakeFrames = 18;
+constexpr int kShakePixels = 8;
+constexpr Uint16 kRumbleLow = 0x6000;
+constexpr Uint16 kRumbleHigh = 0xA000;
+constexpr Uint32 kRumbleMs = 300;
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::optional<engine::Key> keyOf(const SDL_KeyboardEvent& event) {
+    const SDL_Keycode code = event.keysym.sym;
+    const bool control = (event.keysym.mod & KMOD_CTRL) != 0;
+    const bool shift = (event.keysym.mod & KMOD_SHIFT) != 0;
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return engine::Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return engine::Key::Enter;
+        case SDLK_BACKSPACE:
+            return engine::Key::Backspace;
+        case SDLK_DELETE:
+            return engine::Key::Delete;
+        case SDLK_LEFT:
+            return engine::Key::Left;
+        case SDLK_RIGHT:
+            return engine::Key::Right;
+        case SDLK_HOME:
+            return engine::Key::Home;
+        case SDLK_END:
+            return engine::Key::End;
+        case SDLK_TAB:
+            return engine::Key::Tab;
+        case SDLK_v:
+            if (control) return engine::Key::Paste;
+            return std::nullopt;
+        case SDLK_INSERT:
+            if (shift) return engine::Key::Paste;
+            return std::nullopt;
+        case SDLK_s:
+            if (!control) return engine::Key::S;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+SDL_GameController* firstController() {
+    static SDL_GameController* open = nullptr;
+    if (open && SDL_GameControllerGetAttached(open)) return open;
+    open = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i) && (open = SDL_GameControllerOpen(i))) return open;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> savePng(const Pixels& pixels, const std::filesystem::path& file) {
+    if (pixels.width <= 0 || pixels.height <= 0) return "nothing was drawn";
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width,
+                                                              pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return std::string(SDL_GetError());
+    const int failed = IMG_SavePNG(surface, file.c_str());
+    SDL_FreeSurface(surface);
+    if (failed != 0) return std::string(IMG_GetError());
+    return std::nullopt;
+}
+
+Window::Window(engine::Device& device, const WindowOptions& options) : device_(device) {
+    const int x = options.position ? options.position->first : SDL_WINDOWPOS_CENTERED;
+    const int y = options.position ? options.position->second : SDL_WINDOWPOS_CENTERED;
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    try {
+        renderer_ = std::make_unique<SdlRenderer>(window_, options.fonts);
+    } catch (...) {
+        SDL_DestroyWindow(window_);
+        throw;
+    }
+    SDL_GetWindowPosition(window_, &restX_, &restY_);
+
+    engine::ui::EventSystem::attach(device_);
+    engine::ui::EventSystem::of(device_).setScreenSize(pixelSize());
+    engine::Input::of(device_).clipboardText = [] {
+        char* text = SDL_GetClipboardText();
+        std::string copy = text ? text : "";
+        SDL_free(text);
+        return copy;
+    };
+    device_.setDrawHook([this] { draw(); });
+    device_.facts().onVibrate = [this] { vibrate(); };
+    device_.facts().onKeepScreenAwake = [](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+}
+
+Window::~Window() {
+    device_.setDrawHook(nullptr);
+    device_.facts().onVibrate = nullptr;
+    device_.facts().onKeepScreenAwake = nullptr;
+    engine::Input::of(device_).clipboardText = nullptr;
+    renderer_.reset();
+    SDL_DestroyWindow(window_);
+}
+
+std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+engine::Vector2 Window::pixelSize() const { return renderer_->outputSize(); }
+
+engine::Vector2 Window::toScreen(int x, int y) const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const engine::Vector2 pixels = pixelSize();
+    const float sx = w > 0 ? pixels.x / static_cast<float>(w) : 1.0f;
+    const float sy = h > 0 ? pixels.y / static_cast<float>(h) : 1.0f;
+    return {static_cast<float>(x) * sx + sx / 2.0f, pixels.y - (static_cast<float>(y) * sy + sy / 2.0f)};
+}
+
+void Window::handle(const SDL_Event& event) {
+    engine::Input& input = engine::Input::of(device_);
+    using Kind = engine::PointerEvent::Kind;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) return;
+            input.push(engine::PointerEvent{event.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
+                                            toScreen(event.button.x, event.button.y)});
+            return;
+        case SDL_MOUSEMOTION:
+            input.push(engine::PointerEvent{Kind::Move, toScreen(event.motion.x, event.motion.y)});
+            return;
+        case SDL_KEYDOWN:
+            if (auto key = keyOf(event.key)) input.push(engine::KeyEvent{*key});
+            return;
+        case SDL_TEXTINPUT:
+            input.push(engine::TextEvent{event.text.text});
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || event.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                input.push(engine::KeyEvent{engine::Key::Escape});
+            }
+            return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_MOVED && shakeFramesLeft_ == 0) {
+                SDL_GetWindowPosition(window_, &restX_, &restY_);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void Window::requestScreenshot(std::filesystem::path file, std::function<void(bool, const std::string&)> done) {
+    screenshot_ = Screenshot{std::move(file), std::move(done)};
+}
+
+void Window::vibrate() {
+    if (SDL_GameController* controller = firstController();
+        controller && SDL_GameControllerRumble(controller, kRumbleLow, kRumbleHigh, kRumbleMs) == 0) {
+        return;
+    }
+    if (shakeFramesLeft_ == 0) SDL_GetWindowPosition(window_, &restX_, &restY_);
+    shakeFramesLeft_ = kShakeFrames;
+}
+
+void Window::shake() {
+    if (shakeFramesLeft_ == 0) return;
+    --shakeFramesLeft_;
+    // Left and right, dying away, then back to rest.
+    const int amplitude = kShakePixels * shakeFramesLeft_ / kShakeFrames;
+    const int dx = shakeFramesLeft_ == 0 ? 0 : (shakeFramesLeft_ % 2 == 0 ? amplitude : -amplitude);
+    SDL_SetWindowPosition(window_, restX_ + dx, restY_);
+}
+
+void Window::draw() {
+    const auto start = std::chrono::steady_clock::now();
+    drawer_.draw(device_, *renderer_);
+    const auto built = std::chrono::steady_clock::now();
+    renderer_->flush();
+    const auto rasterised = std::chrono::steady_clock::now();
+    times_ = {seconds(built - start), seconds(rasterised - built)};
+    if (screenshot_) {
+        Screenshot taken = std::move(*screenshot_);
+        screenshot_.reset();
+        const std::optional<std::string> problem = savePng(renderer_->readPixels(), taken.file);
+        if (taken.done) taken.done(!problem, problem.value_or(""));
+    }
+    renderer_->present();
+    shake();
+    // What the next frame lays out for: the window may have been resized.
+    engine::ui::EventSystem::of(device_).setScreenSize(pixelSize());
+}
+
+}  // namespace sdl

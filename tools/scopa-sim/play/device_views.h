@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "play/game_record.h"
+
+namespace engine {
+class Device;
+}
+
+namespace scopa::sim {
+
+// What the runner reads off one device of a game, as a person would see it
+// or as its checks need it.
+
+// The results panel is up and has counted (its body shows).
+bool resultsPanelShown(engine::Device& device);
+// The opponent-disconnected panel is up with its body shown, which comes
+// with its award.
+bool opponentGonePanelDone(engine::Device& device);
+// Cards played in the game under way, by the device's move log.
+int playsInCurrentGame(engine::Device& device);
+int storedTotalScore(engine::Device& device);
+int storedDisconnectionReason(engine::Device& device);
+bool loggedIn(engine::Device& device);
+// One line on where the device stands, for a failure's details.
+std::string describeDevice(engine::Device& device);
+
+// The device's end of the game that has just ended.
+SideRecord recordSide(engine::Device& device);
+// The bot's side of a bot game as the one device counted it: that device's
+// opponent fields. The bot keeps no move log of its own.
+SideRecord botSide(const SideRecord& host);
+
+}  // namespace scopa::sim

@@ -1,0 +1,77 @@
+#include "play/game_plan.h"
+
+#include "engine/random.h"
+
+namespace scopa::sim {
+namespace {
+
+std::uint64_t splitmix64(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+constexpr double kRematchChance = 0.5;
+// A game has 36 plays; a leave comes after one of the first 35, or before
+// the deal, where the room is still open.
+constexpr int kLastPlayBeforeALeave = 35;
+constexpr double kLeaveBeforeTheDealChance = 0.2;
+constexpr double kGiveUpAfterADropChance = 0.3;
+
+LeavePlan planLeave(engine::Random& draw, bool againstBot) {
+    LeavePlan leave;
+    leave.who = againstBot || draw.value() < 0.5 ? Leaver::Host : Leaver::Opponent;
+    leave.how = draw.value() < 0.5 ? WayOut::Exit : WayOut::Drop;
+    if (draw.value() < kLeaveBeforeTheDealChance) {
+        leave.afterPlays = -1;
+        leave.delaySeconds = draw.range(0.0, 1.0);
+    } else {
+        leave.afterPlays = draw.range(0, kLastPlayBeforeALeave + 1);
+        leave.delaySeconds = draw.range(0.0, 3.0);
+    }
+    // The room of a dropped player keeps its seat for 10 s; the one left
+    // behind may walk away before that.
+    if (!againstBot && leave.how == WayOut::Drop && draw.value() < kGiveUpAfterADropChance) {
+        leave.remainingGivesUpAfter = draw.range(0.5, 8.0);
+    }
+    return leave;
+}
+
+JoinerPlan planJoiner(engine::Random& draw, bool againstBot, bool leaves) {
+    JoinerPlan joiner;
+    joiner.givesUpAfter = draw.range(1.0, 4.0);
+    if (againstBot) {
+        // Around the 5 s after which the bot takes the empty seat.
+        joiner.window = JoinWindow::WhileTheHostWaits;
+        joiner.offsetSeconds = draw.range(4.0, 6.0);
+    } else if (leaves && draw.value() < 0.5) {
+        // While a dropped player's seat is still held.
+        joiner.window = JoinWindow::AfterTheLeave;
+        joiner.offsetSeconds = draw.range(0.2, 9.0);
+    } else {
+        // Before the first deal closes the room.
+        joiner.window = JoinWindow::AsTheTableOpens;
+        joiner.offsetSeconds = draw.range(0.0, 1.5);
+    }
+    return joiner;
+}
+
+}  // namespace
+
+std::uint64_t streamSeed(std::uint64_t gameSeed, int stream) {
+    return splitmix64(gameSeed ^ splitmix64(static_cast<std::uint64_t>(stream) + 1));
+}
+
+GamePlan planGame(std::uint64_t runSeed, int number, bool againstBot, Pairing pairing, const RaceOptions& races) {
+    GamePlan plan;
+    plan.seed = splitmix64(splitmix64(runSeed) ^ static_cast<std::uint64_t>(number));
+    engine::Random draw(streamSeed(plan.seed, 0));
+    plan.rematch = draw.value() < kRematchChance;
+    plan.asFriends = pairing == Pairing::Friend || (pairing == Pairing::Mixed && draw.value() < 0.5);
+    if (races.leaveChance > 0.0 && draw.value() < races.leaveChance) plan.leave = planLeave(draw, againstBot);
+    for (int i = 0; i < races.joiners; ++i) plan.joiners.push_back(planJoiner(draw, againstBot, plan.leave.has_value()));
+    return plan;
+}
+
+}  // namespace scopa::sim

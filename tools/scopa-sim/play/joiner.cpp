@@ -1,0 +1,83 @@
+#include "play/joiner.h"
+
+#include "net/room_client.h"
+#include "online/game_manager.h"
+#include "online/launcher.h"
+#include "online/scene_names.h"
+#include "rules/match_setup.h"
+
+namespace scopa::sim {
+namespace {
+
+bool inScene(engine::Device& device, const char* scene) {
+    return !device.scenes().isLoading() && device.scenes().active().name == scene;
+}
+
+}  // namespace
+
+void Joiner::plan(const JoinerPlan& plan, bool falsetta) {
+    plan_ = plan;
+    falsetta_ = falsetta;
+    phase_ = Phase::Idle;
+    arrivesAt_ = std::numeric_limits<double>::infinity();
+    aloneSince_.reset();
+    adopted_ = false;
+    satAtAForeignTable_ = false;
+}
+
+void Joiner::anchor(JoinWindow window, double now) {
+    if (phase_ != Phase::Idle || window != plan_.window) return;
+    phase_ = Phase::Coming;
+    arrivesAt_ = now + plan_.offsetSeconds;
+}
+
+double Joiner::nextEventAt() const {
+    if (phase_ == Phase::Coming) return arrivesAt_;
+    if (phase_ == Phase::Looking && aloneSince_) return *aloneSince_ + plan_.givesUpAfter;
+    return std::numeric_limits<double>::infinity();
+}
+
+void Joiner::update(double now) {
+    engine::Device& device = station_.device();
+    if (phase_ == Phase::Coming && now >= arrivesAt_) {
+        Launcher* launcher = Launcher::Instance(device);
+        // Still on its way back from the last game: it comes when it can.
+        if (!launcher || !inScene(device, kLauncherScene) || net::roomClient(device).isConnected()) return;
+        MatchSetup& setup = device.statics<MatchSetup>();
+        setup.IsScopaFalsetta = falsetta_;
+        setup.PlayFriendState = 0;
+        setup.PlayWithFriendRoom.clear();
+        launcher->Connect();
+        phase_ = Phase::Looking;
+    }
+    if (phase_ != Phase::Looking || adopted_) return;
+    const net::RoomClient& client = net::roomClient(device);
+    if (inScene(device, kMatchTableScene)) {
+        if (device.statics<MatchSetup>().IsFakeMatch) {
+            // Its own bot came: this player only wanted to look.
+            walkAway();
+        } else {
+            satAtAForeignTable_ = true;
+        }
+        return;
+    }
+    const bool alone = inScene(device, kWaitingTableScene) && client.roomPlayerCount() == 1;
+    if (!alone) {
+        aloneSince_.reset();
+        return;
+    }
+    if (!aloneSince_) aloneSince_ = now;
+    if (now >= *aloneSince_ + plan_.givesUpAfter) walkAway();
+}
+
+void Joiner::walkAway() {
+    phase_ = Phase::Done;
+    engine::Device& device = station_.device();
+    if (GameManager* manager = GameManager::Instance(device)) {
+        manager->LeaveRoom();
+    } else if (net::roomClient(device).isConnected()) {
+        net::roomClient(device).disconnect();
+    }
+}
+
+}  // namespace scopa::sim

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "play/game_record.h"
+
+namespace scopa::sim {
+
+// A game's outcome while it is played. The first failure sticks: it names
+// what went wrong first, whatever followed from it.
+struct GameOutcome {
+    std::optional<std::string> failure;
+    std::vector<std::string> notes;
+    // The planned leave was carried out: the game has no results to show.
+    bool left = false;
+
+    void fail(std::string reason, std::string detail = {}) {
+        if (failure) return;
+        if (!detail.empty()) notes.push_back(reason + ": " + detail);
+        failure = std::move(reason);
+    }
+    bool failed() const { return failure.has_value(); }
+};
+
+// How one game of a run went.
+struct PlayedGame {
+    // Both ends of the game, when it reached its results panels.
+    std::optional<GameRecord> record;
+    // It ended by its planned leave, every device as that leave asks.
+    bool leftAsPlanned = false;
+    // Why it did not end as it should: one of a few fixed sentences, so that
+    // a run can count them; the details go to `notes`.
+    std::optional<std::string> failure;
+    std::vector<std::string> notes;
+    int forcedMoves = 0;
+    // Error lines the devices and the service logged during the game.
+    int errorLines = 0;
+};
+
+}  // namespace scopa::sim
