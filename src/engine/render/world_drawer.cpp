@@ -19,12 +19,10 @@ namespace {
 // (affine) quad, which two triangles draw exactly.
 constexpr float kFlatDepthRatio = 1.002f;
 constexpr int kSlantGrid = 6;
-// SDL's software rasteriser maps a texture wrongly across a triangle that
-// is large on screen: with a 1024-pixel texture, one of a quad's two
-// triangles shows shifted from about 900 pixels across. Large pictures (the
-// table's felt and backdrop) are drawn as a grid of cells no wider than this.
-constexpr float kMaxCellPixels = 192.0f;
-constexpr int kMaxGrid = 24;
+// Software rasterisers lose texture precision across very large triangles
+// (a table-wide felt showed its two halves sampled apart): a quad spanning
+// more pixels than this is cut into a grid too.
+constexpr float kLargestTriangle = 256.0f;
 
 struct Placed {
     const SpriteRenderer* sprite;
@@ -67,11 +65,11 @@ void drawPlaced(const Placed& placed, const Camera& camera, DrawContext& context
                            std::all_of(corners, corners + 4, [height](const Vector3& c) { return c.y > height; });
     if (offScreen) return;
     const Color tint = placed.sprite->color;
-    const auto [left, right] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
-    const auto [top, bottom] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
-    const int cells = std::clamp(static_cast<int>(std::ceil(std::max(right - left, bottom - top) / kMaxCellPixels)), 1,
-                                 kMaxGrid);
-    const int grid = farthest / nearest < kFlatDepthRatio ? cells : std::max(kSlantGrid, cells);
+    float extent = 0.0f;
+    for (int i = 0; i < 4; ++i) extent = std::max(extent, glm::length(Vector2(corners[i] - corners[(i + 2) % 4])));
+    const int byDepth = farthest / nearest < kFlatDepthRatio ? 1 : kSlantGrid;
+    const int bySize = static_cast<int>(std::ceil(extent / kLargestTriangle));
+    const int grid = std::clamp(std::max(byDepth, bySize), 1, 16);
     DrawList& list = context.list;
     const std::uint32_t first = list.begin(placed.texture);
     for (int j = 0; j <= grid; ++j) {

@@ -58,8 +58,8 @@ TEST(WorldDrawerTest, ALargeFlatPictureIsDrawnAsSmallCellsCoveringItAll) {
         const Vertex& c = v[static_cast<std::size_t>(indices[i + 2])];
         const auto [x0, x1] = std::minmax({a.x, b.x, c.x});
         const auto [y0, y1] = std::minmax({a.y, b.y, c.y});
-        EXPECT_LE(x1 - x0, 200.0f);
-        EXPECT_LE(y1 - y0, 200.0f);
+        EXPECT_LE(x1 - x0, 256.0f);
+        EXPECT_LE(y1 - y0, 256.0f);
         left = std::min(left, x0), right = std::max(right, x1);
         for (const Vertex* p : {&a, &b, &c}) {
             uMin = std::min(uMin, p->u), uMax = std::max(uMax, p->u);
