@@ -4,6 +4,7 @@
 // quit confirmation.
 
 #include "app/scenes/game_scenes.h"
+#include "app/scenes/scene_sounds.h"
 #include "app/scenes/launcher_menu.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
@@ -140,6 +141,7 @@ void buildLauncherScene(engine::Device& device) {
               .gameObject(),
           {0.68f, 0.22f}, {200, 56});
     menu.PannelloQuit = &esci;
+    buildSceneSounds(device);
 }
 
 }  // namespace scopa

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/idle.h"
+#include "engine/state_digest.h"
 #include "match/custom_scripts.h"
 #include "net/room_client.h"
 #include "online/disconnection_reason.h"
@@ -116,10 +118,74 @@ std::vector<double> MatchRunner::echoSamplesMs() const {
 
 void MatchRunner::step() {
     now_ += options_.step;
+    ++frame_;
     nowMs_ = std::llround(now_ * 1000.0);
     for (Station* station : stations()) station->frame(now_, options_.step);
     for (Joiner& joiner : joiners_) joiner.update(now_);
     if (options_.server) keepPace();
+    if (frameObserver_) frameObserver_();
+}
+
+void MatchRunner::skipIdleFrames(double deadline) {
+    // No stop starts or ends before the wake, so a device whose frames
+    // stand still now stands still through the skipped frames, and the
+    // others run them all.
+    double wake = std::min(deadline, nextScriptedChangeAt());
+    for (Station* station : stations()) {
+        if (station->stoppedAt(now_)) continue;
+        engine::Device& device = station->device();
+        // A device's clock and the run's differ by the rounding of the long
+        // frame after a stop.
+        const double offset = now_ - device.time().time;
+        wake = std::min({wake, device.idleUntil(options_.step) + offset, station->player().idleUntil() + offset});
+    }
+    // The deadline is finite, and so is the count.
+    const int frames = engine::framesBefore(now_, wake, options_.step, std::numeric_limits<int>::max());
+    if (frames == 0) return;
+    for (Station* station : stations()) {
+        if (!station->stoppedAt(now_)) station->device().skipFrames(frames, options_.step);
+    }
+    for (int i = 0; i < frames; ++i) now_ += options_.step;
+    frame_ += static_cast<std::uint64_t>(frames);
+}
+
+std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
+    std::vector<PartDigest> parts;
+    for (Station* station : stations()) {
+        engine::Device& device = station->device();
+        const std::string& name = device.name();
+        const engine::DeviceDigest engine = engine::digestOf(device);
+        parts.push_back({name + " clock", engine.clock});
+        parts.push_back({name + " random generator", engine.random});
+        parts.push_back({name + " objects", engine.objects});
+        parts.push_back({name + " colliders", engine.colliders});
+        parts.push_back({name + " timed sequences", engine.sequences});
+
+        engine::Digest table;
+        if (const CardsManager* state = CardsManager::Instance(device)) {
+            for (const auto* list : {&state->CarteMaster, &state->CarteOpponent, &state->CarteTavolo,
+                                     &state->CarteMazzoRimanenti, &state->VinteCarteMaster, &state->VinteCarteOpponent}) {
+                table.add(static_cast<std::uint64_t>(list->size()));
+                for (CardId card : *list) table.add(static_cast<std::uint64_t>(card));
+            }
+            table.add(std::uint64_t{state->gameEnded});
+        }
+        if (const CustomScripts* controller = controllerOf(device)) {
+            table.add(static_cast<std::uint64_t>(controller->statoGioco))
+                .add(static_cast<std::uint64_t>(controller->StatoFalsetta))
+                .add(static_cast<std::uint64_t>(controller->CalledBluff));
+        }
+        table.add(static_cast<std::uint64_t>(device.statics<ConstantVariables>().ListaMosse.size()));
+        parts.push_back({name + " table", table.value()});
+
+        engine::Digest clock;
+        if (const ManagerPointer* turns = ManagerPointer::Instance(device)) {
+            clock.add(double{turns->ContaTurno}).add(static_cast<std::uint64_t>(turns->MosseAuto));
+            clock.add(static_cast<std::uint64_t>(turns->IsMyTurnToCunt)).add(std::uint64_t{turns->aspettoRitorno});
+        }
+        parts.push_back({name + " turn clock", clock.value()});
+    }
+    return parts;
 }
 
 double MatchRunner::nextScriptedChangeAt() const {
@@ -142,8 +208,13 @@ void MatchRunner::keepPace() const {
 
 bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds) {
     const double deadline = now_ + maxSeconds;
+    // What the runner did before calling may have given the players
+    // something to do: the first frame always runs.
+    bool first = true;
     while (!done()) {
         if (now_ >= deadline) return false;
+        if (skipsIdleFrames() && !first) skipIdleFrames(deadline);
+        first = false;
         step();
     }
     return true;
