@@ -265,6 +265,12 @@ TEST(ScopaSimPlay, RacesReplayTheSameWhateverTheConcurrency) {
     EXPECT_EQ(one["desyncs"], 0);
     EXPECT_EQ(one["errors"], 0);
 
+    // Against the bot: a host may lose its link while it waits alone, and
+    // the joiners come round the bot's five seconds.
+    const SimRun bot = runSim({"play", "--opponent", "bot", "--games", "8", "--seed", "17", "--json", "--latency",
+                               "80:40", "--joiners", "1", "--leave", "0.5"});
+    EXPECT_EQ(bot.status, 0) << bot.err;
+
     // A game of the run replayed on its own, from its session's start.
     const SimRun replay = runSim({"play", "--first-game", "9", "--games", "2", "--seed", "17", "--json", "--latency",
                                   "80:40", "--pause", "2:3", "--joiners", "1", "--leave", "0.5", "--per-game"});

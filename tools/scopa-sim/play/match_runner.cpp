@@ -301,6 +301,10 @@ bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
         return false;
     }
     for (Joiner& joiner : joiners_) joiner.anchor(JoinWindow::WhileTheHostWaits, now_);
+    if (plan.leave && plan.leave->when == LeaveMoment::WhileTheHostWaits) {
+        leaveDueAt_ = now_ + plan.leave->delaySeconds;
+        if (dropWhileWaiting(outcome)) return false;
+    }
     if (guest_) Launcher::Instance(guest_->device())->Connect();
 
     // Whoever sits with the host at the match table: the guest, or a joiner
@@ -408,9 +412,9 @@ SideRecord MatchRunner::snapshot(Station& station) const { return recordSide(sta
 void MatchRunner::play(const GamePlan& plan, GameOutcome& outcome) {
     const double tableOpenedAt = now_;
     const auto leaveDue = [&] {
-        if (!plan.leave) return false;
+        if (!plan.leave || plan.leave->when == LeaveMoment::WhileTheHostWaits) return false;
         if (!leaveDueAt_) {
-            if (plan.leave->afterPlays < 0) {
+            if (plan.leave->when == LeaveMoment::AsTheTableOpens) {
                 leaveDueAt_ = tableOpenedAt + plan.leave->delaySeconds;
             } else if (playsSoFar() >= plan.leave->afterPlays) {
                 leaveDueAt_ = now_ + plan.leave->delaySeconds;
@@ -483,6 +487,10 @@ PlayedGame MatchRunner::playGame(int number) {
             GameOutcome attemptOutcome;
             if (meet(plan, attemptOutcome)) break;
             leave();
+            if (attemptOutcome.left) {
+                outcome = attemptOutcome;
+                break;
+            }
             const bool excused = options_.server || std::any_of(players.begin(), players.end(), [&](Station* s) {
                                      return s->stoodStillSince(began);
                                  });

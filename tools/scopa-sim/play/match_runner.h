@@ -127,6 +127,9 @@ private:
     void play(const GamePlan& plan, GameOutcome& outcome);
     // match_runner_leave.cpp
     void carryOutLeave(const LeavePlan& plan, GameOutcome& outcome);
+    // The host's link dies at leaveDueAt_ while it waits alone; false when
+    // by then it no longer waits alone, and the meeting goes on.
+    bool dropWhileWaiting(GameOutcome& outcome);
     bool leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutcome& outcome);
     void remainingSeesThePanel(Station& remaining, const LeavePlan& plan, int scoreBefore, GameOutcome& outcome);
     void walkAwayFromTheTable(Station& station, const char* who, GameOutcome& outcome);

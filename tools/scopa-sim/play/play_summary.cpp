@@ -119,6 +119,7 @@ void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
         << s.wallSeconds << " s\n"
         << "desyncs " << s.desyncs << ", errors " << s.errors << ", digest " << hex(s.digest) << "\n";
     for (const auto& [reason, count] : s.failureCounts) out << "failed " << count << ": " << reason << "\n";
+    for (const auto& [game, reason] : s.failures) out << "game " << game << " failed: " << reason << "\n";
     if (s.echoMs) {
         out << "move round trip through the server: p50 " << s.echoMs->p50 << " ms, p99 " << s.echoMs->p99
             << " ms, max " << s.echoMs->max << " ms\n";
