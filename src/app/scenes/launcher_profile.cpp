@@ -57,8 +57,9 @@ engine::Picture connectedPicture() {
 class AspettoBottoneLogga : public engine::Component {
 public:
     void Update() override {
-        const auto* button = gameObject().getComponent<engine::ui::Button>();
+        auto* button = gameObject().getComponent<engine::ui::Button>();
         if (button == nullptr || button->enabled() || done_) return;
+        button->colors.disabled = engine::kWhite;  // a sign of being in, not a greyed-out control
         if (auto* face = gameObject().getComponent<engine::ui::Image>()) {
             face->preserveAspect = true;
             face->color = engine::kWhite;
