@@ -2,12 +2,17 @@
 
 #include "engine/coroutine_scheduler.h"
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
 namespace engine {
 
 Component::~Component() = default;
+
+double Component::updateIdleUntil(double) const { return kNextFrame; }
+
+void Component::skipUpdates(int, double) {}
 
 Transform& Component::transform() const { return object_->transform(); }
 

@@ -4,6 +4,7 @@
 // quit confirmation.
 
 #include "app/scenes/game_scenes.h"
+#include "app/scenes/scene_sounds.h"
 #include "app/scenes/launcher_menu.h"
 #include "app/scenes/launcher_profile.h"
 #include "app/scenes/ui_kit.h"
@@ -141,6 +142,7 @@ void buildLauncherScene(engine::Device& device) {
               .gameObject(),
           {0.68f, 0.22f}, {200, 56});
     menu.PannelloQuit = &esci;
+    buildSceneSounds(device);
 
     buildLauncherProfile(device, tela, menu);
 }

@@ -1,6 +1,7 @@
 #include "engine/render/world_drawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -18,6 +19,10 @@ namespace {
 // (affine) quad, which two triangles draw exactly.
 constexpr float kFlatDepthRatio = 1.002f;
 constexpr int kSlantGrid = 6;
+// Software rasterisers lose texture precision across very large triangles
+// (a table-wide felt showed its two halves sampled apart): a quad spanning
+// more pixels than this is cut into a grid too.
+constexpr float kLargestTriangle = 256.0f;
 
 struct Placed {
     const SpriteRenderer* sprite;
@@ -60,7 +65,11 @@ void drawPlaced(const Placed& placed, const Camera& camera, DrawContext& context
                            std::all_of(corners, corners + 4, [height](const Vector3& c) { return c.y > height; });
     if (offScreen) return;
     const Color tint = placed.sprite->color;
-    const int grid = farthest / nearest < kFlatDepthRatio ? 1 : kSlantGrid;
+    float extent = 0.0f;
+    for (int i = 0; i < 4; ++i) extent = std::max(extent, glm::length(Vector2(corners[i] - corners[(i + 2) % 4])));
+    const int byDepth = farthest / nearest < kFlatDepthRatio ? 1 : kSlantGrid;
+    const int bySize = static_cast<int>(std::ceil(extent / kLargestTriangle));
+    const int grid = std::clamp(std::max(byDepth, bySize), 1, 16);
     DrawList& list = context.list;
     const std::uint32_t first = list.begin(placed.texture);
     for (int j = 0; j <= grid; ++j) {

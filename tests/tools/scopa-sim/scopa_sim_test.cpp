@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"play", "--idle", "1.5"}, "--idle"},
                     BadInput{{"play", "--mode", "briscola"}, "--mode"},
                     BadInput{{"play", "--opponent", "robot"}, "--opponent"},
+                    BadInput{{"play", "--clock", "sometimes"}, "--clock"},
                     BadInput{{"play", "--latency", "80:90"}, "--latency jitter"},
                     BadInput{{"play", "--latency", "fast"}, "'fast' is not a whole number"},
                     BadInput{{"play", "--pause", "0.5"}, "--pause: expected N:SECONDS"},

@@ -45,7 +45,8 @@ void MatchRunner::carryOutLeave(const LeavePlan& plan, GameOutcome& outcome) {
 
     leaverReachesTheLauncher(leaver, plan.how, outcome);
     if (remaining && plan.remainingGivesUpAfter) {
-        runUntil([&] { return now_ >= leftAt + *plan.remainingGivesUpAfter; }, kMaxLeavingSeconds);
+        remainingGivesUpAt_ = leftAt + *plan.remainingGivesUpAfter;
+        runUntil([&] { return now_ >= *remainingGivesUpAt_; }, kMaxLeavingSeconds);
         walkAwayFromTheTable(*remaining, "the player left behind", outcome);
     } else if (remaining) {
         remainingSeesThePanel(*remaining, plan, scoreBefore, outcome);
