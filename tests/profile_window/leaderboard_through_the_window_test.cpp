@@ -106,5 +106,29 @@ TEST_F(LeaderboardThroughTheWindow, AGamesPointsReachTheLeaderboardAndThePanelSh
     EXPECT_TRUE(std::filesystem::exists(folder_.path() / "classifica.png"));
 }
 
+TEST_F(LeaderboardThroughTheWindow, WithAServicesSettingTheGameSignsInAtThatServerAndEmbedsNone) {
+    ChildProcess server(SCOPA_SERVER_PATH, {"--services", "127.0.0.1:0", "--data", (folder_.path() / "server").string(), "--password-cost",
+                                            "minimum"});
+    const std::string line = server.readLine(30s);
+    const std::string prefix = "services listening on ";
+    ASSERT_TRUE(line.starts_with(prefix)) << line;
+    const std::string address = line.substr(prefix.size(), line.find('\n') - prefix.size());
+    const auto signUp = script("sign-up.txt",
+                               "click BottoneLogga\n"
+                               "wait-until Finestra visible 5\n"
+                               "click Registrati\n"
+                               "click CampoNome\ntype Anna\n"
+                               "click CampoCognome\ntype Bianchi\n"
+                               "click CampoEmail\ntype anna@example.org\n"
+                               "click CampoPassword\ntype password1\n"
+                               "click Registrati\n"
+                               "wait-until Finestra hidden 30\n"
+                               "wait-until ContainerImmagine visible 30\n"
+                               "expect pref NomeVisuale \"Anna B\"\n");
+    EXPECT_EQ(run({"--services", "http://" + address, "--script", signUp.string()}), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "data" / "scopa" / "scopa" / "services")) << "no embedded services";
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "server" / "services.sqlite"));
+}
+
 }  // namespace
 }  // namespace scopa::testing
