@@ -1,5 +1,6 @@
 #include "app/scenes/launcher_menu.h"
 
+#include "app/scenes/launcher_pages.h"
 #include "engine/device.h"
 #include "engine/input/input.h"
 #include "online/launcher.h"
@@ -22,6 +23,7 @@ void MenuSemplice::Start() {
 
 void MenuSemplice::Update() {
     if (!engine::Input::of(device()).keyDown(engine::Key::Escape) || !PannelloQuit) return;
+    if (Pagine && Pagine->statoatuale != 0) return;
     PannelloQuit->setActive(!PannelloQuit->activeSelf());
 }
 

@@ -83,9 +83,14 @@ void MatchRunner::chooseNicknames() {
         // Runners sharing a server must not share a friend code; neither may
         // two devices of one runner.
         name += "-" + std::to_string(options_.runnerIndex) + device.name();
+        // Half the players are logged in, so that both award rules are seen;
+        // a logged-in player's nickname is the user name, as the profile
+        // widget makes it when the launcher opens.
+        if (device.random().value() < 0.5) {
+            name = "player-" + name;
+            device.prefs().setString(kNomeUtenteKey, name);
+        }
         device.prefs().setString(kNomeFittizioKey, name);
-        // Half the players are logged in, so that both award rules are seen.
-        if (device.random().value() < 0.5) device.prefs().setString(kNomeUtenteKey, "player-" + name);
     }
 }
 
