@@ -204,14 +204,16 @@ void Window::draw() {
     const auto built = std::chrono::steady_clock::now();
     renderer_->flush();
     const auto rasterised = std::chrono::steady_clock::now();
-    times_ = {seconds(built - start), seconds(rasterised - built)};
+    times_ = {seconds(built - start), seconds(rasterised - built), 0.0};
     if (!captures_.empty()) {
         const Pixels pixels = renderer_->readPixels();
         std::vector<std::function<void(const Pixels&)>> takers;
         takers.swap(captures_);
         for (const auto& take : takers) take(pixels);
     }
+    const auto presenting = std::chrono::steady_clock::now();
     renderer_->present();
+    times_.present = seconds(std::chrono::steady_clock::now() - presenting);
     shake();
     // What the next frame lays out for: the window may have been resized.
     engine::ui::EventSystem::of(device_).setScreenSize(pixelSize());

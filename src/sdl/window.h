@@ -36,6 +36,8 @@ struct DrawTimes {
     double build = 0.0;
     // The renderer's own rasterising of what was handed over.
     double rasterise = 0.0;
+    // Handing the finished picture to the screen.
+    double present = 0.0;
 };
 
 // One device's window: the screen its frames are drawn on and the source of

@@ -39,6 +39,15 @@ Vector3 onPicture(const glm::mat4& toWorld, const Picture& picture, float s, flo
     return Vector3(toWorld * glm::vec4(x, y, 0.0f, 1.0f));
 }
 
+// Corners (bottom-left, bottom-right, top-right, top-left of the picture)
+// that land on an upright, unmirrored rectangle of the window.
+bool upright(const Vector2 (&c)[4]) {
+    constexpr float kSlack = 0.05f;
+    const auto same = [](float a, float b) { return std::abs(a - b) < kSlack; };
+    return same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x) &&
+           c[1].x > c[0].x && c[0].y > c[3].y;
+}
+
 void drawPlaced(const Placed& placed, const Camera& camera, DrawContext& context) {
     const Picture& picture = placed.sprite->sprite;
     const float imageWidth = static_cast<float>(picture.image->width());
@@ -65,6 +74,14 @@ void drawPlaced(const Placed& placed, const Camera& camera, DrawContext& context
                            std::all_of(corners, corners + 4, [height](const Vector3& c) { return c.y > height; });
     if (offScreen) return;
     const Color tint = placed.sprite->color;
+    Vector2 window[4];
+    for (int i = 0; i < 4; ++i) window[i] = context.toWindow(Vector2{corners[i].x, corners[i].y});
+    if (upright(window) && farthest / nearest < kFlatDepthRatio) {
+        context.list.addBlit(placed.texture, {{picture.rect.x, picture.rect.y, picture.rect.width, picture.rect.height},
+                                              {window[3].x, window[3].y, window[1].x - window[0].x, window[0].y - window[3].y},
+                                              tint});
+        return;
+    }
     float extent = 0.0f;
     for (int i = 0; i < 4; ++i) extent = std::max(extent, glm::length(Vector2(corners[i] - corners[(i + 2) % 4])));
     const int byDepth = farthest / nearest < kFlatDepthRatio ? 1 : kSlantGrid;
