@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "engine/device.h"
@@ -59,6 +60,23 @@ ColliderBoxes::ColliderBoxes(Device& device) : colliders_(liveColliders(device))
         boxes_.push_back(collider->worldBox());
         reach_.push_back(glm::length(boxes_.back().halfExtents));
     }
+}
+
+void ColliderBoxes::keepNear(Vector3 low, Vector3 high, float margin) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const Vector3 apart = boxes_[i].center - glm::clamp(boxes_[i].center, low, high);
+        // The same allowance for rounding as a sphere query's.
+        const float reach = (reach_[i] + margin) * 1.001f + 1e-4f;
+        if (glm::dot(apart, apart) > reach * reach) continue;
+        colliders_[kept] = colliders_[i];
+        boxes_[kept] = boxes_[i];
+        reach_[kept] = reach_[i];
+        ++kept;
+    }
+    colliders_.resize(kept);
+    boxes_.resize(kept);
+    reach_.resize(kept);
 }
 
 std::optional<RaycastHit> ColliderBoxes::raycast(const Ray& ray, float maxDistance) const {

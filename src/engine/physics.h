@@ -63,6 +63,10 @@ public:
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kUnlimitedDistance) const;
     std::vector<BoxCollider*> overlapSphere(Vector3 center, float radius) const;
     const std::vector<Box>& boxes() const { return boxes_; }
+    // Keeps only the boxes that may come within `margin` of the axis-aligned
+    // region from `low` to `high`: spheres of that radius inside the region
+    // then find what they found before, among fewer boxes.
+    void keepNear(Vector3 low, Vector3 high, float margin);
 
 private:
     std::vector<BoxCollider*> colliders_;

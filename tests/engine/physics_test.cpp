@@ -65,6 +65,23 @@ TEST_F(PhysicsTest, ASnapshotAnswersForTheMomentItWasTaken) {
     EXPECT_EQ(physics::ColliderBoxes(device).overlapSphere(Vector3(5, 0, 0), 0.1f).size(), 2u);
 }
 
+// Cut down to a region, a snapshot answers every sphere inside it as before.
+TEST_F(PhysicsTest, ASnapshotCutToARegionFindsWhatItFoundThere) {
+    card("inside", Vector3(0, 0, 0));
+    // Its centre is outside the region, but its long side reaches into it.
+    BoxCollider& reaching = card("reaching", Vector3(1.3f, 0, 0));
+    reaching.transform().setEulerAngles(Vector3(0, 90, 0));
+    card("far", Vector3(0, 0, 9));
+    const physics::ColliderBoxes all(device);
+    physics::ColliderBoxes cut(device);
+    cut.keepNear(Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, 0.5f), 0.1f);
+    EXPECT_EQ(cut.boxes().size(), 2u) << "the far card is dropped";
+    for (const Vector3 at : {Vector3(0, 0, 0), Vector3(0.5f, 0, 0), Vector3(0.5f, 0, 0.5f), Vector3(-0.5f, 0, 0)}) {
+        EXPECT_EQ(cut.overlapSphere(at, 0.1f), all.overlapSphere(at, 0.1f)) << at.x << ", " << at.z;
+    }
+    EXPECT_EQ(cut.overlapSphere(Vector3(0.5f, 0, 0), 0.1f).size(), 2u) << "the reaching card is kept";
+}
+
 // A collider keeps its world box between queries: it must still follow its
 // object, the objects above it and its own size.
 TEST_F(PhysicsTest, AKeptBoxFollowsItsObjectItsParentsAndItsSize) {

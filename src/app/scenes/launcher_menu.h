@@ -28,6 +28,8 @@ public:
     void Start() override;
     // The back key opens the quit confirmation, and a second press closes it.
     void Update() override;
+    // Update only answers the back key.
+    double updateIdleUntil(double frameStep) const override;
 
     void LanciatoreConnect(bool falsetta);
     void ChiudiPannelloQuit();

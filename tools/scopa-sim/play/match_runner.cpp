@@ -41,8 +41,6 @@ std::filesystem::path makeScratchFolder() {
     return pattern;
 }
 
-CustomScripts* controllerOf(engine::Device& device) { return device.world().findObjectOfType<CustomScripts>(); }
-
 }  // namespace
 
 MatchRunner::MatchRunner(const RunnerOptions& options) : options_(options), folder_(makeScratchFolder()) {
@@ -62,11 +60,15 @@ MatchRunner::MatchRunner(const RunnerOptions& options) : options_(options), fold
         joinerStations_.push_back(station("joiner" + std::to_string(i + 1), 8 + 4 * static_cast<std::uint64_t>(i)));
         joiners_.emplace_back(*joinerStations_.back());
     }
+    stations_.push_back(host_.get());
+    if (guest_) stations_.push_back(guest_.get());
+    for (const auto& joiner : joinerStations_) stations_.push_back(joiner.get());
     chooseNicknames();
 }
 
 MatchRunner::~MatchRunner() {
     // Devices first: their connections close into a hub that still exists.
+    stations_.clear();
     joiners_.clear();
     joinerStations_.clear();
     host_.reset();
@@ -92,13 +94,6 @@ void MatchRunner::chooseNicknames() {
         }
         device.prefs().setString(kNomeFittizioKey, name);
     }
-}
-
-std::vector<Station*> MatchRunner::stations() const {
-    std::vector<Station*> all{host_.get()};
-    if (guest_) all.push_back(guest_.get());
-    for (const auto& joiner : joinerStations_) all.push_back(joiner.get());
-    return all;
 }
 
 std::vector<Station*> MatchRunner::pair() const {
@@ -175,7 +170,7 @@ std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
             }
             table.add(std::uint64_t{state->gameEnded});
         }
-        if (const CustomScripts* controller = controllerOf(device)) {
+        if (const CustomScripts* controller = tableController(device)) {
             table.add(static_cast<std::uint64_t>(controller->statoGioco))
                 .add(static_cast<std::uint64_t>(controller->StatoFalsetta))
                 .add(static_cast<std::uint64_t>(controller->CalledBluff));
@@ -231,7 +226,7 @@ bool MatchRunner::inScene(Station& station, const char* scene) const {
 }
 
 bool MatchRunner::atMatchTable(Station& station) const {
-    return inScene(station, kMatchTableScene) && controllerOf(station.device()) != nullptr;
+    return inScene(station, kMatchTableScene) && tableController(station.device()) != nullptr;
 }
 
 bool MatchRunner::resultsShown(Station& station) const { return resultsPanelShown(station.device()); }
@@ -385,7 +380,7 @@ bool MatchRunner::rematch() {
     // Both asked: the master reloads the table scene for both.
     const auto freshTable = [](engine::Device& device, const engine::Ref<CardsManager>& old) {
         const CardsManager* table = CardsManager::Instance(device);
-        return !old && table && !table->gameEnded && controllerOf(device);
+        return !old && table && !table->gameEnded && tableController(device);
     };
     return runUntil(
         [&] { return freshTable(host_->device(), oldHost) && freshTable(opponent_->device(), oldOpponent); },
@@ -516,7 +511,7 @@ PlayedGame MatchRunner::playGame(int number) {
         record.master = snapshot(*host_);
         record.againstBot = opponent_ == nullptr;
         record.guest = opponent_ ? snapshot(*opponent_) : botSide(record.master);
-        record.first = controllerOf(host_->device())->chiInizia ? Seat::Master : Seat::Guest;
+        record.first = tableController(host_->device())->chiInizia ? Seat::Master : Seat::Guest;
         played.record = std::move(record);
         played.againstAJoiner = opponent_ && opponent_ != guest_.get();
     } else if (inMatch_) {

@@ -145,7 +145,9 @@ private:
     // The devices of the game being played: the host, and its opponent
     // unless that is the bot.
     std::vector<Station*> pair() const;
-    std::vector<Station*> stations() const;
+    // Every device of the run: the host, the guest unless against the bot,
+    // and the joiners. The runner asks after every frame.
+    const std::vector<Station*>& stations() const { return stations_; }
     std::string describe(Station& station) const;
 
     RunnerOptions options_;
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<Station> guest_;
     std::vector<std::unique_ptr<Station>> joinerStations_;
     std::vector<Joiner> joiners_;
+    std::vector<Station*> stations_;
     // Who the host is playing: the guest, an adopted joiner, or none for the
     // bot.
     Station* opponent_ = nullptr;
