@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/coroutine.h"
 #include "engine/ref.h"
@@ -76,6 +77,8 @@ public:
 
     Lifetime& lifetime() { return lifetime_; }
     bool isDestroyed() const { return destroyed_; }
+    // "<class> on '<object>'", for diagnostics.
+    std::string describe() const;
 
 protected:
     Component() = default;

@@ -181,28 +181,29 @@ void CoroutineScheduler::sweep(bool endOfFrame) {
     inEndOfFrame_ = false;
 }
 
-double CoroutineScheduler::idleUntil(double frameStep) const {
+double CoroutineScheduler::idleUntil(double frameStep, double until, std::string* holder) const {
     using detail::WaitKind;
-    double until = kNoWork;
     for (const auto& routine : routines_) {
         const detail::Routine& r = *routine;
         if (!r.root || r.finished) continue;
+        double next = kNoWork;
         switch (r.wait) {
-            case WaitKind::Seconds:
-                until = std::min(until, r.waitStart + r.waitSeconds - kTimeTolerance);
-                break;
+            case WaitKind::Seconds: next = r.waitStart + r.waitSeconds - kTimeTolerance; break;
             case WaitKind::Countdown:
-                until = std::min(until, countDownReachesAt(time_.time, *r.countdown, r.countdownMark, frameStep,
-                                                           r.countdownWaiters));
+                next = countDownReachesAt(time_.time, *r.countdown, r.countdownMark, frameStep, r.countdownWaiters);
                 break;
             case WaitKind::Until:
             case WaitKind::While:
-                if (conditionHolds(r)) return kNextFrame;
+                if (conditionHolds(r)) next = kNextFrame;
                 break;
             case WaitKind::NextFrame:
             case WaitKind::EndOfFrame:
-            case WaitKind::Running: return kNextFrame;
+            case WaitKind::Running: next = kNextFrame; break;
         }
+        if (next >= until) continue;
+        until = next;
+        if (holder) *holder = "a timed sequence of " + r.owner->describe();
+        if (until == kNextFrame) return until;
     }
     return until;
 }
@@ -219,8 +220,8 @@ void CoroutineScheduler::skipFrames(int frames, double frameStep) {
         const detail::Routine& r = *routine;
         if (!r.root || r.finished || (r.wait != WaitKind::Until && r.wait != WaitKind::While)) continue;
         if (conditionHolds(r)) {
-            log_.error("a timed sequence of '" + r.owner->gameObject().name() +
-                       "' waits on a condition that changed while idle frames were skipped: a condition must "
+            log_.error("a timed sequence of " + r.owner->describe() +
+                       " waits on a condition that changed while idle frames were skipped: a condition must "
                        "not read the clock (wait with WaitSeconds or WaitCountdown for that)");
         }
     }

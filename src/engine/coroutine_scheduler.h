@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/coroutine.h"
+#include "engine/idle.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -74,7 +76,9 @@ public:
     // from which a frame of `frameStep` may resume a sequence. The conditions
     // of WaitUntil and WaitWhile are asked now: they must depend on state
     // alone, never on the clock, since nothing changes state in a skipped frame.
-    double idleUntil(double frameStep) const;
+    // Starting from `until`; `holder`, if given, names the sequence that
+    // lowered it.
+    double idleUntil(double frameStep, double until = kNoWork, std::string* holder = nullptr) const;
     // Frames skipped by such a run, once the clock and the components have
     // moved past them: countdown waits lose their time as those frames would
     // have taken it. A condition that holds now did not when the frames were

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <random>
+#include <string>
 
 #include "engine/idle.h"
 
@@ -92,20 +93,30 @@ int Device::fixedStepsDue(double deltaTime) {
     return steps;
 }
 
-double Device::idleUntil(double frameStep) {
-    if (draw_ || scenes_.isLoading() || world_.hasFrameWork()) return kNextFrame;
+double Device::idleUntil(double frameStep, std::string* holder) {
+    const auto held = [holder](const char* by) {
+        if (holder) *holder = by;
+        return kNextFrame;
+    };
+    if (draw_) return held("the window's drawing");
+    if (scenes_.isLoading()) return held("a scene load");
+    if (world_.hasFrameWork()) return held("a Start or a destruction");
     CurrentDeviceScope scope(*this);
     // Anything before the next frame's time means that frame is needed.
     const double soonest = time_.time + frameStep;
     double until = kNoWork;
-    for (const FrameStartHook& hook : frameStartHooks_) {
+    for (std::size_t i = 0; i < frameStartHooks_.size(); ++i) {
+        const FrameStartHook& hook = frameStartHooks_[i];
         if (!hook.run) continue;
-        until = std::min(until, hook.idleUntil ? hook.idleUntil() : kNextFrame);
+        const double hookUntil = hook.idleUntil ? hook.idleUntil() : kNextFrame;
+        if (hookUntil >= until) continue;
+        until = hookUntil;
+        if (holder) *holder = "frame-start hook " + std::to_string(i) + (hook.idleUntil ? "" : " (it cannot tell)");
         if (until < soonest) return until;
     }
-    until = std::min(until, world_.updatesIdleUntil(frameStep, soonest));
+    until = world_.updatesIdleUntil(frameStep, soonest, until, holder);
     if (until < soonest) return until;
-    return std::min(until, coroutines_.idleUntil(frameStep));
+    return coroutines_.idleUntil(frameStep, until, holder);
 }
 
 void Device::skipFrames(int frames, double frameStep) {

@@ -61,7 +61,8 @@ public:
     // hook with something to deliver, a Start, a destruction, an Update, a
     // timed sequence. Work that only changes what is drawn does not count;
     // a device that draws always needs its next frame.
-    double idleUntil(double frameStep);
+    // With `holder`, also names the part that holds the earliest time.
+    double idleUntil(double frameStep, std::string* holder = nullptr);
     // Moves the device over `frames` frames of `frameStep` without running
     // them, leaving it as running them would have: the clock and frame count,
     // the fixed-update time, countdown waits and the counts components keep

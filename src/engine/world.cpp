@@ -139,14 +139,18 @@ bool World::hasFrameWork() const {
     return !pendingStarts_.empty() || !objectsToDestroy_.empty() || !componentsToDestroy_.empty();
 }
 
-double World::updatesIdleUntil(double frameStep, double soonest) const {
+double World::updatesIdleUntil(double frameStep, double soonest, double until, std::string* holder) const {
     for (const Component* component : fixedUpdaters_) {
-        if (component->live_ && component->started_) return kNextFrame;
+        if (!component->live_ || !component->started_) continue;
+        if (holder) *holder = "FixedUpdate of " + component->describe();
+        return kNextFrame;
     }
-    double until = kNoWork;
     for (const Component* component : updaters_) {
         if (!updates(*component)) continue;
-        until = std::min(until, component->updateIdleUntil(frameStep));
+        const double next = component->updateIdleUntil(frameStep);
+        if (next >= until) continue;
+        until = next;
+        if (holder) *holder = "Update of " + component->describe();
         if (until < soonest) return until;
     }
     return until;

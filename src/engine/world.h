@@ -69,7 +69,9 @@ public:
     // work (see Component::updateIdleUntil), stopping early once it is before
     // `soonest`; and the skipped frames handed to the live updaters.
     bool hasFrameWork() const;
-    double updatesIdleUntil(double frameStep, double soonest) const;
+    // Starting from `until`, the earliest of it and the updaters' times;
+    // `holder`, if given, names the one that lowered it.
+    double updatesIdleUntil(double frameStep, double soonest, double until, std::string* holder) const;
     void skipUpdates(int frames, double frameStep);
     // Immediately destroys every root object of the scene with its children.
     void destroyScene(int sceneId);

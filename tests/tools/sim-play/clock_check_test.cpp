@@ -46,6 +46,17 @@ TEST_P(SkippingIdleFrames, PlaysEveryGameAsFrameByFrame) {
     EXPECT_EQ(runner.errorLines(), 0);
 }
 
+// Most frames of a game have nothing due: a component that holds every frame
+// without need shows here (the scenes' own test names it).
+TEST(SkippingIdleFramesCount, RunsFewOfAGamesFrames) {
+    RunnerOptions options;
+    options.seed = 5;
+    MatchRunner runner(options);
+    ASSERT_TRUE(runner.playGame(1).record.has_value());
+    // About a sixth run today.
+    EXPECT_LT(runner.framesRun() * 3, runner.frameCount()) << runner.framesRun() << " of " << runner.frameCount();
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, SkippingIdleFrames,
                          ::testing::Values(Setup{"classic_online", GameMode::Classic, Opponent::Online},
                                            Setup{"falsetta_online", GameMode::Falsetta, Opponent::Online},

@@ -119,6 +119,7 @@ std::vector<double> MatchRunner::echoSamplesMs() const {
 void MatchRunner::step() {
     now_ += options_.step;
     ++frame_;
+    ++framesRun_;
     nowMs_ = std::llround(now_ * 1000.0);
     for (Station* station : stations()) station->frame(now_, options_.step);
     for (Joiner& joiner : joiners_) joiner.update(now_);

@@ -88,8 +88,9 @@ public:
     PlayedGame playGame(int number);
 
     double virtualSeconds() const { return now_; }
-    // Frames of the run so far, skipped or not.
+    // Frames of the run so far, skipped or not, and those the devices ran.
     std::uint64_t frameCount() const { return frame_; }
+    std::uint64_t framesRun() const { return framesRun_; }
     engine::Device& host() { return host_->device(); }
     // Called after every frame the devices run.
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
@@ -154,6 +155,7 @@ private:
     std::filesystem::path folder_;
     double now_ = 0.0;
     std::uint64_t frame_ = 0;
+    std::uint64_t framesRun_ = 0;
     std::int64_t nowMs_ = 0;
     std::unique_ptr<net::LocalRoomHub> hub_;
     std::unique_ptr<Station> host_;
