@@ -94,7 +94,7 @@ int removeAbandonedTemporaries(const std::filesystem::path& file) {
 }
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         std::string& error) {
+                         std::string& error, bool flushToDisk) {
     const std::filesystem::path folder =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::error_code ec;
@@ -122,12 +122,12 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view con
         return false;
     };
     if (!writeAll(fd, contents)) return fail("cannot write", temp);
-    if (::fsync(fd) != 0) return fail("cannot flush", temp);
+    if (flushToDisk && ::fsync(fd) != 0) return fail("cannot flush", temp);
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0) return fail("cannot close", temp);
     if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot rename over", file);
-    if (!syncFolder(folder)) {
+    if (flushToDisk && !syncFolder(folder)) {
         // The new file is already in place; only its durability across a power
         // loss is in doubt, which the caller should hear about.
         error = describeErrno("cannot flush folder", folder);

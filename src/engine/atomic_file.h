@@ -12,9 +12,11 @@ namespace engine {
 // one file system), are flushed to disk, renamed over the file, and the folder
 // itself is flushed so the rename survives too. Missing folders are created.
 // Returns false with a readable reason in `error` on any failure; the old file
-// is then untouched and no temporary is left behind.
+// is then untouched and no temporary is left behind. Without `flushToDisk`
+// the replacement is as atomic for every reader but may not outlive a power
+// loss: for scratch data that dies with its run anyway.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         std::string& error);
+                         std::string& error, bool flushToDisk = true);
 
 // Removes the temporaries that writes of `file` left behind when their
 // process died mid-write (killed, or the power gone). A writer holds a lock on

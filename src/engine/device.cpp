@@ -50,7 +50,7 @@ Device::~Device() {
 Device* Device::current() { return currentDevice; }
 
 Prefs& Device::prefs() {
-    if (!prefs_) prefs_ = std::make_unique<Prefs>(files_.persistentDataPath() / "prefs.json", log_);
+    if (!prefs_) prefs_ = std::make_unique<Prefs>(files_.persistentDataPath() / "prefs.json", log_, files_.durable());
     return *prefs_;
 }
 

@@ -15,6 +15,9 @@ struct FilesOptions {
     // Keeps the data of devices sharing one user account apart, e.g. the
     // master and guest devices of one test or simulator run.
     std::string profile = "default";
+    // Off for scratch data that dies with its run (the simulator's devices):
+    // files are still replaced atomically, but not flushed to disk.
+    bool durable = true;
 };
 
 // The two folders of one device: the packaged assets it reads and the
@@ -30,6 +33,7 @@ public:
     // with its own message.
     const std::filesystem::path& persistentDataPath();
     const std::filesystem::path& assetsPath() const { return assetsPath_; }
+    bool durable() const { return durable_; }
     // $SCOPA_ASSETS, else the folder chosen at build time.
     static std::filesystem::path defaultAssetsPath();
 
@@ -43,6 +47,7 @@ private:
     std::filesystem::path dataPath_;
     std::filesystem::path assetsPath_;
     Log& log_;
+    bool durable_;
     bool dataPathCreated_ = false;
 };
 

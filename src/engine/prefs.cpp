@@ -70,7 +70,8 @@ std::string unixSecondsNow() {
 
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {}
+Prefs::Prefs(std::filesystem::path file, Log& log, bool durable)
+    : file_(std::move(file)), log_(log), durable_(durable) {}
 
 Prefs::~Prefs() {
     if (dirty_) save();
@@ -188,7 +189,7 @@ bool Prefs::save() {
         document.dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) + '\n';
 
     std::string error;
-    if (!writeFileAtomically(file_, text, error)) {
+    if (!writeFileAtomically(file_, text, error, durable_)) {
         log_.error("prefs: cannot save: " + error);
         return false;
     }

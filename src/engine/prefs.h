@@ -29,7 +29,8 @@ namespace engine {
 // of one more write at shutdown.
 class Prefs {
 public:
-    Prefs(std::filesystem::path file, Log& log);
+    // Not `durable`: saves are not flushed to disk (see writeFileAtomically).
+    Prefs(std::filesystem::path file, Log& log, bool durable = true);
     ~Prefs();
 
     Prefs(const Prefs&) = delete;
@@ -71,6 +72,7 @@ private:
 
     std::filesystem::path file_;
     Log& log_;
+    bool durable_;
     mutable bool loaded_ = false;
     mutable Values values_;
     bool dirty_ = false;

@@ -16,6 +16,8 @@ engine::DeviceOptions deviceOptions(const std::filesystem::path& folder, const s
     options.seed = seed;
     options.files.dataDir = folder / name;
     options.files.assetsDir = folder / "assets";
+    // The run's scratch folder goes with the run: no save needs to reach the disk.
+    options.files.durable = false;
     // The language decides texts the run compares; pin it so results do not
     // depend on the machine's locale.
     options.facts.language = engine::SystemLanguage::Italian;
