@@ -105,17 +105,30 @@ void CardProperties::glide() {
         arrived = true;
     }
 
-    const engine::Quaternion rotation = transform().rotation();
-    bool turned = false;
-    if (engine::angle(rotation, Angledestination) > kSnapTolerance) {
-        transform().setRotation(engine::rotateTowards(rotation, Angledestination, velRotazione * dt));
-    } else {
-        transform().setRotation(Angledestination);
-        turned = true;
-    }
+    const bool turned = turn(dt);
     resting_ = arrived && turned;
     restPosition_ = destination;
     restRotation_ = Angledestination;
+}
+
+bool CardProperties::turn(float dt) {
+    // Snapped last frame and nothing the turn reads has changed since: the
+    // snap would write the very rotation that is already there.
+    const engine::Transform* parent = transform().parent();
+    const engine::Quaternion parentRotation = parent ? parent->rotation() : glm::identity<engine::Quaternion>();
+    if (snapped_ && snapped_->target == Angledestination && snapped_->local == transform().localRotation() &&
+        snapped_->parentRotation == parentRotation) {
+        return true;
+    }
+    snapped_.reset();
+    const engine::Quaternion rotation = transform().rotation();
+    if (engine::angle(rotation, Angledestination) > kSnapTolerance) {
+        transform().setRotation(engine::rotateTowards(rotation, Angledestination, velRotazione * dt));
+        return false;
+    }
+    transform().setRotation(Angledestination);
+    snapped_ = Snap{Angledestination, transform().localRotation(), parentRotation};
+    return true;
 }
 
 void CardProperties::entraInListaAnimazioni() {

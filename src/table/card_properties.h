@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/component.h"
@@ -100,6 +101,8 @@ private:
 
     void rock();
     void glide();
+    // Turns towards Angledestination; whether it is there.
+    bool turn(float dt);
     // Whether the next Update would find nothing to do: chosen and held
     // still, or at rest with no move pending.
     bool fermo() const;
@@ -122,6 +125,14 @@ private:
     bool inListaAnimazioni_ = false;
     engine::Vector3 restPosition_{0.0f};
     engine::Quaternion restRotation_ = glm::identity<engine::Quaternion>();
+    // What the last snap of the turn wrote, and from what: the same inputs
+    // snap to the same rotation, so the turn need not be worked out again.
+    struct Snap {
+        engine::Quaternion target;
+        engine::Quaternion local;
+        engine::Quaternion parentRotation;
+    };
+    std::optional<Snap> snapped_;
 };
 
 }  // namespace scopa
