@@ -2,6 +2,7 @@
 # nothing but `make play` or `make test`.
 JOBS ?= $(shell nproc)
 SIM  := build/release/tools/scopa-sim/scopa-sim
+GAME := build/release/src/scopa
 
 .PHONY: deps debug release test bench sim play clean
 
@@ -26,8 +27,15 @@ sim: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target scopa-sim
 
-play: sim
-	@$(SIM) play --games 3 --per-game
+# The game in its window on the embedded room service. Without a display
+# the game says why in one line and exits 2; three simulated games are then
+# played in the terminal instead.
+play: release
+	@status=0; $(GAME) || status=$$?; \
+	if [ $$status -eq 2 ]; then \
+	  echo "make play: the window cannot open here (the line above says why); three games in the terminal instead:"; \
+	  $(SIM) play --games 3 --per-game; \
+	else exit $$status; fi
 
 clean:
 	rm -rf build

@@ -17,6 +17,17 @@ public:
     float pixelWidth = 1280.0f;
     float pixelHeight = 720.0f;
 
+    // The screen position of a world point, for interface elements that
+    // stand beside world objects: a point behind the camera is mirrored
+    // into view, (1 - x, 1 - y) of its viewport position at depth 0, so
+    // that it still lands on the screen's side nearest to it.
+    Vector3 screenPositionFacing(Vector3 world) const {
+        const Camera view = camera();
+        Vector3 viewport = view.worldToViewportPoint(world);
+        if (viewport.z < 0.0f) viewport = {1.0f - viewport.x, 1.0f - viewport.y, 0.0f};
+        return view.viewportToScreenPoint(viewport);
+    }
+
     // A camera for the transform as it is now; cheap, so made per query.
     Camera camera() const {
         Camera view(transform(), pixelWidth, pixelHeight);

@@ -58,18 +58,12 @@ engine::Coroutine CustomScripts::DelayAzioniNextTurn(bool presedatavolo) {
     // it is read anew on every frame.
     float& attesa = device().statics<NextTurnWait>().sNextTurn;
     attesa = presedatavolo ? SecondiPrimaDiNextTurnConCartePrese : SecondiPrimaDiNextTurnSenzaCartePrese;
-    while (attesa > kAttesaFiduciaAutomatica) {
-        co_await engine::NextFrame{};
-        attesa -= static_cast<float>(time().deltaTime);
-    }
+    co_await engine::WaitCountdown{attesa, kAttesaFiduciaAutomatica};
     if (CalledBluff == FalsettaPendente::DaDecidere) {
         SendCardsSeen(true, IsMasterClient());
         CalledBluff = FalsettaPendente::Nessuna;
     }
-    while (attesa > 0.0f) {
-        co_await engine::NextFrame{};
-        attesa -= static_cast<float>(time().deltaTime);
-    }
+    co_await engine::WaitCountdown{attesa};
     CardProperties::NessunaCartaInMovimento(device());
     co_await engine::WaitSeconds{0.1};
     if (TurnClockPort* clock = turnClock()) clock->ConfirmRitornoControllo();

@@ -73,6 +73,12 @@ void RoomService::connectionLost(ConnectionId connection, std::int64_t nowMs) {
     *c = Connection{};
 }
 
+std::optional<std::int64_t> RoomService::nextSeatExpiryMs() const {
+    // A seat taken back since still has its entry: an early answer is safe.
+    if (expiries_.empty()) return std::nullopt;
+    return expiries_.begin()->first;
+}
+
 void RoomService::advance(std::int64_t nowMs) {
     while (!expiries_.empty() && expiries_.begin()->first <= nowMs) {
         const Expiry due = expiries_.begin()->second;

@@ -63,6 +63,8 @@ public:
     void connectionLost(ConnectionId connection, std::int64_t nowMs);
     // Frees the seats whose time-to-live has run out.
     void advance(std::int64_t nowMs);
+    // When advance() next has a seat to free, if any seat is held.
+    std::optional<std::int64_t> nextSeatExpiryMs() const;
     // Tells the count of refusal lines left out of the log, if any.
     void flushLog() {
         refusals_.flush();

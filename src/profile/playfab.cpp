@@ -9,6 +9,7 @@
 #include "profile/facebook_manager.h"
 #include "profile/playfab_manager.h"
 #include "profile/profile_names.h"
+#include "table/utility.h"
 #include "profile/profile_prefs.h"
 #include "rules/constant_variables.h"
 #include "scoring/results_hooks.h"
@@ -42,11 +43,15 @@ void Playfab::Awake() {
 void Playfab::OnEnable() {
     if (duplicate_) return;
     device().statics<ResultsHooks>().AddPoints = [this](int score) { AddPoints(score); };
+    device().statics<ProfilePictures>().keep = [this](const engine::Picture& picture, bool localPlayer) {
+        (localPlayer ? yourImage : imgOpponent) = picture;
+    };
 }
 
 void Playfab::OnDisable() {
     if (duplicate_) return;
     device().statics<ResultsHooks>().AddPoints = nullptr;
+    device().statics<ProfilePictures>().keep = nullptr;
 }
 
 void Playfab::Start() {

@@ -39,6 +39,8 @@ public:
     std::string currentUserUrlProfilePicture;
     // The player's own picture, kept by the first top-list component that downloads it.
     std::optional<engine::Picture> yourImage;
+    // The opponent's picture, when a table has downloaded it.
+    std::optional<engine::Picture> imgOpponent;
     // The last top list read by GetPlayersFromLeaderboard, in rank order.
     std::vector<std::string> PlayersName;
     std::vector<int> PlayersScore;

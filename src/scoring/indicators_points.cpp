@@ -81,10 +81,7 @@ void IndicatorsPoints::SetPoints(engine::Device& device, int value, bool local) 
 engine::Vector3 IndicatorsPoints::PosizioneDaVector3(engine::Device& device, engine::Vector3 world) {
     const engine::CameraView* view = sceneCamera(device);
     if (!view) return world;
-    const engine::Camera camera = view->camera();
-    engine::Vector3 viewport = camera.worldToViewportPoint(world);
-    if (viewport.z < 0.0f) viewport = {1.0f - viewport.x, 1.0f - viewport.y, 0.0f};
-    return camera.viewportToScreenPoint(viewport);
+    return view->screenPositionFacing(world);
 }
 
 }  // namespace scopa

@@ -146,7 +146,7 @@ void SdlRenderer::submit(const engine::render::DrawList& list, engine::Color bac
     SDL_RenderClear(renderer_);
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
     for (const engine::render::DrawCommand& command : list.commands()) {
-        if (command.indexCount == 0) continue;
+        if (command.indexCount == 0 && !command.blit) continue;
         if (command.clip) {
             const SDL_Rect clip{static_cast<int>(command.clip->x), static_cast<int>(command.clip->y),
                                 static_cast<int>(command.clip->width), static_cast<int>(command.clip->height)};
@@ -160,6 +160,10 @@ void SdlRenderer::submit(const engine::render::DrawList& list, engine::Color bac
             if (it == textures_.end()) continue;
             texture = it->second;
         }
+        if (command.blit) {
+            blit(texture, *command.blit);
+            continue;
+        }
         SDL_RenderGeometry(renderer_, texture, vertices + command.firstVertex, static_cast<int>(command.vertexCount),
                            list.indices().data() + command.firstIndex, static_cast<int>(command.indexCount));
     }
@@ -167,6 +171,19 @@ void SdlRenderer::submit(const engine::render::DrawList& list, engine::Color bac
     ++frame_;
     dropUnusedTexts();
     dropDeadImages();
+}
+
+void SdlRenderer::blit(SDL_Texture* texture, const engine::render::Blit& blit) {
+    if (!texture) return;
+    using engine::render::toByte;
+    SDL_SetTextureColorMod(texture, toByte(blit.tint.r), toByte(blit.tint.g), toByte(blit.tint.b));
+    SDL_SetTextureAlphaMod(texture, toByte(blit.tint.a));
+    const SDL_Rect source{static_cast<int>(blit.source.x), static_cast<int>(blit.source.y),
+                          static_cast<int>(blit.source.width), static_cast<int>(blit.source.height)};
+    const SDL_FRect target{blit.target.x, blit.target.y, blit.target.width, blit.target.height};
+    SDL_RenderCopyF(renderer_, texture, &source, &target);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void SdlRenderer::dropUnusedTexts() {

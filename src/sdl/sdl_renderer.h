@@ -73,6 +73,7 @@ private:
     TTF_Font* font(int pixelSize, bool bold);
     engine::render::TextureId adopt(SDL_Texture* texture);
     void release(engine::render::TextureId id);
+    void blit(SDL_Texture* texture, const engine::render::Blit& blit);
     void dropUnusedTexts();
     void dropDeadImages();
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/device.h"
 #include "engine/input/input.h"
@@ -171,8 +172,13 @@ void Window::handle(const SDL_Event& event) {
 }
 
 void Window::requestScreenshot(std::filesystem::path file, std::function<void(bool, const std::string&)> done) {
-    screenshot_ = Screenshot{std::move(file), std::move(done)};
+    requestCapture([file = std::move(file), done = std::move(done)](const Pixels& pixels) {
+        const std::optional<std::string> problem = savePng(pixels, file);
+        if (done) done(!problem, problem.value_or(""));
+    });
 }
+
+void Window::requestCapture(std::function<void(const Pixels&)> take) { captures_.push_back(std::move(take)); }
 
 void Window::vibrate() {
     if (SDL_GameController* controller = firstController();
@@ -198,14 +204,16 @@ void Window::draw() {
     const auto built = std::chrono::steady_clock::now();
     renderer_->flush();
     const auto rasterised = std::chrono::steady_clock::now();
-    times_ = {seconds(built - start), seconds(rasterised - built)};
-    if (screenshot_) {
-        Screenshot taken = std::move(*screenshot_);
-        screenshot_.reset();
-        const std::optional<std::string> problem = savePng(renderer_->readPixels(), taken.file);
-        if (taken.done) taken.done(!problem, problem.value_or(""));
+    times_ = {seconds(built - start), seconds(rasterised - built), 0.0};
+    if (!captures_.empty()) {
+        const Pixels pixels = renderer_->readPixels();
+        std::vector<std::function<void(const Pixels&)>> takers;
+        takers.swap(captures_);
+        for (const auto& take : takers) take(pixels);
     }
+    const auto presenting = std::chrono::steady_clock::now();
     renderer_->present();
+    times_.present = seconds(std::chrono::steady_clock::now() - presenting);
     shake();
     // What the next frame lays out for: the window may have been resized.
     engine::ui::EventSystem::of(device_).setScreenSize(pixelSize());

@@ -36,6 +36,8 @@ struct DrawTimes {
     double build = 0.0;
     // The renderer's own rasterising of what was handed over.
     double rasterise = 0.0;
+    // Handing the finished picture to the screen.
+    double present = 0.0;
 };
 
 // One device's window: the screen its frames are drawn on and the source of
@@ -59,6 +61,8 @@ public:
     // Saves what the next frame draws as a PNG file; `done` hears whether it
     // worked, and why not.
     void requestScreenshot(std::filesystem::path file, std::function<void(bool, const std::string&)> done);
+    // Hands what the next frame draws to `take`, before it is presented.
+    void requestCapture(std::function<void(const Pixels&)> take);
     // Vibration without a controller: the window shakes for a moment.
     void vibrate();
 
@@ -78,11 +82,7 @@ private:
     engine::render::FrameDrawer drawer_;
     DrawTimes times_;
     bool closeRequested_ = false;
-    struct Screenshot {
-        std::filesystem::path file;
-        std::function<void(bool, const std::string&)> done;
-    };
-    std::optional<Screenshot> screenshot_;
+    std::vector<std::function<void(const Pixels&)>> captures_;
     int shakeFramesLeft_ = 0;
     int restX_ = 0;
     int restY_ = 0;

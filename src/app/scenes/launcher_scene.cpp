@@ -4,7 +4,9 @@
 // quit confirmation.
 
 #include "app/scenes/game_scenes.h"
+#include "app/scenes/scene_sounds.h"
 #include "app/scenes/launcher_menu.h"
+#include "app/scenes/launcher_profile.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
 #include "online/panel_connettendomi.h"
@@ -140,6 +142,9 @@ void buildLauncherScene(engine::Device& device) {
               .gameObject(),
           {0.68f, 0.22f}, {200, 56});
     menu.PannelloQuit = &esci;
+    buildSceneSounds(device);
+
+    buildLauncherProfile(device, tela, menu);
 }
 
 }  // namespace scopa

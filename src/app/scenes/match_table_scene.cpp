@@ -4,6 +4,7 @@
 // match controller.
 
 #include "app/scenes/game_scenes.h"
+#include "app/scenes/scene_sounds.h"
 #include "app/scenes/table_cards.h"
 #include "app/scenes/table_layout.h"
 #include "app/scenes/table_panels.h"
@@ -59,6 +60,7 @@ void buildMatchTableScene(engine::Device& device) {
     buildTablePanels(device, canvas, tavolo, stanza, orologio);
 
     device.createObject("OnEnableSetReady").addComponent<OnEnableSetReady>();
+    buildSceneSounds(device);
 }
 
 }  // namespace scopa

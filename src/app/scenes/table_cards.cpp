@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/scenes/table_art.h"
 #include "app/scenes/scene_pictures.h"
+#include "app/scenes/table_art.h"
 #include "app/scenes/table_layout.h"
 #include "engine/device.h"
 #include "engine/physics.h"

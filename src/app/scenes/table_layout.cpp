@@ -11,6 +11,7 @@ namespace {
 constexpr float kRigaTavolo = 1.8f;
 constexpr float kRigaMano = 8.5f;
 constexpr float kRigaEvidenziate = 5.0f;
+constexpr float kPrimoEvidenziato = -3.0f * kPassoX;
 constexpr float kColonnaMazzo = 13.0f;
 // Level with the hands, beside the deck, clear of the show places.
 constexpr float kRigaPile = kRigaMano;
@@ -59,10 +60,12 @@ PositionManager& buildTableAnchors(engine::Device& device) {
         const int slot = PositionManager::kSlotRegolari + i;
         posizioni.PosTavolo.emplace_back(ancore.ancora("PosTavolo" + std::to_string(slot), x, z));
     }
+    // The played card a little left of the middle, the captured ones to its
+    // right: a capture of a few cards shows in the middle of the table.
     for (int i = 0; i < kPostiEvidenziati; ++i) {
-        posizioni.PosEvidenziate.emplace_back(
-            ancore.ancora("PosEvidenziate" + std::to_string(i), colonna(i, kPostiEvidenziati), kRigaEvidenziate,
-                          kAltezzaEvidenziate));
+        posizioni.PosEvidenziate.emplace_back(ancore.ancora("PosEvidenziate" + std::to_string(i),
+                                                            kPrimoEvidenziato + static_cast<float>(i) * kPassoX,
+                                                            kRigaEvidenziate, kAltezzaEvidenziate));
     }
     posizioni.PosVinteMaster = ancore.ancora("PosVinteMaster", kColonnaMazzo, -kRigaPile);
     posizioni.PosVintOpponent = ancore.ancora("PosVintOpponent", kColonnaMazzo, kRigaPile);

@@ -3,6 +3,7 @@
 // bot's fallback, the waiting lines and the exit control.
 
 #include "app/scenes/game_scenes.h"
+#include "app/scenes/scene_sounds.h"
 #include "app/scenes/ui_kit.h"
 #include "online/auto_start_ia.h"
 #include "online/game_manager.h"
@@ -54,6 +55,7 @@ void buildWaitingTableScene(engine::Device& device) {
     righe.TestoSopra = &sopra;
     righe.TestoSotto = &sotto;
     attesa.setActive(true);
+    buildSceneSounds(device);
 }
 
 }  // namespace scopa

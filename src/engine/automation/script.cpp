@@ -252,6 +252,8 @@ void ScriptRunner::next() {
 
 ScriptRunner::State ScriptRunner::beforeFrame() {
     if (failed_) return State::Failed;
+    // A person starts once the first scene is on the screen.
+    if (device_.time().frameCount < kFramesBeforeStart) return State::Running;
     // Lines that need no frame of their own (checks) run back to back.
     while (line_ < script_.lines.size()) {
         const ScriptLine& line = script_.lines[line_];

@@ -66,6 +66,7 @@ public:
     static constexpr double kClickWait = 5.0;
     static constexpr double kDefaultTimeout = 10.0;
     static constexpr int kDragSteps = 8;
+    static constexpr std::uint64_t kFramesBeforeStart = 2;
 
     ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot);
 

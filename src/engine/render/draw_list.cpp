@@ -17,10 +17,11 @@ void DrawList::clear() {
 }
 
 std::uint32_t DrawList::begin(TextureId texture) {
-    const bool sameAsLast = !commands_.empty() && commands_.back().texture == texture && commands_.back().clip == clip_;
+    const bool sameAsLast = !commands_.empty() && !commands_.back().blit && commands_.back().texture == texture &&
+                            commands_.back().clip == clip_;
     if (!sameAsLast) {
         commands_.push_back(DrawCommand{texture, static_cast<std::uint32_t>(vertices_.size()), 0,
-                                        static_cast<std::uint32_t>(indices_.size()), 0, clip_});
+                                        static_cast<std::uint32_t>(indices_.size()), 0, clip_, std::nullopt});
     }
     return commands_.back().vertexCount;
 }
@@ -43,6 +44,11 @@ void DrawList::addQuad(TextureId texture, const Vector2 (&corners)[4], Color col
     for (int i = 0; i < 4; ++i) addVertex(corners[i], color, uvs[i]);
     addTriangle(first, first + 1, first + 2);
     addTriangle(first, first + 2, first + 3);
+}
+
+void DrawList::addBlit(TextureId texture, const Blit& blit) {
+    commands_.push_back(DrawCommand{texture, static_cast<std::uint32_t>(vertices_.size()), 0,
+                                    static_cast<std::uint32_t>(indices_.size()), 0, clip_, blit});
 }
 
 void DrawList::addRect(TextureId texture, const ui::Rect& windowRect, Color color, ui::Rect uv) {

@@ -24,9 +24,20 @@ struct Vertex {
     float u, v;
 };
 
+// An upright part of a texture copied, scaled, onto an upright rectangle
+// of the window, tinted: what most pictures on a flat table and most text
+// come down to, and what a backend copies far faster than triangles.
+struct Blit {
+    // In the texture's pixels, from its top-left corner.
+    ui::Rect source;
+    // In window pixels, from the top-left corner.
+    ui::Rect target;
+    Color tint{1.0f};
+};
+
 // Triangles sharing a texture and a clip rectangle: a run of vertices and
 // the indices into that run (counted from its first vertex), so that the
-// backend hands each command only its own vertices.
+// backend hands each command only its own vertices. Or, instead, one blit.
 struct DrawCommand {
     TextureId texture = kNoTexture;
     std::uint32_t firstVertex = 0;
@@ -35,6 +46,7 @@ struct DrawCommand {
     std::uint32_t indexCount = 0;
     // Window pixels from the top-left corner; none draws everywhere.
     std::optional<ui::Rect> clip;
+    std::optional<Blit> blit;
 };
 
 // Everything one frame draws, back to front, built by the frame loop and
@@ -56,6 +68,8 @@ public:
     void addQuad(TextureId texture, const Vector2 (&corners)[4], Color color, const Vector2 (&uvs)[4]);
     // An upright rectangle in window pixels (top-left origin).
     void addRect(TextureId texture, const ui::Rect& windowRect, Color color, ui::Rect uv = {0.0f, 0.0f, 1.0f, 1.0f});
+    // A texture's upright part onto an upright window rectangle.
+    void addBlit(TextureId texture, const Blit& blit);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }

@@ -1,6 +1,7 @@
 #include "engine/render/world_drawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -18,6 +19,10 @@ namespace {
 // (affine) quad, which two triangles draw exactly.
 constexpr float kFlatDepthRatio = 1.002f;
 constexpr int kSlantGrid = 6;
+// Software rasterisers lose texture precision across very large triangles
+// (a table-wide felt showed its two halves sampled apart): a quad spanning
+// more pixels than this is cut into a grid too.
+constexpr float kLargestTriangle = 256.0f;
 
 struct Placed {
     const SpriteRenderer* sprite;
@@ -32,6 +37,15 @@ Vector3 onPicture(const glm::mat4& toWorld, const Picture& picture, float s, flo
     const float x = (s - picture.pivot.x) * size.x;
     const float y = (t - picture.pivot.y) * size.y;
     return Vector3(toWorld * glm::vec4(x, y, 0.0f, 1.0f));
+}
+
+// Corners (bottom-left, bottom-right, top-right, top-left of the picture)
+// that land on an upright, unmirrored rectangle of the window.
+bool upright(const Vector2 (&c)[4]) {
+    constexpr float kSlack = 0.05f;
+    const auto same = [](float a, float b) { return std::abs(a - b) < kSlack; };
+    return same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x) &&
+           c[1].x > c[0].x && c[0].y > c[3].y;
 }
 
 void drawPlaced(const Placed& placed, const Camera& camera, DrawContext& context) {
@@ -60,7 +74,19 @@ void drawPlaced(const Placed& placed, const Camera& camera, DrawContext& context
                            std::all_of(corners, corners + 4, [height](const Vector3& c) { return c.y > height; });
     if (offScreen) return;
     const Color tint = placed.sprite->color;
-    const int grid = farthest / nearest < kFlatDepthRatio ? 1 : kSlantGrid;
+    Vector2 window[4];
+    for (int i = 0; i < 4; ++i) window[i] = context.toWindow(Vector2{corners[i].x, corners[i].y});
+    if (upright(window) && farthest / nearest < kFlatDepthRatio) {
+        context.list.addBlit(placed.texture, {{picture.rect.x, picture.rect.y, picture.rect.width, picture.rect.height},
+                                              {window[3].x, window[3].y, window[1].x - window[0].x, window[0].y - window[3].y},
+                                              tint});
+        return;
+    }
+    float extent = 0.0f;
+    for (int i = 0; i < 4; ++i) extent = std::max(extent, glm::length(Vector2(corners[i] - corners[(i + 2) % 4])));
+    const int byDepth = farthest / nearest < kFlatDepthRatio ? 1 : kSlantGrid;
+    const int bySize = static_cast<int>(std::ceil(extent / kLargestTriangle));
+    const int grid = std::clamp(std::max(byDepth, bySize), 1, 16);
     DrawList& list = context.list;
     const std::uint32_t first = list.begin(placed.texture);
     for (int j = 0; j <= grid; ++j) {

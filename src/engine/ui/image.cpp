@@ -38,6 +38,13 @@ void Image::drawPicture(render::DrawContext& context, const DrawArea& area) cons
             rect = {rect.x, rect.y + (rect.height - height) / 2.0f, rect.width, height};
         }
     }
+    const Color tinted = effectiveColor(area.alpha);
+    if (tinted.a <= 0.0f) return;
+    if (fill == Fill::Whole && area.rotation == 0.0f) {
+        context.list.addBlit(texture, {{picture.rect.x, picture.rect.y, picture.rect.width, picture.rect.height},
+                                       context.toWindow(rect), tinted});
+        return;
+    }
     const float w = static_cast<float>(picture.image->width());
     const float h = static_cast<float>(picture.image->height());
     // Texture coordinates run from the image's top-left corner; the fan's
@@ -47,10 +54,9 @@ void Image::drawPicture(render::DrawContext& context, const DrawArea& area) cons
     if (fill == Fill::Horizontal) {
         polygon = render::shapes::roundedRectangle({rect.x, rect.y, rect.width * fillAmount_, rect.height}, 0.0f);
     }
-    const Color tinted = effectiveColor(area.alpha);
     const render::shapes::Turn turn{rect.center(), area.rotation};
     render::DrawList& list = context.list;
-    if (polygon.size() < 3 || tinted.a <= 0.0f) return;
+    if (polygon.size() < 3) return;
     const std::uint32_t first = list.begin(texture);
     for (const Vector2& point : polygon) {
         const float s = (point.x - rect.x) / rect.width;

@@ -28,6 +28,11 @@ void Text::draw(render::DrawContext& context, const ui::DrawArea& area) const {
     const render::TextImage image = context.backend.text(text, style);
     if (image.texture == render::kNoTexture) return;
     const Vector2 topLeft = origin(area.rect, image.size, alignment);
+    if (area.rotation == 0.0f) {
+        const Vector2 at = context.toWindow(topLeft);
+        context.list.addBlit(image.texture, {{0.0f, 0.0f, image.size.x, image.size.y}, {at.x, at.y, image.size.x, image.size.y}, tinted});
+        return;
+    }
     const render::shapes::Turn turn{area.rect.center(), area.rotation};
     // Corners round the quad in screen space (y up), from the top-left.
     const Vector2 corners[4] = {context.toWindow(turn.apply(topLeft)),

@@ -1,0 +1,93 @@
+// One frame of the match table in a 1280 x 720 window, under SDL's
+// driverless video: 40 cards, the HUD and a turn clock running. The time
+// that counts is ours, the frame's updates, layout, draw-list building and
+// its submission to the renderer, apart from the renderer's own
+// rasterising and the present, which are reported beside it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "app/scenes/game_scenes.h"
+#include "engine/device.h"
+#include "net/local_room_hub.h"
+#include "online/launcher.h"
+#include "online/manager_pointer.h"
+#include "online/pref_keys.h"
+#include "online/scene_names.h"
+#include "rules/match_setup.h"
+#include "sdl/sdl_system.h"
+#include "sdl/window.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct TableInAWindow {
+    TableInAWindow() {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        sdl.emplace();
+        engine::DeviceOptions options;
+        options.name = "bench";
+        options.seed = 7;
+        options.files.dataDir = std::filesystem::temp_directory_path() / "scopa-window-bench";
+        options.files.assetsDir = SCOPA_ASSETS_DIR;
+        device = std::make_unique<engine::Device>(std::move(options));
+        sdl::WindowOptions shape;
+        shape.fonts = std::filesystem::path(SCOPA_ASSETS_DIR) / "fonts";
+        window = std::make_unique<sdl::Window>(*device, shape);
+        scopa::registerGameScenes(*device);
+        net::attachToHub(*device, hub);
+        device->prefs().setString(scopa::kNomeFittizioKey, "Banco");
+        device->scenes().load(scopa::kLauncherScene);
+        step(3);
+        scopa::MatchSetup& setup = device->statics<scopa::MatchSetup>();
+        setup.IsScopaFalsetta = false;
+        setup.PlayFriendState = 0;
+        scopa::Launcher::Instance(*device)->Connect();
+        // The bot takes over after 5 s; then the deal, the staggered card art
+        // (the last face 2 s after the table starts) and a running clock.
+        for (int i = 0; i < 60 * 30 && !clockRuns(); ++i) step(1);
+        step(60 * 3);
+    }
+    bool clockRuns() {
+        const scopa::ManagerPointer* clock = scopa::ManagerPointer::Instance(*device);
+        return device->scenes().active().name == scopa::kMatchTableScene && clock &&
+               clock->IsMyTurnToCunt != scopa::OrologioAttivo::Nessuno;
+    }
+    void step(int frames) {
+        for (int i = 0; i < frames; ++i) device->step(kFrame);
+    }
+
+    std::optional<sdl::SdlSystem> sdl;
+    net::LocalRoomHub hub{[this] { return static_cast<std::int64_t>(device ? device->time().time * 1000.0 : 0.0); }};
+    std::unique_ptr<engine::Device> device;
+    std::unique_ptr<sdl::Window> window;
+};
+
+void BM_MatchTableFrame(benchmark::State& state) {
+    TableInAWindow table;
+    double build = 0.0;
+    double rasterise = 0.0;
+    double present = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        table.device->step(kFrame);
+        const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const sdl::DrawTimes& times = table.window->lastDrawTimes();
+        build += times.build;
+        rasterise += times.rasterise;
+        present += times.present;
+        state.SetIterationTime(whole - times.rasterise - times.present);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["build_ms"] = build / frames * 1000.0;
+    state.counters["raster_ms"] = rasterise / frames * 1000.0;
+    state.counters["present_ms"] = present / frames * 1000.0;
+    state.counters["clock_running"] = table.clockRuns() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_MatchTableFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace

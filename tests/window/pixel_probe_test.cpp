@@ -1,0 +1,154 @@
+// What the window draws, probed pixel by pixel: the right side of a card,
+// a panel shown or hidden, the darkening over the table, text.
+
+#include <memory>
+
+#include "engine/camera_view.h"
+#include "engine/image.h"
+#include "engine/picture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_renderer.h"
+#include "engine/ui/text.h"
+#include "table/animazione_oscura.h"
+#include "table/orientations.h"
+#include "window_fixture.h"
+
+namespace scopa::testing {
+namespace {
+
+engine::Picture solid(int width, int height, engine::Rgba colour) {
+    auto image = std::make_shared<engine::Image>(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image->setPixel(x, y, colour);
+    }
+    return engine::Picture::whole(std::move(image), "solid");
+}
+
+class PixelProbeTest : public WindowTest {
+protected:
+    PixelProbeTest() {
+        engine::GameObject& eye = device->createObject("Main Camera");
+        eye.transform().setPosition({0.0f, 20.0f, 0.0f});
+        eye.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
+        camera = &eye.addComponent<engine::CameraView>();
+    }
+
+    // A card as the table builds one: a face and, turned away from it, a back.
+    engine::GameObject& card(engine::Vector3 where, engine::Vector3 angles) {
+        engine::GameObject& object = device->createObject("Card");
+        object.transform().setPosition(where);
+        object.transform().setEulerAngles(angles);
+        engine::GameObject& body = device->createObject("Contenitore", &object);
+        device->createObject("Fronte", &body).addComponent<engine::SpriteRenderer>().sprite = face;
+        engine::GameObject& back = device->createObject("Retro", &body);
+        back.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        back.addComponent<engine::SpriteRenderer>().sprite = this->back;
+        return object;
+    }
+
+    engine::Vector2 onScreen(engine::Vector3 world) {
+        const engine::Vector3 p = camera->camera().worldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+
+    engine::CameraView* camera = nullptr;
+    engine::Picture face = solid(200, 300, {230, 40, 40, 255});
+    engine::Picture back = solid(200, 300, {40, 60, 220, 255});
+};
+
+TEST_F(PixelProbeTest, AFaceUpCardShowsItsFaceAndAFaceDownOneItsBack) {
+    card({-4.0f, 0.0f, 0.0f}, FacciaSopraMani);
+    card({4.0f, 0.0f, 0.0f}, FacciaSotto);
+    card({0.0f, 0.0f, 4.0f}, FacciaSottoWin);
+    frame();
+    const sdl::Pixels pixels = drawn();
+    const Rgb up = colourAt(pixels, onScreen({-4.0f, 0.0f, 0.0f}));
+    const Rgb down = colourAt(pixels, onScreen({4.0f, 0.0f, 0.0f}));
+    const Rgb pile = colourAt(pixels, onScreen({0.0f, 0.0f, 4.0f}));
+    EXPECT_GT(up.r, 200);
+    EXPECT_LT(up.b, 80);
+    EXPECT_GT(down.b, 200);
+    EXPECT_LT(down.r, 80);
+    EXPECT_GT(pile.b, 200);
+}
+
+TEST_F(PixelProbeTest, ACardIsDrawnAsLargeAsItsPictureAndTurnsWithIt) {
+    // 200 x 300 pixels at 100 a unit: 2 x 3 units on the table. Laid a
+    // quarter turn round, it spans 3 units across and 2 up the screen.
+    card({0.0f, 0.0f, 0.0f}, {90.0f, 0.0f, 90.0f});
+    frame();
+    const sdl::Pixels pixels = drawn();
+    EXPECT_GT(colourAt(pixels, onScreen({1.4f, 0.0f, 0.0f})).r, 200);
+    EXPECT_GT(colourAt(pixels, onScreen({0.0f, 0.0f, 0.9f})).r, 200);
+    EXPECT_LT(colourAt(pixels, onScreen({0.0f, 0.0f, 1.2f})).r, 80) << "beyond the card's short side";
+    EXPECT_LT(colourAt(pixels, onScreen({1.7f, 0.0f, 0.0f})).r, 80) << "beyond the card's long side";
+}
+
+TEST_F(PixelProbeTest, TheDarkeningOverlayDarkensTheTableAndLiftsAgain) {
+    engine::GameObject& felt = device->createObject("Tappeto");
+    felt.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
+    felt.transform().setLocalScale({20.0f, 20.0f, 1.0f});
+    felt.addComponent<engine::SpriteRenderer>().sprite = solid(4, 4, {40, 170, 80, 255});
+    AnimazioneOscura& oscura = device->createObject("AnimazioneOscura").addComponent<AnimazioneOscura>();
+    engine::GameObject& veil = device->createObject("Velo", &oscura.gameObject());
+    veil.transform().setPosition({0.0f, 0.5f, 0.0f});
+    veil.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
+    veil.transform().setLocalScale({100.0f, 100.0f, 1.0f});
+    auto& picture = veil.addComponent<engine::SpriteRenderer>();
+    picture.sprite = solid(4, 4, {255, 255, 255, 255});
+    oscura.sr.emplace_back(&picture);
+    frame();
+    const engine::Vector2 middle = onScreen({0.0f, 0.0f, 0.0f});
+    const int before = brightness(colourAt(drawn(), middle));
+    oscura.IniziaAnimazione();
+    frames(120);
+    const int dark = brightness(colourAt(drawn(), middle));
+    EXPECT_LT(dark, before * 6 / 10) << "half-black over the felt";
+    oscura.EndAnimazione();
+    frames(240);
+    EXPECT_EQ(brightness(colourAt(drawn(), middle)), before);
+}
+
+class InterfaceProbeTest : public WindowTest {
+protected:
+    InterfaceProbeTest() { canvas.addComponent<engine::ui::Canvas>(); }
+    engine::GameObject& canvas = device->createObject("Canvas");
+};
+
+TEST_F(InterfaceProbeTest, AHiddenPanelDrawsNothingAndAShownOneCoversItsRectangle) {
+    engine::GameObject& panel = device->createObject("ExitPanel", &canvas);
+    panel.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {400, 300});
+    panel.addComponent<engine::ui::Image>().color = {1.0f, 0.9f, 0.0f, 1.0f};
+    panel.setActive(false);
+    const engine::Vector2 middle{320.0f, 180.0f};
+    const Rgb background = colourAt(drawn(), middle);
+    EXPECT_LT(background.r, 60);
+    panel.setActive(true);
+    const Rgb shown = colourAt(drawn(), middle);
+    EXPECT_GT(shown.r, 240);
+    EXPECT_GT(shown.g, 200);
+    // The canvas scales from 1280 x 720: at half that, 400 units are 200 pixels.
+    EXPECT_LT(colourAt(drawn(), {320.0f + 105.0f, 180.0f}).r, 60);
+    EXPECT_GT(colourAt(drawn(), {320.0f + 95.0f, 180.0f}).r, 240);
+}
+
+TEST_F(InterfaceProbeTest, TextWithAccentsIsSetInsideItsRectangle) {
+    engine::GameObject& line = device->createObject("Titolo", &canvas);
+    line.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {1000, 200});
+    auto& text = line.addComponent<engine::Text>();
+    text.text = "ÈÀÙ";
+    text.fontSize = 180.0f;
+    const sdl::Pixels pixels = drawn();
+    int lit = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) lit += (pixels.at(x, y) >> 24) > 200 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 1000);
+    // Nothing above the rectangle (y up to 230 of 360 from the bottom).
+    for (int x = 0; x < pixels.width; ++x) EXPECT_LT(pixels.at(x, 20) >> 24, 100u);
+}
+
+}  // namespace
+}  // namespace scopa::testing

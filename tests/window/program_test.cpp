@@ -1,0 +1,223 @@
+// The built `scopa` program as a person or a test script runs it: whole
+// games through its window under SDL's driverless video, its scripts, its
+// flags, settings and the no-display path. Each run gets its own home,
+// configuration and data folders.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/scratch_folder.h"
+
+extern char** environ;
+
+namespace scopa::testing {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const auto equals = entry.find('=');
+            if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+        }
+        for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "SCOPA_SERVER", "SCOPA_SERVICES", "SCOPA_ASSETS"}) {
+            environment.erase(gone);
+        }
+        environment["HOME"] = folder.path().string();
+        environment["XDG_CONFIG_HOME"] = (folder.path() / "config").string();
+        environment["XDG_DATA_HOME"] = (folder.path() / "data").string();
+        environment["SDL_VIDEODRIVER"] = "dummy";
+        environment["SDL_AUDIODRIVER"] = "dummy";
+    }
+
+    // Output goes to files, so that a chatty child never stalls on a pipe.
+    ProgramRun run(const std::vector<std::string>& arguments) {
+        const std::filesystem::path out = folder.path() / "out.txt";
+        const std::filesystem::path err = folder.path() / "err.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> words{SCOPA_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> entries;
+        for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& entry : entries) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        ProgramRun result;
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, SCOPA_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << SCOPA_PATH;
+            return result;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readFile(out);
+        result.err = readFile(err);
+        return result;
+    }
+
+    std::filesystem::path script(const std::string& text) {
+        const std::filesystem::path file = folder.path() / "script.txt";
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    engine::testing::ScratchFolder folder;
+    std::map<std::string, std::string> environment;
+};
+
+// A whole game through the window, from the launcher's button to the
+// results panel, each move clicked where the card is drawn.
+TEST_F(ProgramTest, AutoplayFinishesAFalsettaGameAgainstTheBot) {
+    const std::filesystem::path shots = folder.path() / "shots";
+    const ProgramRun r = run({"--autoplay", "--opponent", "bot", "--mode", "falsetta", "--fixed-step", "--json", "--size",
+                       "640x360", "--seed", "5", "--screenshots", shots.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json line = nlohmann::json::parse(r.out);
+    EXPECT_EQ(line["games"], 1);
+    EXPECT_EQ(line["finished"], 1);
+    EXPECT_EQ(line["errors"], 0);
+    EXPECT_GT(line["frames"].get<int>(), 100);
+    EXPECT_GT(line["frame_ms"]["max"].get<double>(), 0.0);
+    // The launcher, six deals and the results.
+    EXPECT_EQ(line["screenshots"], 8);
+    EXPECT_TRUE(std::filesystem::exists(shots / "launcher.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots / "game1-deal1.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots / "game1-results.png"));
+}
+
+TEST_F(ProgramTest, AutoplayFinishesAClassicGameAgainstAnOnlineOpponent) {
+    const ProgramRun r = run({"--autoplay", "--opponent", "online", "--mode", "classic", "--fixed-step", "--json", "--size",
+                       "640x360", "--seed", "11"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json line = nlohmann::json::parse(r.out);
+    EXPECT_EQ(line["finished"], 1);
+    EXPECT_EQ(line["errors"], 0);
+}
+
+TEST_F(ProgramTest, AScriptPlaysThroughTheWindowAndPasses) {
+    const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script(R"(# to a bot match and out again
+expect visible LanciatoreConnect(true)
+expect hidden PannelloQuit
+key Escape
+expect visible PannelloQuit
+click ChiudiPannelloQuit
+expect hidden PannelloQuit
+click LanciatoreConnect(false)
+wait-until Card1 visible 20
+wait-until ConnectingPanel hidden 20
+wait-until Scritta0 visible 60
+expect text CarteRimanenti "30"
+key Escape
+expect visible ExitPanel
+click EsciStanza
+wait-until LanciatoreConnect(false) visible 10
+)").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ProgramTest, AFailingScriptLineIsNamedAndExitsOne) {
+    const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script("wait 0.1\nexpect visible PannelloQuit\n").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("script.txt:2: expect visible PannelloQuit: it is not visible"), std::string::npos) << r.err;
+}
+
+struct Refused {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+class RefusedArguments : public ProgramTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusedArguments, ExitTwoWithOneLineSayingWhy) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& word : arguments) {
+        if (word == "SCRIPT") word = script("jump Menu\n").string();
+    }
+    const ProgramRun r = run(arguments);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedArguments,
+    ::testing::Values(Refused{"unknownFlag", {"--colour"}, "unknown argument --colour"},
+                      Refused{"tinyWindow", {"--size", "10x10"}, "--size 10x10: expected WxH"},
+                      Refused{"autoplayFlagAlone", {"--games", "3"}, "--games goes with --autoplay"},
+                      Refused{"noGames", {"--autoplay", "--games", "0"}, "--games 0"},
+                      Refused{"badMode", {"--autoplay", "--mode", "blitz"}, "--mode blitz"},
+                      Refused{"scriptAndAutoplay", {"--autoplay", "--script", "x"}, "choose one"},
+                      Refused{"unknownSetting", {"--set", "colour=red"}, "no setting 'colour'"},
+                      Refused{"badServer", {"--server", "nohost"}, "rooms=nohost (--set): expected HOST:PORT"},
+                      Refused{"missingScript", {"--script", "/nonexistent/script.txt"}, "cannot read the script"},
+                      Refused{"badScript", {"--script", "SCRIPT"}, "script.txt:1: jump Menu: unknown command jump"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ProgramTest, ABadServerInTheEnvironmentIsNamed) {
+    environment["SCOPA_SERVER"] = "not an address";
+    const ProgramRun r = run({"--fixed-step"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("SCOPA_SERVER"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, ABrokenSettingsFileIsNamed) {
+    std::filesystem::create_directories(folder.path() / "config" / "scopa");
+    std::ofstream(folder.path() / "config" / "scopa" / "settings.json") << "{\"rooms\": 12}";
+    const ProgramRun r = run({"--fixed-step"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("settings.json"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, WithNoDisplayItSaysSoInOneLineAndExitsTwo) {
+    environment.erase("SDL_VIDEODRIVER");
+    const ProgramRun r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "scopa: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+}
+
+TEST_F(ProgramTest, HelpTellsEveryFlag) {
+    const ProgramRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* flag : {"--server", "--profile", "--size", "--pair", "--seed", "--set", "--script", "--autoplay",
+                             "--mode", "--opponent", "--games", "--json", "--screenshots", "--fixed-step"}) {
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+    }
+}
+
+}  // namespace
+}  // namespace scopa::testing
