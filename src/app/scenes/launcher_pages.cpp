@@ -2,6 +2,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 
@@ -24,6 +25,12 @@ void PagineLauncher::AbilitaPannello(int idx) {
 void PagineLauncher::Update() {
     if (statoatuale != 0 && engine::Input::of(device()).keyDown(engine::Key::Escape)) AbilitaPannello(0);
 }
+
+double PagineLauncher::updateIdleUntil(double) const {
+    return engine::Input::of(device()).quiet() ? engine::kNoWork : engine::kNextFrame;
+}
+
+double ColonnaRighe::updateIdleUntil(double) const { return engine::kNoWork; }
 
 void ColonnaRighe::Update() {
     float top = 0.0f;

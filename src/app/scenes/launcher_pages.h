@@ -21,6 +21,8 @@ public:
 
     void AbilitaPannello(int idx);
     void Update() override;
+    // Update only answers the back key.
+    double updateIdleUntil(double frameStep) const override;
 };
 
 // Keeps the rows under its object stacked from the top, one below the
@@ -30,6 +32,8 @@ public:
     float rowHeight = 26.0f;
     float gap = 2.0f;
     void Update() override;
+    // Only lays the rows out on screen.
+    double updateIdleUntil(double frameStep) const override;
 };
 
 }  // namespace scopa

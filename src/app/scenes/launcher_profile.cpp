@@ -6,6 +6,7 @@
 #include "app/scenes/launcher_menu.h"
 #include "app/scenes/launcher_pages.h"
 #include "app/scenes/ui_kit.h"
+#include "engine/idle.h"
 #include "engine/image.h"
 #include "engine/ui/input_field.h"
 #include "profile/abstract_leaderboard.h"
@@ -57,8 +58,8 @@ engine::Picture connectedPicture() {
 class AspettoBottoneLogga : public engine::Component {
 public:
     void Update() override {
+        if (!daCambiare()) return;
         auto* button = gameObject().getComponent<engine::ui::Button>();
-        if (button == nullptr || button->enabled() || done_) return;
         button->colors.disabled = engine::kWhite;  // a sign of being in, not a greyed-out control
         if (auto* face = gameObject().getComponent<engine::ui::Image>()) {
             face->preserveAspect = true;
@@ -67,8 +68,15 @@ public:
         for (engine::GameObject* child : gameObject().children()) child->setActive(false);
         done_ = true;
     }
+    // Update waits for the button to be switched off.
+    double updateIdleUntil(double) const override { return daCambiare() ? engine::kNextFrame : engine::kNoWork; }
 
 private:
+    bool daCambiare() const {
+        const auto* button = gameObject().getComponent<engine::ui::Button>();
+        return button != nullptr && !button->enabled() && !done_;
+    }
+
     bool done_ = false;
 };
 
