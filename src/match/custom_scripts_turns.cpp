@@ -41,11 +41,15 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo, bool ultima) 
             StartCoroutine(DelayAzioniNextTurn(presedatavolo));
             co_return;
         }
-        // Until the falsetta of the last play is answered and resolved: a
+        // Until the falsetta of the last play is answered and resolved (a
         // caught one brings its cards back to the table, and the sweep must
-        // find them there.
-        co_await engine::WaitWhile{
-            [this] { return CalledBluff != FalsettaPendente::Nessuna || risoluzione_.has_value(); }};
+        // find them there), and every point won has reached its counter,
+        // which the results read.
+        co_await engine::WaitWhile{[this] {
+            const CardsManager* stato = CardsManager::Instance(device());
+            return CalledBluff != FalsettaPendente::Nessuna || risoluzione_.has_value() ||
+                   (stato && stato->PuntiInArrivo > 0);
+        }};
         co_await engine::WaitSeconds{1.0};
         StartCoroutine(ControlloAzioniEndGame());
     } catch (const std::exception& e) {
