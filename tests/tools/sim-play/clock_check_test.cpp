@@ -69,7 +69,15 @@ INSTANTIATE_TEST_SUITE_P(Setups, SkippingIdleFrames,
                                                              .jitterMs = 100,
                                                              .pausesPerMinute = 3.0,
                                                              .pauseSeconds = 2.0,
-                                                             .leaveChance = 0.5}}),
+                                                             .leaveChance = 0.5}},
+                                           // Against the bot a leave may come while the host
+                                           // still waits alone, its seat then held.
+                                           Setup{"bot_races", GameMode::Classic, Opponent::Bot,
+                                                 RaceOptions{.latencyMs = 100,
+                                                             .jitterMs = 50,
+                                                             .pausesPerMinute = 2.0,
+                                                             .pauseSeconds = 2.0,
+                                                             .leaveChance = 1.0}}),
                          [](const auto& setup) { return std::string(setup.param.name); });
 
 // A component that draws from the device's generator every frame while

@@ -193,7 +193,7 @@ double MatchRunner::nextScriptedChangeAt() const {
     double next = std::numeric_limits<double>::infinity();
     for (Station* station : stations()) next = std::min(next, station->nextPauseChangeAfter(now_));
     for (const Joiner& joiner : joiners_) next = std::min(next, joiner.nextEventAt());
-    for (const auto& due : {leaveDueAt_, remainingGivesUpAt_}) {
+    for (const auto& due : {leaveDueAt_, remainingGivesUpAt_, seatHeldUntil_}) {
         if (due && *due > now_) next = std::min(next, *due);
     }
     return next;
@@ -214,7 +214,16 @@ bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds)
     bool first = true;
     while (!done()) {
         if (now_ >= deadline) return false;
-        if (skipsIdleFrames() && !first) skipIdleFrames(deadline);
+        if (skipsIdleFrames() && !first) {
+            skipIdleFrames(deadline);
+            // Nothing ran, so only a condition on the clock can have changed:
+            // its time must be among the scripted changes, or frames that
+            // would have ended the wait were skipped.
+            if (done()) {
+                host_->device().log().error("scopa-sim: a wait of the runner ended on the clock while frames were "
+                                            "skipped; its time is missing from the scripted changes");
+            }
+        }
         first = false;
         step();
     }
@@ -257,6 +266,7 @@ void MatchRunner::startGame(const GamePlan& plan) {
     for (std::size_t i = 0; i < joiners_.size(); ++i) joiners_[i].plan(plan.joiners[i], falsetta);
     leaveDueAt_.reset();
     remainingGivesUpAt_.reset();
+    seatHeldUntil_.reset();
 }
 
 bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {

@@ -172,6 +172,8 @@ private:
     std::optional<double> leaveDueAt_;
     // When the player left behind by the leave gives up, if it does.
     std::optional<double> remainingGivesUpAt_;
+    // Until when the seat of a host dropped while waiting alone is held.
+    std::optional<double> seatHeldUntil_;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     std::function<void()> frameObserver_;
 };

@@ -67,8 +67,8 @@ bool MatchRunner::dropWhileWaiting(GameOutcome& outcome) {
     if (!leaverReachesTheLauncher(*host_, WayOut::Drop, outcome)) return true;
     // While the seat is held nobody is in the room; the joiners looking for
     // a game now must not be offered it (settleJoiners checks).
-    const double heldUntil = now_ + Launcher::kTempoVitaGiocatoreMs / 1000.0;
-    runUntil([&] { return now_ >= heldUntil; }, kMaxLeavingSeconds);
+    seatHeldUntil_ = now_ + Launcher::kTempoVitaGiocatoreMs / 1000.0;
+    runUntil([&] { return now_ >= *seatHeldUntil_; }, kMaxLeavingSeconds);
     return true;
 }
 
