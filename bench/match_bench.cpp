@@ -24,11 +24,13 @@ BENCHMARK(BM_RulesOnlyGame);
 
 // The same games through everything the simulator runs: two devices, their
 // scenes and objects, the room service, the turn clocks and the random
-// players' taps, on a virtual clock.
+// players' taps, on a virtual clock that steps from one due frame to the
+// next; the argument 1 runs every frame instead (the same games).
 void BM_OnlineGameBetweenTwoDevices(benchmark::State& state) {
     scopa::sim::RunnerOptions options;
     options.idleChance = 0.0;
     options.pairing = scopa::sim::Pairing::Random;
+    options.clock = state.range(0) == 0 ? scopa::sim::ClockMode::SkipIdleFrames : scopa::sim::ClockMode::EveryFrame;
     scopa::sim::MatchRunner runner(options);
     int finished = 0;
     int number = 0;
@@ -38,6 +40,6 @@ void BM_OnlineGameBetweenTwoDevices(benchmark::State& state) {
     state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(finished),
                                                             benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_OnlineGameBetweenTwoDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnlineGameBetweenTwoDevices)->Arg(0)->Arg(1)->ArgName("every_frame")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
 // A service with `rooms` full two-seat rooms in play, as a busy server has.
 class BusyService {
 public:
-    explicit BusyService(int rooms) : service_(sink_, log_, ServiceLimits{60'000, 64, 0}) {
+    explicit BusyService(int rooms) : service_(sink_, log_, ServiceLimits{60'000, 64, 0, 100}) {
         log_.setStderrLevel(engine::LogLevel::Error);
         for (int room = 0; room < rooms; ++room) {
             const ConnectionId master = open("M" + std::to_string(room));

@@ -2,11 +2,13 @@
 # The server's relay under rising load, beside the bare relay under the same
 # load on the same core: for each rate, the calls per second achieved, the
 # relay's p50/p99/max and the server's CPU time per call. Then the join storm:
-# rooms playing while as many again pair up through random joins.
+# rooms playing while as many rooms again are filled by players all asking at once.
 #
 #   bench/saturation_sweep.sh [-s SERVER_CPU] [-l LOAD_CPUS] [-S STORM_CPUS] [-r ROOMS]
-#                             [-t SECONDS] [-m "RATES"] [-j STORM_ROOMS] [-b BUILD_DIR]
+#                             [-t SECONDS] [-m "RATES"] [-j STORM_ROOMS] [-b BUILD_DIR] [-f]
 #
+# -f runs the relays and the load at real-time priority (chrt -f 10, as root),
+# which keeps other work on a shared machine off their cores.
 # Defaults: the server on core 2, four generators on cores 4-7 (the storm's
 # four on 8-11), 8000 rooms, 15 s per rate, moves per second per room
 # 1 2 3 4 5 6, a storm of 4000 rooms joining 4000 playing at 1 move/s,
@@ -22,7 +24,8 @@ seconds=15
 rates="1 2 3 4 5 6"
 storm=4000
 build=build/release
-while getopts s:l:S:r:t:m:j:b: option; do
+rt=
+while getopts s:l:S:r:t:m:j:b:f option; do
   case $option in
     s) server_cpu=$OPTARG ;;
     l) load_cpus=$OPTARG ;;
@@ -32,7 +35,8 @@ while getopts s:l:S:r:t:m:j:b: option; do
     m) rates=$OPTARG ;;
     j) storm=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,14p' "$0"; exit 2 ;;
+    f) rt="chrt -f 10" ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 generators=$(echo "$load_cpus" | tr ',' '\n' | wc -l)
@@ -43,7 +47,7 @@ trap 'if [ -n "$relay_pid" ]; then kill "$relay_pid" 2>/dev/null || true; fi; rm
 
 # Starts a relay pinned to the server's core; sets relay_pid and relay_port.
 start() {
-  taskset -c "$server_cpu" "$@" >"$work/out" 2>/dev/null &
+  $rt taskset -c "$server_cpu" "$@" >"$work/out" 2>/dev/null &
   relay_pid=$!
   for _ in $(seq 100); do
     grep -q "rooms listening on" "$work/out" 2>/dev/null && break
@@ -65,7 +69,7 @@ number() { sed -nE "s/.*\"$1\":([0-9.eE+-]*).*/\1/p"; }
 load() {
   cpus=$1
   shift
-  taskset -c "$cpus" "$sim" load --server "127.0.0.1:$relay_port" --generators "$generators" \
+  $rt taskset -c "$cpus" "$sim" load --server "127.0.0.1:$relay_port" --generators "$generators" \
     --cpus "$cpus" --server-pid "$relay_pid" "$@"
 }
 
@@ -89,7 +93,7 @@ done
 
 if [ "$storm" -gt 0 ]; then
   echo
-  echo "join storm: $storm rooms playing at 1 move/s while $storm more pair up"
+  echo "join storm: $storm rooms playing at 1 move/s while $((2 * storm)) more players ask for a room at once"
   printf '%-12s %12s %10s %10s %16s %16s\n' relay storm_s join_p50 join_p99 playing_p99_ms playing_max_ms
   for relay in scopa-server bare-relay; do
     if [ "$relay" = scopa-server ]; then

@@ -9,10 +9,11 @@
 //       one client asks for 100 friends R times a second, reading its
 //       answers; run `scopa-sim load` beside it for the relay meanwhile.
 //   server-abuse lifecycle --server HOST:PORT [--rooms R] [--pairs P]
-//       R rooms kept alive by dropped players' held seats (run the server
-//       with --max-rooms-per-address 0 --max-player-ttl 3600), then P pairs
+//       R rooms kept alive by dropped players' held seats, then P pairs
 //       meeting through random joins and leaving; the time of one pair's
-//       whole life.
+//       whole life. Run the server with --max-rooms-per-address 0
+//       --max-player-ttl 3600 --frames-per-second 1000000 --frame-burst 1000000:
+//       the pairs go as fast as the server answers.
 //   server-abuse blackhole [--limit S]
 //       a connect to an address that never answers: how long until it is
 //       given up, and the longest frame-start poll meanwhile.
@@ -247,19 +248,23 @@ int lifecycle(const Flags& flags) {
     }
     std::this_thread::sleep_for(500ms);
     Client first(server), second(server);
-    if (!connect(first, tag, "FIRST") || !connect(second, tag, "SECOND")) return 1;
+    const auto failed = [](const char* step) {
+        std::cerr << "server-abuse: a pair's " << step << " failed\n";
+        return 1;
+    };
+    if (!connect(first, tag, "FIRST") || !connect(second, tag, "SECOND")) return failed("connect");
     const auto start = Clock::now();
     for (int p = 0; p < pairs; ++p) {
         first.send(net::JoinRandomRoomRequest{});
-        if (!first.next<net::JoinFailedEvent>()) return 1;
+        if (!first.next<net::JoinFailedEvent>()) return failed("first random join");
         first.send(net::CreateRoomRequest{std::nullopt, net::RoomOptions{2, 10'000, true, true}});
-        if (!first.next<net::JoinedRoomEvent>()) return 1;
+        if (!first.next<net::JoinedRoomEvent>()) return failed("room");
         second.send(net::JoinRandomRoomRequest{});
-        if (!second.next<net::JoinedRoomEvent>()) return 1;
+        if (!second.next<net::JoinedRoomEvent>()) return failed("second random join");
         // Leaving on purpose ends the session; both connect again at once.
         first.send(net::DisconnectRequest{});
         second.send(net::DisconnectRequest{});
-        if (!connect(first, tag, "FIRST") || !connect(second, tag, "SECOND")) return 1;
+        if (!connect(first, tag, "FIRST") || !connect(second, tag, "SECOND")) return failed("connect again");
     }
     std::printf("{\"case\":\"lifecycle\",\"rooms\":%d,\"pairs\":%d,\"ms_per_pair\":%.3f}\n", rooms, pairs,
                 secondsSince(start) * 1000.0 / pairs);

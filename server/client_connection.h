@@ -50,6 +50,10 @@ struct ClientConnection {
     // reads, so that several events for one client leave in one write.
     bool dirty = false;
 
+    // In a room, its socket is in the server's set for play, served in full
+    // every batch; outside one, in the lobby set, served a few per batch.
+    bool inPlay = false;
+
     // Set while its input is being read when a frame is refused; the read
     // loop closes it once the reader has stopped.
     std::string refusal;

@@ -28,12 +28,17 @@ namespace {
 constexpr std::uint64_t kListenerToken = ~std::uint64_t{0};
 constexpr std::uint64_t kWakeUpToken = kListenerToken - 1;
 constexpr std::uint64_t kSignalsToken = kListenerToken - 2;
+constexpr std::uint64_t kLobbyToken = kListenerToken - 3;
 
 std::uint64_t tokenOf(const ClientConnection& c) { return std::uint64_t{c.generation} << 32 | c.id; }
 
 // Readiness reported per wait: enough that a busy server rarely needs a
 // second wait for what is already ready.
 constexpr int kEventsPerWait = 256;
+// Lobby sockets served per batch: a storm of joins costs a batch this many
+// answers more, and the lobby still moves tens of thousands of requests a
+// second through a busy server.
+constexpr int kLobbyEventsPerBatch = 32;
 // Accepted per readiness of the listener, so that a crowd connecting at once
 // cannot hold up the relays behind it.
 constexpr int kAcceptsPerWake = 64;
@@ -82,16 +87,19 @@ void control(int epoll, int operation, int fd, std::uint32_t events, std::uint64
 
 RoomServer::RoomServer(ServerSettings settings, engine::Log& log) : settings_(std::move(settings)), log_(log) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    lobby_ = ::epoll_create1(EPOLL_CLOEXEC);
     wakeUp_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epoll_ < 0 || wakeUp_ < 0) throw systemError("cannot make the server's event set");
+    if (epoll_ < 0 || lobby_ < 0 || wakeUp_ < 0) throw systemError("cannot make the server's event sets");
     control(epoll_, EPOLL_CTL_ADD, wakeUp_, EPOLLIN, kWakeUpToken);
+    // Readable as long as a lobby socket is ready.
+    control(epoll_, EPOLL_CTL_ADD, lobby_, EPOLLIN, kLobbyToken);
 }
 
 RoomServer::~RoomServer() {
     for (auto& connection : connections_) {
         if (connection) ::close(connection->fd);
     }
-    for (int fd : {listener_, signals_, wakeUp_, epoll_}) {
+    for (int fd : {listener_, signals_, wakeUp_, lobby_, epoll_}) {
         if (fd >= 0) ::close(fd);
     }
 }
@@ -172,7 +180,18 @@ void RoomServer::serveBatch(int timeoutMs) {
     std::array<epoll_event, kEventsPerWait> ready;
     const int n = ::epoll_wait(epoll_, ready.data(), kEventsPerWait, timeoutMs);
     now_ = Clock::now();
-    for (int i = 0; i < n; ++i) onReadiness(ready[i].data.u64, ready[i].events);
+    bool lobbyReady = false;
+    for (int i = 0; i < n; ++i) {
+        if (ready[i].data.u64 == kLobbyToken) {
+            lobbyReady = true;
+        } else {
+            onReadiness(ready[i].data.u64, ready[i].events);
+        }
+    }
+    if (lobbyReady) {
+        const int m = ::epoll_wait(lobby_, ready.data(), kLobbyEventsPerBatch, 0);
+        for (int i = 0; i < m; ++i) onReadiness(ready[i].data.u64, ready[i].events);
+    }
     flushDirty();
     runTimers();
     flushDirty();
@@ -263,7 +282,7 @@ void RoomServer::admit(int fd, const sockaddr_storage& peer) {
     connection = std::make_unique<ClientConnection>(fd, slot, ++generations_[slot], std::move(from.text),
                                                     std::move(from.group), settings_, now_);
     ++open_;
-    control(epoll_, EPOLL_CTL_ADD, fd, EPOLLIN, tokenOf(*connection));
+    control(lobby_, EPOLL_CTL_ADD, fd, EPOLLIN, tokenOf(*connection));
     service_.connectionOpened(slot, connection->addressGroup);
     connectionLines_.info("connection " + std::to_string(slot) + " from " + connection->address + " opened");
 }
@@ -312,6 +331,15 @@ void RoomServer::onFrame(ClientConnection& connection, const net::wire::FrameVie
     const bool leaving = std::holds_alternative<net::DisconnectRequest>(*request);
     service_.handle(connection.id, std::move(*request), nowMs());
     if (leaving) connectionLines_.info("connection " + std::to_string(connection.id) + " left on purpose");
+    // Only its own requests seat a connection or take it out of its room.
+    if (service_.isSeated(connection.id) != connection.inPlay) placeInSet(connection);
+}
+
+void RoomServer::placeInSet(ClientConnection& connection) {
+    ::epoll_ctl(setOf(connection), EPOLL_CTL_DEL, connection.fd, nullptr);
+    connection.inPlay = !connection.inPlay;
+    control(setOf(connection), EPOLL_CTL_ADD, connection.fd, connection.waitingToWrite ? EPOLLIN | EPOLLOUT : EPOLLIN,
+            tokenOf(connection));
 }
 
 // ---- writing ----
@@ -393,7 +421,7 @@ void RoomServer::writeOut(ClientConnection& connection) {
 void RoomServer::watchWrites(ClientConnection& connection, bool watch) {
     if (connection.waitingToWrite == watch) return;
     connection.waitingToWrite = watch;
-    control(epoll_, EPOLL_CTL_MOD, connection.fd, watch ? EPOLLIN | EPOLLOUT : EPOLLIN, tokenOf(connection));
+    control(setOf(connection), EPOLL_CTL_MOD, connection.fd, watch ? EPOLLIN | EPOLLOUT : EPOLLIN, tokenOf(connection));
 }
 
 // ---- closing ----
@@ -409,7 +437,7 @@ void RoomServer::close(ClientConnection& connection, Ending ending, std::string_
         connectionLines_.info(line);
     }
     if (ending == Ending::Goodbye) ::shutdown(connection.fd, SHUT_WR);
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    ::epoll_ctl(setOf(connection), EPOLL_CTL_DEL, connection.fd, nullptr);
     ::close(connection.fd);
     if (auto count = perAddressGroup_.find(connection.addressGroup);
         count != perAddressGroup_.end() && --count->second <= 0) {

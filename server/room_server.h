@@ -31,6 +31,13 @@ namespace scopa::server {
 // whole batch of readable sockets is read each receiver gets one write,
 // straight to its socket. Only a socket that takes less than it is given is
 // watched for room to write; connections and seats are found by dense number.
+//
+// Play comes first. Connections seated in a room are in one epoll set, all of
+// whose ready sockets are served every batch; connections outside a room
+// (connecting, joining, looking friends up) are in a lobby set nested in the
+// first, of which a bounded number are served per batch. A storm of joins
+// then costs each batch a few answers more instead of holding up every room
+// in play behind thousands of lobby sockets.
 // One thread carries tens of thousands of connections (docs/protocol.md has
 // figures); spreading rooms over threads would need a thread per set of rooms,
 // and is not needed yet.
@@ -76,6 +83,9 @@ private:
     void flushDirty();
     void writeOut(ClientConnection& connection);
     void watchWrites(ClientConnection& connection, bool watch);
+    // Moves the socket to the play set or the lobby set as its seat says.
+    void placeInSet(ClientConnection& connection);
+    int setOf(const ClientConnection& connection) const { return connection.inPlay ? epoll_ : lobby_; }
     void sayGoodbye(ClientConnection& connection);
     void stop();
 
@@ -96,7 +106,8 @@ private:
     net::RateLimitedLog acceptFailures_{log_, "failures to accept", 1.0, 1};
     net::RoomService service_{*this, log_, settings_.limits};
 
-    int epoll_ = -1;
+    int epoll_ = -1;  // play, the listener, the lobby set and the wake-ups
+    int lobby_ = -1;
     int listener_ = -1;
     int wakeUp_ = -1;   // eventfd: requestStop from another thread
     int signals_ = -1;  // signalfd, when asked for

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "net/room_service.h"
+#include "net/wire/limits.h"
 
 namespace scopa::server {
 
@@ -38,7 +39,7 @@ struct ServerSettings {
     std::size_t maxQueuedBytes = 256 * 1024;
     // The room logic's own bounds: the seat time-to-live, objects per scene
     // and rooms per address group.
-    net::ServiceLimits limits{60'000, 64, 64};
+    net::ServiceLimits limits{60'000, 64, 64, static_cast<int>(net::wire::kMaxListLength)};
 
     // The other side hears from us at least this often.
     Milliseconds keepAliveInterval() const { return keepAliveTimeout / 3; }

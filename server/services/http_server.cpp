@@ -2,6 +2,10 @@
 // into ApiRequests and back, and owns its threads.
 #include <httplib.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -18,12 +22,21 @@ namespace {
 constexpr std::size_t kRequestsPerConnection = 10'000;
 constexpr int kReadTimeoutSeconds = 5;
 
+// The services keep their data in memory as well as on disk, so two
+// servers on one folder would each miss the other's changes: the first
+// holds a lock on the folder for as long as it runs.
+int lockFolder(const std::filesystem::path& folder) {
+    const auto file = folder / "services.lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw ServicesStartError("cannot open " + file.string());
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        throw ServicesStartError("another server is using the data in " + folder.string());
+    }
+    return fd;
+}
+
 std::unique_ptr<SqliteStore> openStore(const ServicesSettings& settings) {
-    std::error_code error;
-    std::filesystem::create_directories(settings.dataDir, error);
-    if (error) throw ServicesStartError("cannot make the data folder " + settings.dataDir.string() + ": " + error.message());
-    // The folder holds password hashes: nobody else may list or read it.
-    std::filesystem::permissions(settings.dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
     try {
         auto store = std::make_unique<SqliteStore>(settings.dataDir / "services.sqlite");
         const auto title = store->titleId();
@@ -51,12 +64,31 @@ ApiRequest toApiRequest(const httplib::Request& request) {
     return api;
 }
 
+// The data folder, made if missing (for its owner only: it holds password
+// hashes), and locked.
+int prepareFolder(const ServicesSettings& settings) {
+    std::error_code error;
+    std::filesystem::create_directories(settings.dataDir, error);
+    if (error) throw ServicesStartError("cannot make the data folder " + settings.dataDir.string() + ": " + error.message());
+    std::filesystem::permissions(settings.dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+    return lockFolder(settings.dataDir);
+}
+
+struct FolderLock {
+    explicit FolderLock(int descriptor) : fd(descriptor) {}
+    ~FolderLock() { ::close(fd); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int fd;
+};
+
 }  // namespace
 
 struct ServicesServer::Parts {
     Parts(ServicesSettings settingsIn, engine::Log& engineLog)
         : settings(std::move(settingsIn)),
           log(engineLog),
+          lock(prepareFolder(settings)),
           store(openStore(settings)),
           identity(*store, IdentitySettings{settings.passwordCost, settings.tokenLifetime}, settings.clock),
           players(*store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock),
@@ -64,6 +96,7 @@ struct ServicesServer::Parts {
 
     ServicesSettings settings;
     ServicesLog log;
+    FolderLock lock;
     std::unique_ptr<SqliteStore> store;
     Identity identity;
     PlayerServices players;

@@ -147,7 +147,8 @@ std::string servicesHelpText() {
         << std::chrono::duration_cast<std::chrono::hours>(d.ticketLifetime).count() << ")\n"
         << "\n"
            "A request over a budget is answered 429 with Retry-After. Exit status as above;\n"
-           "1 also when the database cannot be opened or belongs to another title.\n";
+           "1 also when the database cannot be opened, belongs to another title or is\n"
+           "in use by another server.\n";
     return out.str();
 }
 

@@ -1,13 +1,32 @@
 #include "engine/component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include "engine/coroutine_scheduler.h"
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
 namespace engine {
 
 Component::~Component() = default;
+
+double Component::updateIdleUntil(double) const { return kNextFrame; }
+
+void Component::skipUpdates(int, double) {}
+
+std::string Component::describe() const {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
+                                                     std::free);
+    const std::string type = status == 0 && demangled ? demangled.get() : typeid(*this).name();
+    return type + " on '" + object_->name() + "'";
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 

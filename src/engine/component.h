@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/coroutine.h"
 #include "engine/ref.h"
@@ -32,10 +33,31 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // For headless runs that skip the frames in which nothing would happen
+    // (see engine/idle.h). The time from which this component's Update may
+    // next do work that matters to the game, as opposed to what is drawn.
+    // The default, the next frame, is always right: override it only with a
+    // promise that until then Update changes nothing but the picture and the
+    // counts it keeps per frame, which skipUpdates brings up to date.
+    virtual double updateIdleUntil(double frameStep) const;
+    // In place of the Updates of `frames` skipped frames of `frameStep`: bring
+    // the counts kept per frame to where those Updates would have left them
+    // (engine::countUp and countDown add the frames as Update does).
+    virtual void skipUpdates(int frames, double frameStep);
+
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;
     Device& device() const;
     const Time& time() const;
+
+    // Takes Update off the frame loop until resumeUpdates, for a component
+    // with nothing to do until something calls it: a resting card costs no
+    // call at all then. It keeps its place in the update order, so one
+    // resumed during the update phase still updates in that frame if its
+    // turn has not come yet.
+    void pauseUpdates() { updatesPaused_ = true; }
+    void resumeUpdates() { updatesPaused_ = false; }
+    bool updatesPaused() const { return updatesPaused_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -55,6 +77,8 @@ public:
 
     Lifetime& lifetime() { return lifetime_; }
     bool isDestroyed() const { return destroyed_; }
+    // "<class> on '<object>'", for diagnostics.
+    std::string describe() const;
 
 protected:
     Component() = default;
@@ -72,6 +96,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool updatesPaused_ = false;
     int coroutineCount_ = 0;
     Lifetime lifetime_;
 };

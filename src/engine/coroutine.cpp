@@ -57,6 +57,11 @@ void EndOfFrame::await_suspend(Coroutine::Handle h) const {
     routine.scheduler->setWait(routine, detail::WaitKind::EndOfFrame, h);
 }
 
+void WaitCountdown::await_suspend(Coroutine::Handle h) const {
+    auto& routine = *h.promise().routine;
+    routine.scheduler->setCountdown(routine, h, seconds, until);
+}
+
 void WaitUntil::await_suspend(Coroutine::Handle h) {
     auto& routine = *h.promise().routine;
     routine.scheduler->setWait(routine, detail::WaitKind::Until, h, 0.0, std::move(predicate));

@@ -95,6 +95,20 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
+// The countdown loop `while (seconds > until) { co_await NextFrame{};
+// seconds -= deltaTime; }` as one wait, so that a headless run skipping idle
+// frames can see what it waits for: from the next frame on, each frame takes
+// its deltaTime (as a float) off `seconds`, and the wait ends on the first
+// frame at which it is at or below `until`. The count lives with its owner
+// and is read anew every frame, so other code may lengthen or end the wait.
+struct WaitCountdown {
+    float& seconds;
+    float until = 0.0f;
+    bool await_ready() const noexcept { return seconds <= until; }
+    void await_suspend(Coroutine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
 // Names a started sequence so that it can be stopped on its own.
 struct CoroutineHandle {
     std::uint64_t id = 0;

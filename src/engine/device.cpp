@@ -1,6 +1,11 @@
 #include "engine/device.h"
 
+#include <algorithm>
+#include <cassert>
 #include <random>
+#include <string>
+
+#include "engine/idle.h"
 
 namespace engine {
 namespace {
@@ -58,42 +63,90 @@ GameObject* Device::instantiate(std::string_view templateName) {
     return &(*build)(*this);
 }
 
-Device::HookId Device::addFrameStartHook(std::function<void()> hook) {
-    frameStartHooks_.emplace_back(nextHookId_, std::move(hook));
+Device::HookId Device::addFrameStartHook(std::function<void()> hook, std::function<double()> idleUntil) {
+    frameStartHooks_.push_back({nextHookId_, std::move(hook), std::move(idleUntil)});
     return nextHookId_++;
 }
 
 void Device::removeFrameStartHook(HookId id) {
-    for (auto& [hookId, hook] : frameStartHooks_) {
-        if (hookId == id) hook = nullptr;
+    for (FrameStartHook& hook : frameStartHooks_) {
+        if (hook.id == id) hook = {id, nullptr, nullptr};
     }
+}
+
+void Device::advanceClock(double deltaTime) {
+    time_.deltaTime = deltaTime;
+    time_.time += deltaTime;
+    ++time_.frameCount;
+}
+
+int Device::fixedStepsDue(double deltaTime) {
+    fixedAccumulator_ += deltaTime;
+    int steps = 0;
+    for (; fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime; ++steps) {
+        if (steps == kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0.0;
+            break;
+        }
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+    }
+    return steps;
+}
+
+double Device::idleUntil(double frameStep, std::string* holder) {
+    const auto held = [holder](const char* by) {
+        if (holder) *holder = by;
+        return kNextFrame;
+    };
+    if (draw_) return held("the window's drawing");
+    if (scenes_.isLoading()) return held("a scene load");
+    if (world_.hasFrameWork()) return held("a Start or a destruction");
+    CurrentDeviceScope scope(*this);
+    // Anything before the next frame's time means that frame is needed.
+    const double soonest = time_.time + frameStep;
+    double until = kNoWork;
+    for (std::size_t i = 0; i < frameStartHooks_.size(); ++i) {
+        const FrameStartHook& hook = frameStartHooks_[i];
+        if (!hook.run) continue;
+        const double hookUntil = hook.idleUntil ? hook.idleUntil() : kNextFrame;
+        if (hookUntil >= until) continue;
+        until = hookUntil;
+        if (holder) *holder = "frame-start hook " + std::to_string(i) + (hook.idleUntil ? "" : " (it cannot tell)");
+        if (until < soonest) return until;
+    }
+    until = world_.updatesIdleUntil(frameStep, soonest, until, holder);
+    if (until < soonest) return until;
+    return coroutines_.idleUntil(frameStep, until, holder);
+}
+
+void Device::skipFrames(int frames, double frameStep) {
+    if (frames <= 0) return;
+    assert(framesBefore(time_.time, idleUntil(frameStep), frameStep, frames) == frames &&
+           "a skipped frame would have had work");
+    CurrentDeviceScope scope(*this);
+    for (int i = 0; i < frames; ++i) {
+        advanceClock(frameStep);
+        fixedStepsDue(frameStep);
+    }
+    world_.skipUpdates(frames, frameStep);
+    coroutines_.skipFrames(frames, frameStep);
 }
 
 void Device::step(double deltaTime) {
     CurrentDeviceScope scope(*this);
-    time_.deltaTime = deltaTime;
-    time_.time += deltaTime;
-    ++time_.frameCount;
+    advanceClock(deltaTime);
 
     scenes_.advance();
     // Hooks added by a hook run from the next frame; removed ones are skipped.
     const std::size_t hookCount = frameStartHooks_.size();
     for (std::size_t i = 0; i < hookCount; ++i) {
         // A copy: the hook may add hooks and so move the one being run.
-        if (auto hook = frameStartHooks_[i].second) hook();
+        if (auto hook = frameStartHooks_[i].run) hook();
     }
-    std::erase_if(frameStartHooks_, [](const auto& entry) { return !entry.second; });
+    std::erase_if(frameStartHooks_, [](const FrameStartHook& hook) { return !hook.run; });
 
     world_.runStarts();
-    fixedAccumulator_ += deltaTime;
-    for (int steps = 0; fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime; ++steps) {
-        if (steps == kMaxFixedStepsPerFrame) {
-            fixedAccumulator_ = 0.0;
-            break;
-        }
-        world_.runFixedUpdates();
-        fixedAccumulator_ -= time_.fixedDeltaTime;
-    }
+    for (int steps = fixedStepsDue(deltaTime); steps > 0; --steps) world_.runFixedUpdates();
     world_.runUpdates();
     coroutines_.resumeAfterUpdates();
     if (draw_) draw_();

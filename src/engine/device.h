@@ -22,6 +22,8 @@
 
 namespace engine {
 
+struct DeviceDigest;
+
 struct DeviceOptions {
     // Names the device in its log lines and its default data folder.
     std::string name = "device";
@@ -53,6 +55,20 @@ public:
     // then deferred destruction.
     void step(double deltaTime);
 
+    // For headless runs on a fixed step that skip the frames in which nothing
+    // would happen (see engine/idle.h). The earliest time at which a frame of
+    // `frameStep` may have work on this device: a scene change, a frame-start
+    // hook with something to deliver, a Start, a destruction, an Update, a
+    // timed sequence. Work that only changes what is drawn does not count;
+    // a device that draws always needs its next frame.
+    // With `holder`, also names the part that holds the earliest time.
+    double idleUntil(double frameStep, std::string* holder = nullptr);
+    // Moves the device over `frames` frames of `frameStep` without running
+    // them, leaving it as running them would have: the clock and frame count,
+    // the fixed-update time, countdown waits and the counts components keep
+    // per frame. Only for frames that end before idleUntil().
+    void skipFrames(int frames, double frameStep);
+
     const Time& time() const { return time_; }
     const std::string& name() const { return options_.name; }
     Log& log() { return log_; }
@@ -79,13 +95,27 @@ public:
     // Builds a registered template; null (logged) when none has that name.
     GameObject* instantiate(std::string_view templateName);
 
-    HookId addFrameStartHook(std::function<void()> hook);
+    // `idleUntil`, if given, tells when the hook next has something to do
+    // (see idleUntil above); without it every frame counts as busy.
+    HookId addFrameStartHook(std::function<void()> hook, std::function<double()> idleUntil = {});
     void removeFrameStartHook(HookId id);
     // The window backend draws here; headless devices leave it empty.
     void setDrawHook(std::function<void()> hook) { draw_ = std::move(hook); }
 
 private:
     friend class CurrentDeviceScope;
+    friend DeviceDigest digestOf(Device& device);
+
+    struct FrameStartHook {
+        HookId id;
+        std::function<void()> run;
+        std::function<double()> idleUntil;
+    };
+
+    void advanceClock(double deltaTime);
+    // Takes the frame's time into the fixed-update time: how many fixed
+    // updates are due.
+    int fixedStepsDue(double deltaTime);
 
     DeviceOptions options_;
     Log log_;
@@ -101,7 +131,7 @@ private:
     Templates templates_;
     double fixedAccumulator_ = 0.0;
     HookId nextHookId_ = 1;
-    std::vector<std::pair<HookId, std::function<void()>>> frameStartHooks_;
+    std::vector<FrameStartHook> frameStartHooks_;
     std::function<void()> draw_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include "engine/device.h"
 
 namespace engine {
@@ -17,7 +20,32 @@ std::vector<BoxCollider*>& liveColliders(Device& device) { return device.statics
 
 }  // namespace
 
-Box BoxCollider::worldBox() const { return engine::worldBox(transform(), center, size); }
+bool BoxCollider::keptBoxIsCurrent() const {
+    if (kept_.depth < 0 || kept_.center != center || kept_.size != size) return false;
+    int level = 0;
+    for (const Transform* link = &transform(); link; link = link->parent(), ++level) {
+        if (level == kept_.depth || kept_.chain[level] != link || kept_.versions[level] != link->version()) return false;
+    }
+    return level == kept_.depth;
+}
+
+Box BoxCollider::worldBox() const {
+    if (keptBoxIsCurrent()) return kept_.box;
+    kept_.box = engine::worldBox(transform(), center, size);
+    kept_.center = center;
+    kept_.size = size;
+    kept_.depth = 0;
+    for (const Transform* link = &transform(); link; link = link->parent()) {
+        if (kept_.depth == kCachedDepth) {
+            kept_.depth = -1;
+            break;
+        }
+        kept_.chain[kept_.depth] = link;
+        kept_.versions[kept_.depth] = link->version();
+        ++kept_.depth;
+    }
+    return kept_.box;
+}
 
 void BoxCollider::OnEnable() { liveColliders(device()).push_back(this); }
 
@@ -27,7 +55,28 @@ namespace physics {
 
 ColliderBoxes::ColliderBoxes(Device& device) : colliders_(liveColliders(device)) {
     boxes_.reserve(colliders_.size());
-    for (const BoxCollider* collider : colliders_) boxes_.push_back(collider->worldBox());
+    reach_.reserve(colliders_.size());
+    for (const BoxCollider* collider : colliders_) {
+        boxes_.push_back(collider->worldBox());
+        reach_.push_back(glm::length(boxes_.back().halfExtents));
+    }
+}
+
+void ColliderBoxes::keepNear(Vector3 low, Vector3 high, float margin) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const Vector3 apart = boxes_[i].center - glm::clamp(boxes_[i].center, low, high);
+        // The same allowance for rounding as a sphere query's.
+        const float reach = (reach_[i] + margin) * 1.001f + 1e-4f;
+        if (glm::dot(apart, apart) > reach * reach) continue;
+        colliders_[kept] = colliders_[i];
+        boxes_[kept] = boxes_[i];
+        reach_[kept] = reach_[i];
+        ++kept;
+    }
+    colliders_.resize(kept);
+    boxes_.resize(kept);
+    reach_.resize(kept);
 }
 
 std::optional<RaycastHit> ColliderBoxes::raycast(const Ray& ray, float maxDistance) const {
@@ -39,6 +88,11 @@ std::optional<RaycastHit> ColliderBoxes::raycast(const Ray& ray, float maxDistan
 std::vector<BoxCollider*> ColliderBoxes::overlapSphere(Vector3 center, float radius) const {
     std::vector<BoxCollider*> touched;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        // No part of a box lies farther from its centre than its corners; a
+        // sphere beyond them, with room to spare for rounding, cannot touch it.
+        const Vector3 apart = center - boxes_[i].center;
+        const float reach = (reach_[i] + radius) * 1.001f + 1e-4f;
+        if (glm::dot(apart, apart) > reach * reach) continue;
         if (overlaps(boxes_[i], center, radius)) touched.push_back(colliders_[i]);
     }
     return touched;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,10 +21,26 @@ public:
     Vector3 center{0.0f};
     Vector3 size{1.0f};
 
+    // Kept from one query to the next while neither the box nor any
+    // transform from the collider's up to the root has changed: most cards
+    // lie still between two queries.
     Box worldBox() const;
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr int kCachedDepth = 8;  // deeper chains are not kept
+    struct KeptBox {
+        Box box;
+        Vector3 center{0.0f};
+        Vector3 size{0.0f};
+        int depth = -1;  // none kept
+        std::array<const Transform*, kCachedDepth> chain{};
+        std::array<std::uint64_t, kCachedDepth> versions{};
+    };
+    bool keptBoxIsCurrent() const;
+    mutable KeptBox kept_;
 };
 
 struct RaycastHit {
@@ -44,10 +62,16 @@ public:
 
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kUnlimitedDistance) const;
     std::vector<BoxCollider*> overlapSphere(Vector3 center, float radius) const;
+    const std::vector<Box>& boxes() const { return boxes_; }
+    // Keeps only the boxes that may come within `margin` of the axis-aligned
+    // region from `low` to `high`: spheres of that radius inside the region
+    // then find what they found before, among fewer boxes.
+    void keepNear(Vector3 low, Vector3 high, float margin);
 
 private:
     std::vector<BoxCollider*> colliders_;
     std::vector<Box> boxes_;
+    std::vector<float> reach_;  // centre to corner of each box
 };
 
 // The nearest collider the ray enters within maxDistance.

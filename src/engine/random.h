@@ -4,6 +4,9 @@
 
 namespace engine {
 
+class Device;
+struct DeviceDigest;
+
 // The random generator of one device (xoshiro256**, seeded through
 // splitmix64). Its draws are defined here rather than by the standard
 // library's distributions so that one seed gives the same game on every
@@ -25,6 +28,8 @@ public:
     double value();
 
 private:
+    friend DeviceDigest digestOf(Device& device);
+
     std::uint64_t state_[4]{};
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/idle.h"
 #include "engine/png.h"
 
 namespace engine {
@@ -187,7 +188,10 @@ void WebTransfer::cancel() {
 WebClient::WebClient(Device& device)
     : device_(device),
       multi_((initialiseCurlOnce(), curl_multi_init())),
-      frameStartHook_(device.addFrameStartHook([this] { poll(); })) {
+      // With nothing under way a poll has nothing to do, and a headless run
+      // may skip frames; a transfer under way runs on the real clock.
+      frameStartHook_(device.addFrameStartHook([this] { poll(); },
+                                               [this] { return active_.empty() ? kNoWork : kNextFrame; })) {
     assert(multi_ != nullptr);
 }
 

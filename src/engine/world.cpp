@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/coroutine_scheduler.h"
+#include "engine/idle.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -63,6 +64,10 @@ GameObject* World::findWithTag(std::string_view tag) const {
 std::size_t World::objectCount() const {
     return static_cast<std::size_t>(
         std::count_if(objects_.begin(), objects_.end(), [](const auto& object) { return !object->destroyed_; }));
+}
+
+bool World::updates(const Component& component) {
+    return component.live_ && component.started_ && !component.updatesPaused_;
 }
 
 bool World::isFindable(const Component& component, bool includeInactive) const {
@@ -126,7 +131,36 @@ void World::runUpdates() {
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = updaters_[i];
-        if (component->live_ && component->started_) component->Update();
+        if (updates(*component)) component->Update();
+    }
+}
+
+bool World::hasFrameWork() const {
+    return !pendingStarts_.empty() || !objectsToDestroy_.empty() || !componentsToDestroy_.empty();
+}
+
+double World::updatesIdleUntil(double frameStep, double soonest, double until, std::string* holder) const {
+    for (const Component* component : fixedUpdaters_) {
+        if (!component->live_ || !component->started_) continue;
+        if (holder) *holder = "FixedUpdate of " + component->describe();
+        return kNextFrame;
+    }
+    for (const Component* component : updaters_) {
+        if (!updates(*component)) continue;
+        const double next = component->updateIdleUntil(frameStep);
+        if (next >= until) continue;
+        until = next;
+        if (holder) *holder = "Update of " + component->describe();
+        if (until < soonest) return until;
+    }
+    return until;
+}
+
+void World::skipUpdates(int frames, double frameStep) {
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = updaters_[i];
+        if (updates(*component)) component->skipUpdates(frames, frameStep);
     }
 }
 

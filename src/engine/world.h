@@ -13,7 +13,9 @@
 namespace engine {
 
 class CoroutineScheduler;
+class Device;
 class Log;
+struct DeviceDigest;
 
 // The objects of one device, in creation order, and the frame phases that
 // visit their components. Destruction is deferred to the end of the frame so
@@ -62,6 +64,15 @@ public:
     void runFixedUpdates();
     void runUpdates();
     void flushDestroyed();
+    // For headless runs skipping idle frames: whether the next frame has
+    // Starts or destructions to run, the time from which an Update may have
+    // work (see Component::updateIdleUntil), stopping early once it is before
+    // `soonest`; and the skipped frames handed to the live updaters.
+    bool hasFrameWork() const;
+    // Starting from `until`, the earliest of it and the updaters' times;
+    // `holder`, if given, names the one that lowered it.
+    double updatesIdleUntil(double frameStep, double soonest, double until, std::string* holder) const;
+    void skipUpdates(int frames, double frameStep);
     // Immediately destroys every root object of the scene with its children.
     void destroyScene(int sceneId);
     void destroyAll();
@@ -69,6 +80,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend DeviceDigest digestOf(Device& device);
 
     void registerComponent(Component& component, bool updates, bool fixedUpdates);
     void activate(Component& component);
@@ -77,6 +89,8 @@ private:
     void destroyNow(Component& component);
     void compact();
     bool isFindable(const Component& component, bool includeInactive) const;
+    // Live, started and not paused: its Update runs this frame.
+    static bool updates(const Component& component);
 
     Device& device_;
     CoroutineScheduler& scheduler_;

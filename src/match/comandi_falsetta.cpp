@@ -4,6 +4,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "engine/ui/canvas_group.h"
 #include "match/custom_scripts.h"
 #include "rules/cards_manager.h"
@@ -122,6 +123,8 @@ void ComandiFalsetta::Update() {
     count -= static_cast<float>(time().deltaTime);
     mostraRisultato(std::clamp(count, 0.0f, 1.0f));
 }
+
+double ComandiFalsetta::updateIdleUntil(double) const { return engine::kNoWork; }
 
 void ComandiFalsetta::mostraRisultato(float opacita) {
     const UIManager* ui = UIManager::Instance(device());

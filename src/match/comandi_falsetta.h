@@ -41,6 +41,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Update only fades the result message.
+    double updateIdleUntil(double frameStep) const override;
 
     // In the falsetta mode with cards on the table: shows the switch when
     // `visibile`, armed or not. Otherwise the switch hides, unarmed.

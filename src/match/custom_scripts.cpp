@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "match/match_ports.h"
 #include "match/shuffle.h"
 #include "net/network_view.h"
@@ -42,9 +43,18 @@ engine::Coroutine CustomScripts::InitAFineFrame() {
     }
 }
 
+bool CustomScripts::tuttiPronti() const {
+    const MatchSetup& flags = setup();
+    return (flags.isMasterReady && flags.IsClientReady) || (flags.IsFakeMatch && flags.isMasterReady);
+}
+
+double CustomScripts::updateIdleUntil(double) const {
+    return tuttiPronti() || callready ? engine::kNextFrame : engine::kNoWork;
+}
+
 void CustomScripts::Update() {
     MatchSetup& flags = setup();
-    if ((flags.isMasterReady && flags.IsClientReady) || (flags.IsFakeMatch && flags.isMasterReady)) {
+    if (tuttiPronti()) {
         // Cleared first, so that both announcements arriving in one frame
         // start one game.
         flags.isMasterReady = false;

@@ -132,6 +132,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
+    // Update acts only on the ready announcements, which other code flags.
+    double updateIdleUntil(double frameStep) const override;
 
     // --- start-up and rematch -------------------------------------------
     // Puts the 40 cards face down off the table and clears the end-of-game
@@ -327,6 +329,8 @@ private:
     bool carteInizializzate() const;
     void initSeMancano();
     MatchSetup& setup() const;
+    // Both devices (or the master against the bot) have announced ready.
+    bool tuttiPronti() const;
     TurnClockPort* turnClock() const;
     void SetScritta(int id);
     // A handler failed: log it and leave the game.

@@ -63,9 +63,11 @@ engine::Vector3 CustomScripts::ancora(const engine::Ref<engine::GameObject>& anc
 
 engine::Vector3 CustomScripts::ancora(const std::vector<engine::Ref<engine::GameObject>>& anchors, std::size_t i,
                                       std::string_view nome) const {
-    const std::string chi = std::string(nome) + " " + std::to_string(i);
-    if (i >= anchors.size()) throw std::runtime_error("the table has no anchor " + chi);
-    return ancora(anchors[i], chi);
+    // Named only when missing: slots are looked up many times a move.
+    const auto chi = [&] { return std::string(nome) + " " + std::to_string(i); };
+    if (i >= anchors.size()) throw std::runtime_error("the table has no anchor " + chi());
+    if (!anchors[i]) return ancora(anchors[i], chi());
+    return anchors[i]->transform().position();
 }
 
 engine::Vector3 CustomScripts::slotTavolo(int slot) const {

@@ -2,6 +2,9 @@
 // table slots.
 #include <algorithm>
 #include <exception>
+#include <vector>
+
+#include <glm/common.hpp>
 
 #include "engine/device.h"
 #include "engine/physics.h"
@@ -203,10 +206,23 @@ void CustomScripts::AggiornaCheckPosizioniCarte() {
     CardsManager& stato = tavolo();
     stato.ListaCarteDaRiordinareSuTavolo.clear();
     anchors.PosTableChck.assign(anchors.PosTavolo.size(), false);
-    // Nothing moves during the check: every slot tests the same boxes.
-    const engine::physics::ColliderBoxes boxes(device());
-    for (std::size_t slot = 0; slot < anchors.PosTavolo.size(); ++slot) {
-        for (engine::BoxCollider* collider : boxes.overlapSphere(slotTavolo(static_cast<int>(slot)), kRaggioSlot)) {
+    std::vector<engine::Vector3> slots;
+    slots.reserve(anchors.PosTavolo.size());
+    for (std::size_t slot = 0; slot < anchors.PosTavolo.size(); ++slot) slots.push_back(slotTavolo(static_cast<int>(slot)));
+    if (slots.empty()) return;
+    // Nothing moves during the check: every slot tests the same boxes, and
+    // only those of cards near the slots (not those in the hands, the piles
+    // or the deck) can touch one.
+    engine::physics::ColliderBoxes boxes(device());
+    engine::Vector3 low = slots.front();
+    engine::Vector3 high = slots.front();
+    for (const engine::Vector3& at : slots) {
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    boxes.keepNear(low, high, kRaggioSlot);
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        for (engine::BoxCollider* collider : boxes.overlapSphere(slots[slot], kRaggioSlot)) {
             if (!collider->GetComponent<CardProperties>()) continue;
             anchors.PosTableChck[slot] = true;
             if (slot >= static_cast<std::size_t>(PositionManager::kSlotRegolari)) {

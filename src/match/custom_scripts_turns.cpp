@@ -41,11 +41,15 @@ engine::Coroutine CustomScripts::DelayDaiCarte(bool presedatavolo, bool ultima) 
             StartCoroutine(DelayAzioniNextTurn(presedatavolo));
             co_return;
         }
-        // Until the falsetta of the last play is answered and resolved: a
+        // Until the falsetta of the last play is answered and resolved (a
         // caught one brings its cards back to the table, and the sweep must
-        // find them there.
-        co_await engine::WaitWhile{
-            [this] { return CalledBluff != FalsettaPendente::Nessuna || risoluzione_.has_value(); }};
+        // find them there), and every point won has reached its counter,
+        // which the results read.
+        co_await engine::WaitWhile{[this] {
+            const CardsManager* stato = CardsManager::Instance(device());
+            return CalledBluff != FalsettaPendente::Nessuna || risoluzione_.has_value() ||
+                   (stato && stato->PuntiInArrivo > 0);
+        }};
         co_await engine::WaitSeconds{1.0};
         StartCoroutine(ControlloAzioniEndGame());
     } catch (const std::exception& e) {
@@ -58,18 +62,12 @@ engine::Coroutine CustomScripts::DelayAzioniNextTurn(bool presedatavolo) {
     // it is read anew on every frame.
     float& attesa = device().statics<NextTurnWait>().sNextTurn;
     attesa = presedatavolo ? SecondiPrimaDiNextTurnConCartePrese : SecondiPrimaDiNextTurnSenzaCartePrese;
-    while (attesa > kAttesaFiduciaAutomatica) {
-        co_await engine::NextFrame{};
-        attesa -= static_cast<float>(time().deltaTime);
-    }
+    co_await engine::WaitCountdown{attesa, kAttesaFiduciaAutomatica};
     if (CalledBluff == FalsettaPendente::DaDecidere) {
         SendCardsSeen(true, IsMasterClient());
         CalledBluff = FalsettaPendente::Nessuna;
     }
-    while (attesa > 0.0f) {
-        co_await engine::NextFrame{};
-        attesa -= static_cast<float>(time().deltaTime);
-    }
+    co_await engine::WaitCountdown{attesa};
     CardProperties::NessunaCartaInMovimento(device());
     co_await engine::WaitSeconds{0.1};
     if (TurnClockPort* clock = turnClock()) clock->ConfirmRitornoControllo();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "net/protocol.h"
@@ -22,6 +24,14 @@ public:
     virtual bool isOpen() const = 0;
     // Why the link is gone, once it is; a link that just broke was lost.
     virtual DisconnectCause closeCause() const { return DisconnectCause::ConnectionLost; }
+
+    static constexpr std::int64_t kIdleUntilSent = std::numeric_limits<std::int64_t>::max();
+    // For headless runs that skip idle frames: milliseconds on the link's
+    // clock during which poll() surely brings nothing and changes nothing,
+    // 0 when the next poll may, kIdleUntilSent when only a send can change
+    // that. Such a run keeps the link's clock on the devices' time, in whole
+    // milliseconds. The default suits a link that cannot tell.
+    virtual std::int64_t idleMs() const { return 0; }
 };
 
 }  // namespace net

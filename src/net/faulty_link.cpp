@@ -75,6 +75,16 @@ public:
 
     bool isOpen() const override { return inner_ && inner_->isOpen(); }
 
+    std::int64_t idleMs() const override {
+        if (state_->dropRequested || !isOpen()) return 0;
+        const std::int64_t now = state_->hub.nowMs();
+        std::int64_t idle = inner_->idleMs();
+        // Held messages leave from the front only.
+        if (!outgoing_.empty()) idle = std::min(idle, outgoing_.front().arrivesAtMs - now);
+        if (!incoming_.empty()) idle = std::min(idle, incoming_.front().arrivesAtMs - now);
+        return std::max<std::int64_t>(0, idle);
+    }
+
 private:
     std::unique_ptr<ClientTransport> inner_;
     std::shared_ptr<FaultyLink::State> state_;

@@ -1,5 +1,6 @@
 #include "net/local_room_hub.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -32,6 +33,10 @@ public:
         return std::exchange(received_, {});
     }
     bool isOpen() const override { return hub_ != nullptr; }
+    std::int64_t idleMs() const override {
+        if (!received_.empty() || !hub_) return 0;
+        return hub_->idleMs();
+    }
 
     void receive(const Event& event) { received_.push_back(event); }
     void hubGone() { hub_ = nullptr; }
@@ -77,6 +82,13 @@ void LocalRoomHub::pump() {
         }
     }
     service_.advance(now);
+}
+
+std::int64_t LocalRoomHub::idleMs() const {
+    if (!inbound_.empty()) return 0;
+    const auto expiry = service_.nextSeatExpiryMs();
+    if (!expiry) return ClientTransport::kIdleUntilSent;
+    return std::max<std::int64_t>(0, *expiry - nowMs());
 }
 
 void LocalRoomHub::deliver(ConnectionId connection, const Event& event) {

@@ -42,6 +42,10 @@ public:
     void pump();
 
     std::int64_t nowMs() const { return clock_(); }
+    // For headless runs that skip idle frames: how long, on the hub's clock,
+    // a pump would find nothing to hand over and no seat to free (see
+    // ClientTransport::idleMs).
+    std::int64_t idleMs() const;
     const RoomService& service() const { return service_; }
     engine::Log& log() { return log_; }
 

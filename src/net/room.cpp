@@ -10,8 +10,9 @@ namespace net {
 Room::Room(Setup setup, EventSink& sink, RateLimitedLog& log) : setup_(std::move(setup)), sink_(sink), log_(log) {}
 
 bool Room::isFull() const {
+    const int seats = static_cast<int>(seats_.size());
     const int maxPlayers = setup_.options.maxPlayers;
-    return maxPlayers > 0 && static_cast<int>(seats_.size()) >= maxPlayers;
+    return (maxPlayers > 0 && seats >= maxPlayers) || (setup_.maxSeats > 0 && seats >= setup_.maxSeats);
 }
 
 bool Room::hasActivePlayer() const {

@@ -36,6 +36,7 @@ public:
         std::string origin;  // the address group of its creator
         RoomOptions options;
         std::size_t maxObjects = 0;  // 0: no bound
+        int maxSeats = 0;            // above the room's own limit; 0: no bound
     };
 
     // Its log lines all answer what a client sent, so they go out at a bounded rate.

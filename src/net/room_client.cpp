@@ -19,7 +19,8 @@ RoomClient& roomClient(engine::Device& device) {
 }
 
 RoomClient::RoomClient(engine::Device& device)
-    : device_(device), frameStartHook_(device.addFrameStartHook([this] { deliverReceived(); })) {}
+    : device_(device),
+      frameStartHook_(device.addFrameStartHook([this] { deliverReceived(); }, [this] { return idleUntil(); })) {}
 
 RoomClient::~RoomClient() { device_.removeFrameStartHook(frameStartHook_); }
 

@@ -103,6 +103,9 @@ private:
 
     // The receiving half, in room_client_events.cpp.
     void deliverReceived();
+    // When deliverReceived next has something to hand over (see
+    // engine::Device::idleUntil).
+    double idleUntil() const;
     void apply(Inbound& inbound);
     void on(ConnectedEvent& event);
     void on(JoinedLobbyEvent& event);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/idle.h"
 #include "engine/world.h"
 #include "net/network_view.h"
 #include "net/room_callbacks.h"
@@ -22,6 +23,16 @@ void RoomClient::deliverReceived() {
         inbox_.pop_front();
         apply(next);
     }
+}
+
+double RoomClient::idleUntil() const {
+    if (!inbox_.empty() || (transport_ && !transport_->isOpen())) return engine::kNextFrame;
+    const std::int64_t idleMs = transport_ ? transport_->idleMs() : ClientTransport::kIdleUntilSent;
+    if (idleMs == ClientTransport::kIdleUntilSent) return engine::kNoWork;
+    if (idleMs <= 0) return engine::kNextFrame;
+    // The link's clock counts whole milliseconds of the devices' time,
+    // rounded: a millisecond less keeps the rounding on the safe side.
+    return device_.time().time + static_cast<double>(idleMs - 1) / 1000.0;
 }
 
 void RoomClient::apply(Inbound& inbound) {

@@ -73,6 +73,12 @@ void RoomService::connectionLost(ConnectionId connection, std::int64_t nowMs) {
     *c = Connection{};
 }
 
+std::optional<std::int64_t> RoomService::nextSeatExpiryMs() const {
+    // A seat taken back since still has its entry: an early answer is safe.
+    if (expiries_.empty()) return std::nullopt;
+    return expiries_.begin()->first;
+}
+
 void RoomService::advance(std::int64_t nowMs) {
     while (!expiries_.empty() && expiries_.begin()->first <= nowMs) {
         const Expiry due = expiries_.begin()->second;
@@ -230,7 +236,9 @@ void RoomService::on(ConnectionId connection, Session& session, CreateRoomReques
     options.playerTtlMs = std::clamp(options.playerTtlMs, 0, limits_.maxPlayerTtlMs);
     const std::uint64_t serial = ++roomsMade_;
     auto made = std::make_unique<Room>(
-        Room::Setup{serial, name, session.versionTag, origin, options, limits_.maxObjectsPerScene}, sink_, refusals_);
+        Room::Setup{serial, name, session.versionTag, origin, options, limits_.maxObjectsPerScene,
+                    limits_.maxSeatsPerRoom},
+        sink_, refusals_);
     Room& room = *made;
     rooms_.emplace(serial, std::move(made));
     world(session.versionTag).roomsByName.emplace(name, &room);

@@ -30,6 +30,9 @@ struct ServiceLimits {
     // Rooms alive at once that were made from one origin (an address group,
     // for the TCP server); 0 for no bound.
     int maxRoomsPerOrigin = 0;
+    // Seats in any room, whatever its own limit (0 means none): the player
+    // list every joiner is sent holds at most this many.
+    int maxSeatsPerRoom = 100;
 };
 
 // The room logic, transport-agnostic: it takes requests from numbered
@@ -60,6 +63,8 @@ public:
     void connectionLost(ConnectionId connection, std::int64_t nowMs);
     // Frees the seats whose time-to-live has run out.
     void advance(std::int64_t nowMs);
+    // When advance() next has a seat to free, if any seat is held.
+    std::optional<std::int64_t> nextSeatExpiryMs() const;
     // Tells the count of refusal lines left out of the log, if any.
     void flushLog() {
         refusals_.flush();
@@ -67,6 +72,11 @@ public:
     }
 
     std::size_t roomCount() const { return rooms_.size(); }
+    // Whether the connection's session has a seat in a room.
+    bool isSeated(ConnectionId connection) const {
+        return connection < connections_.size() && connections_[connection].session &&
+               connections_[connection].session->room != nullptr;
+    }
 
 private:
     struct Session {

@@ -19,8 +19,13 @@ public:
 
     void Start() override;
     void Update() override;
+    double updateIdleUntil(double frameStep) const override;
+    void skipUpdates(int frames, double frameStep) override;
 
 private:
+    // Only a random room brings the bot.
+    bool attende() const;
+
     // The service confirmed the room closed with this device alone, and the
     // match table is on its way.
     bool avviato_ = false;

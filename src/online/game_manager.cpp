@@ -128,7 +128,14 @@ void GameManager::QuitApplication() { device().facts().quit(); }
 
 void GameManager::OnPlayerEnteredRoom(const net::Player&) {
     net::RoomClient& client = net::roomClient(device());
-    if (client.roomPlayerCount() <= kGiocatoriAlTavolo && client.isMasterClient()) LoadArena();
+    if (client.roomPlayerCount() > kGiocatoriAlTavolo || !client.isMasterClient()) return;
+    // The room of a match takes nobody new, not even into the seat of an
+    // opponent who walks away before the first deal would have closed it.
+    if (client.roomPlayerCount() == kGiocatoriAlTavolo) {
+        client.setRoomOpen(false);
+        client.setRoomVisible(false);
+    }
+    LoadArena();
 }
 
 void GameManager::OnPlayerLeftRoom(const net::Player& player) {

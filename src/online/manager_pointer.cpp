@@ -1,10 +1,12 @@
 #include "online/manager_pointer.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "engine/camera_view.h"
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "engine/physics.h"
 #include "match/custom_scripts.h"
 #include "online/disconnection_reason.h"
@@ -43,6 +45,40 @@ void ManagerPointer::OnDisable() {
 
 void ManagerPointer::Update() {
     if (!NotInGame) ActionTurn();
+}
+
+bool ManagerPointer::orologioMostrato(int indice) const {
+    const auto& immagine = ImmaginiContatoriTempo[static_cast<std::size_t>(indice)];
+    return immagine && immagine->gameObject().activeSelf();
+}
+
+double ManagerPointer::updateIdleUntil(double frameStep) const {
+    if (NotInGame) return engine::kNoWork;
+    if (IsMyTurnToCunt == OrologioAttivo::Nessuno) {
+        // Update only keeps the clocks hidden, as stopping them left them.
+        return orologioMostrato(kIndiceMio) || orologioMostrato(kIndiceAvversario) ? engine::kNextFrame
+                                                                                  : engine::kNoWork;
+    }
+    const int indice = indiceOrologio();
+    // A clock just started still has to show itself.
+    if (ImmaginiContatoriTempo[static_cast<std::size_t>(indice)] && !orologioMostrato(indice)) return engine::kNextFrame;
+    // The peer counts as gone once the clock is a whole grace period past its end.
+    const float abbandono = TimeTurno + static_cast<float>(kSecondiDiGrazia);
+    const bool mio = indice == kIndiceMio;
+    if (!ChechIfInGame()) {
+        // Stopped: only an end already passed acts, and then every frame.
+        const bool scaduto = (mio && ContaTurno >= TimeTurno) || ContaTurno >= abbandono;
+        return scaduto ? engine::kNextFrame : engine::kNoWork;
+    }
+    const double now = time().time;
+    double until = engine::countUpReachesAt(now, ContaTurno, abbandono, frameStep);
+    if (mio) until = std::min(until, engine::countUpReachesAt(now, ContaTurno, TimeTurno, frameStep));
+    return until;
+}
+
+void ManagerPointer::skipUpdates(int frames, double frameStep) {
+    if (NotInGame || IsMyTurnToCunt == OrologioAttivo::Nessuno || !ChechIfInGame()) return;
+    ContaTurno = engine::countUp(ContaTurno, frames, frameStep);
 }
 
 void ManagerPointer::StartCronometro(bool Mio) {
@@ -87,7 +123,7 @@ void ManagerPointer::ActionTurn() {
     // Truncated toward zero, as the display has always counted.
     const int secondiRimasti = static_cast<int>(TimeTurno - ContaTurno);
     const bool mio = IsMyTurnToCunt == OrologioAttivo::Mio;
-    aggiornaOrologio(mio ? kIndiceMio : kIndiceAvversario, secondiRimasti);
+    aggiornaOrologio(indiceOrologio(), secondiRimasti);
     if (mio && ContaTurno >= TimeTurno) ForzaTurno();
 }
 

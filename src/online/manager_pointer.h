@@ -69,6 +69,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // The running clock matters to the game only when it forces a move or
+    // gives up on the peer; the rest is its picture.
+    double updateIdleUntil(double frameStep) const override;
+    void skipUpdates(int frames, double frameStep) override;
 
     // TurnClockPort.
     void StartCronometro(bool Mio) override;
@@ -105,6 +109,8 @@ public:
 private:
     engine::Coroutine ActualLeave();
     void aggiornaOrologio(int indice, int secondiRimasti);
+    int indiceOrologio() const { return IsMyTurnToCunt == OrologioAttivo::Mio ? kIndiceMio : kIndiceAvversario; }
+    bool orologioMostrato(int indice) const;
     void abbandona();
     void mostraInterstitial();
     int cartaSotto(engine::Vector2 posizioneSchermo) const;

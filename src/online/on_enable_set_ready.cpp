@@ -1,6 +1,7 @@
 #include "online/on_enable_set_ready.h"
 
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "match/custom_scripts.h"
 
 namespace scopa {
@@ -12,6 +13,8 @@ void OnEnableSetReady::Update() {
     trovato_ = true;
     StartCoroutine(AnnunciaPronto());
 }
+
+double OnEnableSetReady::updateIdleUntil(double) const { return trovato_ ? engine::kNoWork : engine::kNextFrame; }
 
 engine::Coroutine OnEnableSetReady::AnnunciaPronto() {
     co_await engine::WaitSeconds{kSecondiPrimaDelPronto};

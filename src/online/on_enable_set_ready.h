@@ -17,6 +17,8 @@ public:
     static constexpr double kSecondiPrimaDelPronto = 1.0;
 
     void Update() override;
+    // Looks for the controller every frame until it has found it.
+    double updateIdleUntil(double frameStep) const override;
 
 private:
     engine::Coroutine AnnunciaPronto();

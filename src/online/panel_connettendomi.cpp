@@ -1,6 +1,7 @@
 #include "online/panel_connettendomi.h"
 
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "net/room_client.h"
 #include "online/launcher.h"
 #include "online/scene_names.h"
@@ -21,6 +22,21 @@ void PanelConnettendomi::Update() {
         case StatoConnessione::Inattivo:
             count = 0.0f;
             break;
+    }
+}
+
+double PanelConnettendomi::updateIdleUntil(double frameStep) const {
+    switch (Launcher::ConnectingToServer(device())) {
+        case StatoConnessione::Richiesta: return engine::kNextFrame;
+        case StatoConnessione::InCorso: return engine::countUpReachesAt(time().time, count, riprova, frameStep);
+        case StatoConnessione::Inattivo: return count == 0.0f ? engine::kNoWork : engine::kNextFrame;
+    }
+    return engine::kNextFrame;
+}
+
+void PanelConnettendomi::skipUpdates(int frames, double frameStep) {
+    if (Launcher::ConnectingToServer(device()) == StatoConnessione::InCorso) {
+        count = engine::countUp(count, frames, frameStep);
     }
 }
 

@@ -26,6 +26,8 @@ public:
     void Awake() override { count = 0.0f; }
     void OnDisable() override { count = 0.0f; }
     void Update() override;
+    double updateIdleUntil(double frameStep) const override;
+    void skipUpdates(int frames, double frameStep) override;
 
 private:
     void tempoScaduto();

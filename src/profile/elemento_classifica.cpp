@@ -37,7 +37,10 @@ void ElementoClassifica::Init(const std::string& place, const std::string& name,
     engine::webClient(device()).send(std::move(request), lifetime(), [this](const engine::WebResponse& response) {
         if (!response.succeeded() || !response.picture) return;
         picture_ = response.picture;
-        if (icon) icon->color = engine::kWhite;
+        if (icon) {
+            icon->picture = *response.picture;
+            icon->color = engine::kWhite;
+        }
     });
 }
 

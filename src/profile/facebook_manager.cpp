@@ -92,6 +92,7 @@ void FacebookManager::SetUserName(const std::string& name) {
 
 void FacebookManager::EnableImageProfillo() {
     if (ContainerImmagine) ContainerImmagine->setActive(true);
+    if (ImmagineBottone) ImmagineBottone->picture = SpriteBottone;
     if (BottoneLogga) {
         if (auto* button = BottoneLogga->getComponent<engine::ui::Button>()) button->setEnabled(false);
     }
@@ -104,7 +105,10 @@ void FacebookManager::mostraNome(const std::string& name) {
 
 void FacebookManager::mostraImmagine(const engine::Picture& picture) {
     shown_ = picture;
-    if (Immagine) Immagine->color = engine::kWhite;
+    if (Immagine) {
+        Immagine->picture = picture;
+        Immagine->color = engine::kWhite;
+    }
 }
 
 }  // namespace scopa

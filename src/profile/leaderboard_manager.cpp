@@ -2,6 +2,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "engine/time.h"
 #include "engine/ui/rect_transform.h"
 #include "profile/playfab.h"
@@ -69,6 +70,12 @@ void LeaderboardManager::costruisciRighe() {
         rows.push_back(row);
     }
     leaderboardPopulated = true;
+}
+
+double LeaderboardManager::updateIdleUntil(double) const {
+    const Playfab* playfab = Playfab::instance(device());
+    return !leaderboardPopulated && playfab != nullptr && !playfab->PlayersScore.empty() ? engine::kNextFrame
+                                                                                        : engine::kNoWork;
 }
 
 void LeaderboardManager::FixedUpdate() { snapContent(*this, transform(), time().fixedDeltaTime); }

@@ -19,6 +19,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Update waits for the scores to arrive.
+    double updateIdleUntil(double frameStep) const override;
     void FixedUpdate() override;
 
     const std::optional<engine::Picture>& ownPicture() const { return ownPicture_; }

@@ -41,6 +41,7 @@ void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Imag
     if (playfab == nullptr) return;
     if (playfab->yourImage) {
         shown = playfab->yourImage;
+        if (image) image->picture = *playfab->yourImage;
         return;
     }
     const std::string& url = playfab->currentUserUrlProfilePicture;
@@ -52,7 +53,10 @@ void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Imag
     engine::webClient(device).send(std::move(request), owner.lifetime(), [&device, &shown, image](const engine::WebResponse& response) {
         if (!response.succeeded() || !response.picture) return;
         shown = response.picture;
-        if (image) image->color = engine::kWhite;
+        if (image) {
+            image->picture = *response.picture;
+            image->color = engine::kWhite;
+        }
         if (Playfab* keeper = Playfab::instance(device)) keeper->yourImage = response.picture;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "services/social_client.h"
 
 namespace scopa {
@@ -33,6 +34,8 @@ void SignInDialog::mostraModo() {
     if (RigheRegistrazione) RigheRegistrazione->setActive(registering_);
     if (Titolo) Titolo->text = registering_ ? "Crea un account" : "Accedi";
 }
+
+double SignInDialog::updateIdleUntil(double) const { return engine::kNoWork; }
 
 void SignInDialog::Update() {
     const auto& screen = ::services::SocialClient::of(device()).signInScreen();

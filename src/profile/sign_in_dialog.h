@@ -27,6 +27,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
+    // Update only shows the sign-in screen's message.
+    double updateIdleUntil(double frameStep) const override;
 
     // The buttons: log in with what is typed; switch to signing up, or sign
     // up when already there; give up.

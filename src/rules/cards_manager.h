@@ -85,6 +85,10 @@ public:
     int ScopaPrenota = 0;
     int PuntiBluffMaster = 0;
     int PuntiBluffOpponent = 0;
+    // Points set off for a score indicator and not yet credited to the
+    // counters above: the end of the game waits for them, so that every
+    // point won counts in the results on every device.
+    int PuntiInArrivo = 0;
     int LastPresa = kNessunaPresa;
 
     // Scene content, wired by the scene that builds the table.

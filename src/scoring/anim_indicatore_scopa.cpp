@@ -4,6 +4,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "rules/cards_manager.h"
 
 namespace scopa {
@@ -46,6 +47,8 @@ void Anim_IndicatoreScopa::Update() {
     DestinationPosition = avanti ? StartPosition + su : StartPosition - su;
     avanti = !avanti;
 }
+
+double Anim_IndicatoreScopa::updateIdleUntil(double) const { return engine::kNoWork; }
 
 void PartiAnimazioneScopa(engine::Device& device, int id) {
     const CardsManager* tavolo = CardsManager::Instance(device);

@@ -43,6 +43,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The banner only moves on screen.
+    double updateIdleUntil(double frameStep) const override;
 
     // Plays the banner from the start, even if it is still on its way.
     void Parti();

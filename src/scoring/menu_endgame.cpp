@@ -1,10 +1,12 @@
 #include "scoring/menu_endgame.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "match/match_ports.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -70,6 +72,19 @@ void MenuEndgame::Update() {
     const auto dt = static_cast<float>(time().deltaTime);
     ContaRetry(dt);
     ContaRivincita(dt);
+}
+
+double MenuEndgame::updateIdleUntil(double frameStep) const {
+    const double now = time().time;
+    double until = engine::kNoWork;
+    if (contaretryMeny > 0.0f) until = engine::countDownReachesAt(now, contaretryMeny, 0.0f, frameStep);
+    if (attivaContdown) until = std::min(until, engine::countDownReachesAt(now, clontaDown, 0.0f, frameStep));
+    return until;
+}
+
+void MenuEndgame::skipUpdates(int frames, double frameStep) {
+    if (contaretryMeny > 0.0f) contaretryMeny = engine::countDown(contaretryMeny, frames, frameStep);
+    if (attivaContdown) clontaDown = engine::countDown(clontaDown, frames, frameStep);
 }
 
 bool MenuEndgame::containerNascosto() const { return Container && !Container->activeSelf(); }

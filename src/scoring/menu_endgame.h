@@ -70,6 +70,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    double updateIdleUntil(double frameStep) const override;
+    void skipUpdates(int frames, double frameStep) override;
 
     // Fills the whole panel from the table state and returns the points to
     // add to the running total: the local total times 100. When filling

@@ -46,6 +46,8 @@ PointIndicators* PointIndicators::Instance(engine::Device& device) {
 
 void PointIndicators::PartiAnimPunto(engine::Device& device, float delay, engine::Vector3 worldPosition, bool toLocal,
                                      int points, bool scopa) {
+    // Counted out again by IndicatorsPoints::AddPoints, however it arrives.
+    if (CardsManager* tavolo = CardsManager::Instance(device)) ++tavolo->PuntiInArrivo;
     if (PointIndicators* indicatori = Instance(device); indicatori && indicatori->isActiveAndEnabled()) {
         indicatori->StartCoroutine(indicatori->DelayAnimPunto(delay, worldPosition, toLocal, points, scopa));
         return;

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/device.h"
+#include "engine/idle.h"
 
 namespace scopa {
 namespace {
@@ -28,6 +29,8 @@ void AnimazioneOscura::Update() {
         case Stato::VersoInvisibile: blendTowards(ColoreInVisibile); return;
     }
 }
+
+double AnimazioneOscura::updateIdleUntil(double) const { return engine::kNoWork; }
 
 void AnimazioneOscura::blendTowards(engine::Color target) {
     for (const auto& picture : sr) {

@@ -34,6 +34,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The fade only changes what is drawn.
+    double updateIdleUntil(double frameStep) const override;
 
     static AnimazioneOscura* instance(engine::Device& device);
 

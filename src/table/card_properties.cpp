@@ -1,9 +1,11 @@
 #include "table/card_properties.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "table/orientations.h"
 #include "table/table_hud.h"
 
@@ -39,10 +41,40 @@ void CardProperties::OnDestroy() {
 void CardProperties::Update() {
     if (AttivaAnimazioneSelezione != AnimazioneSelezione::Nessuna) resting_ = false;
     switch (AttivaAnimazioneSelezione) {
-        case AnimazioneSelezione::Scelta: return;  // a chosen card holds still until released
-        case AnimazioneSelezione::Candidata: rock(); return;
-        case AnimazioneSelezione::Nessuna: glide(); return;
+        case AnimazioneSelezione::Scelta: break;  // a chosen card holds still until released
+        case AnimazioneSelezione::Candidata: rock(); break;
+        case AnimazioneSelezione::Nessuna: glide(); break;
     }
+    if (fermo()) pauseUpdates();
+}
+
+double CardProperties::updateIdleUntil(double frameStep) const {
+    if (AttivaAnimazioneSelezione != AnimazioneSelezione::Nessuna || !inListaAnimazioni_) return engine::kNoWork;
+    // At rest already: the next Update takes it off the list.
+    if (resting_ && destination == restPosition_ && Angledestination == restRotation_) return engine::kNextFrame;
+    const double stepLength = velMovimento * static_cast<float>(frameStep);
+    if (!(stepLength > 0.0)) return engine::kNoWork;
+    // Each frame brings it a step closer along a straight line, and it stays
+    // on the list while it starts a frame farther than the snap distance:
+    // the k-th frame from now starts k - 1 steps closer. The margins allow
+    // for the rounding of the steps, far below a thousandth of one.
+    const double distance = engine::distance(transform().position(), destination);
+    const double stepsOutside = (distance - kSnapTolerance - 1e-3) / (stepLength * 1.001);
+    if (stepsOutside <= 0.0) return engine::kNextFrame;
+    return time().time + (std::ceil(stepsOutside) + 1.0) * frameStep;
+}
+
+void CardProperties::skipUpdates(int frames, double) {
+    for (int i = 0; i < frames && !updatesPaused(); ++i) Update();
+}
+
+bool CardProperties::fermo() const {
+    switch (AttivaAnimazioneSelezione) {
+        case AnimazioneSelezione::Scelta: return true;
+        case AnimazioneSelezione::Candidata: return false;
+        case AnimazioneSelezione::Nessuna: break;
+    }
+    return resting_ && !inListaAnimazioni_ && destination == restPosition_ && Angledestination == restRotation_;
 }
 
 void CardProperties::rock() {
@@ -90,6 +122,7 @@ void CardProperties::entraInListaAnimazioni() {
     if (inListaAnimazioni_) return;
     statics(device()).ListaAnimazioni.emplace_back(this);
     inListaAnimazioni_ = true;
+    sveglia();
 }
 
 void CardProperties::esceDaListaAnimazioni() {
@@ -110,31 +143,32 @@ void CardProperties::SetOrientation(engine::Vector3 angles, float delay) {
 void CardProperties::ForceDestination(engine::Vector3 position) {
     destination = position;
     transform().setPosition(position);
+    sveglia();
 }
 
 void CardProperties::ForceOrientation(engine::Vector3 angles) {
     Angledestination = engine::eulerToQuaternion(angles);
     transform().setRotation(Angledestination);
+    sveglia();
 }
 
-void CardProperties::ForceDirOrientation(engine::Vector3 angles) { Angledestination = engine::eulerToQuaternion(angles); }
+void CardProperties::ForceDirOrientation(engine::Vector3 angles) {
+    Angledestination = engine::eulerToQuaternion(angles);
+    sveglia();
+}
 
 void CardProperties::GiraSopra() { SetOrientation(FacciaSopraMani, 0.0f); }
 
 void CardProperties::GiraSotto() { SetOrientation(FacciaSotto, 0.0f); }
 
-engine::Coroutine CardProperties::CountDown(float& countdown) {
-    while (countdown > 0.0f) {
-        co_await engine::NextFrame{};
-        countdown -= static_cast<float>(time().deltaTime);
-    }
-}
-
+// The countdowns are read anew each frame, so that the table hold may
+// lengthen or end them.
 engine::Coroutine CardProperties::DelayDestination(engine::Vector3 position, float delay, SuonoCarta suono) {
     countdownDirezione_ = delay;
-    co_await CountDown(countdownDirezione_);
+    co_await engine::WaitCountdown{countdownDirezione_};
     entraInListaAnimazioni();
     destination = position;
+    sveglia();
     if (TableHud* hud = TableHud::Instance(device())) hud->AggiornaNumeroCarteRimanenti();
     const auto& play = device().statics<CardSoundOutput>().play;
     if (suono != SuonoCarta::Nessuno && play) play(suono);
@@ -142,13 +176,14 @@ engine::Coroutine CardProperties::DelayDestination(engine::Vector3 position, flo
 
 engine::Coroutine CardProperties::DelayOrientation(engine::Quaternion target, float delay) {
     countdownOrientamento_ = delay;
-    co_await CountDown(countdownOrientamento_);
+    co_await engine::WaitCountdown{countdownOrientamento_};
     Angledestination = target;
+    sveglia();
 }
 
 engine::Coroutine CardProperties::WaitForSecondsOrTap(float seconds) {
     countdownDirezione_ = seconds;
-    co_await CountDown(countdownDirezione_);
+    co_await engine::WaitCountdown{countdownDirezione_};
 }
 
 void CardProperties::StartCount() { StartCoroutine(WaitForSecondsOrTap(kAttesaTocco)); }
@@ -187,6 +222,7 @@ void CardProperties::mostraScrittaSeleziona(bool visible) {
 
 void CardProperties::SetAnimationSelect(AnimazioneSelezione look) {
     AttivaAnimazioneSelezione = look;
+    sveglia();
     switch (look) {
         case AnimazioneSelezione::Scelta:
             mostraScrittaSeleziona(true);

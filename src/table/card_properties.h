@@ -34,11 +34,14 @@ struct CardPropertiesStatics {
 // One of the 40 cards on the table. The match logic never moves a card
 // itself: it names a destination and an orientation, at once or after a
 // delay, and the card glides and turns towards them every frame at constant
-// speeds, snapping once within 0.2 units or degrees.
+// speeds, snapping once within 0.2 units or degrees. A card at rest, or
+// chosen and held still, takes itself off the frame loop until one of the
+// calls below gives it somewhere to go.
 class CardProperties : public engine::Component {
 public:
     // The card's CardId, given by the table state; -1 until then.
     int myValue = -1;
+    // Set through the calls below, which wake a card at rest.
     engine::Vector3 destination{0.0f};
     engine::Quaternion Angledestination = glm::identity<engine::Quaternion>();
     float velMovimento = 45.0f;            // units per second
@@ -53,6 +56,11 @@ public:
 
     void Start() override;
     void Update() override;
+    // Of a glide or a rock only the card's leaving ListaAnimazioni, on
+    // arrival, matters to the game between two frames that run: skipped
+    // frames replay the rest.
+    double updateIdleUntil(double frameStep) const override;
+    void skipUpdates(int frames, double frameStep) override;
     void OnDestroy() override;
 
     // Schedules a move after `delay` seconds. The card joins ListaAnimazioni
@@ -89,12 +97,14 @@ private:
     engine::Coroutine DelayDestination(engine::Vector3 position, float delay, SuonoCarta suono);
     engine::Coroutine DelayOrientation(engine::Quaternion target, float delay);
     engine::Coroutine WaitForSecondsOrTap(float seconds);
-    // Runs a shared countdown down frame by frame. The countdown is read
-    // anew each frame, so another component may lengthen or end it.
-    engine::Coroutine CountDown(float& countdown);
 
     void rock();
     void glide();
+    // Whether the next Update would find nothing to do: chosen and held
+    // still, or at rest with no move pending.
+    bool fermo() const;
+    // Back on the frame loop: the card has somewhere to go.
+    void sveglia() { resumeUpdates(); }
     void entraInListaAnimazioni();
     void esceDaListaAnimazioni();
     engine::GameObject* contenitore();

@@ -10,6 +10,8 @@ public:
     int speed = 0;  // degrees per second, set in the scene
 
     void Update() override;
+    // A spinner only turns on screen.
+    double updateIdleUntil(double frameStep) const override;
 };
 
 }  // namespace scopa

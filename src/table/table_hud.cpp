@@ -4,6 +4,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "engine/input/input.h"
 
 namespace scopa {
@@ -21,6 +22,10 @@ void TableHud::Start() { device().statics<TableHudStatics>().Instance = this; }
 
 void TableHud::Update() {
     if (engine::Input::of(device()).keyDown(engine::Key::Escape)) voidChiamatoUscita();
+}
+
+double TableHud::updateIdleUntil(double) const {
+    return engine::Input::of(device()).quiet() ? engine::kNoWork : engine::kNextFrame;
 }
 
 TableHud* TableHud::Instance(engine::Device& device) { return device.statics<TableHudStatics>().Instance.get(); }

@@ -44,6 +44,8 @@ public:
     void Start() override;
     // The device's back key opens and closes the exit panel.
     void Update() override;
+    // Update only answers the back key.
+    double updateIdleUntil(double frameStep) const override;
 
     static TableHud* Instance(engine::Device& device);
 

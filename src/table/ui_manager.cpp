@@ -51,10 +51,7 @@ void UIManager::IniziaPoggiaCarte(bool mossaAvversario, bool falsetta, float sec
 engine::Coroutine UIManager::DelayFineAnim(float delay) {
     attesaFineAnim_ = delay;
     // Read anew every frame: holding or releasing the table rewrites it.
-    while (attesaFineAnim_ > 0.0f) {
-        co_await engine::NextFrame{};
-        attesaFineAnim_ -= static_cast<float>(time().deltaTime);
-    }
+    co_await engine::WaitCountdown{attesaFineAnim_};
     SetButtonConfirmCardsVisible(false);
     if (AnimazioneOscura* overlay = AnimazioneOscura::instance(device())) overlay->EndAnimazione();
 }

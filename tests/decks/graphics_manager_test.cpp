@@ -199,15 +199,29 @@ TEST_F(GraphicsManagerTest, AFileThatCannotBeReadLeavesItsCardAsItWas) {
 }
 
 TEST_F(GraphicsManagerTest, TheSceneFlagsTurnLoadingOff) {
-    build(Platform::Desktop);
-    writeDeck(1);
-    tavolo->HavetoInitCard = false;
-    grafica->skipint = true;
-    loadEverything();
-    EXPECT_EQ(facesLoaded(), 0);
-    EXPECT_EQ(back(0).name, "old-back");
-    EXPECT_FALSE(grafica->BG->sprite.hasPixels());
-    EXPECT_EQ(grafica->BG->sprite.name, "");
+    const struct {
+        const char* flag;
+        bool skipInitAtStart;
+        bool haveToInitCard;
+        bool skipint;
+    } cases[] = {
+        {"SkipInitAtStart", true, true, false},
+        {"HavetoInitCard", false, false, false},
+        {"skipint", false, true, true},
+    };
+    for (const auto& c : cases) {
+        build(Platform::Desktop);
+        writeDeck(1);
+        tavolo->SkipInitAtStart = c.skipInitAtStart;
+        tavolo->HavetoInitCard = c.haveToInitCard;
+        grafica->skipint = c.skipint;
+        loadEverything();
+        const bool cardsLoad = !c.skipInitAtStart && c.haveToInitCard;
+        EXPECT_EQ(facesLoaded(), cardsLoad ? 40 : 0) << c.flag;
+        EXPECT_EQ(back(0).name, cardsLoad ? "n_back.png" : "old-back") << c.flag;
+        EXPECT_EQ(grafica->BG->sprite.name, c.skipint ? "" : "backdrop1") << c.flag;
+        device.reset();
+    }
 }
 
 TEST_F(GraphicsManagerTest, StoredChoicesOutsideTheirRangeChangeNothing) {

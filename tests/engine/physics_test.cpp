@@ -65,6 +65,44 @@ TEST_F(PhysicsTest, ASnapshotAnswersForTheMomentItWasTaken) {
     EXPECT_EQ(physics::ColliderBoxes(device).overlapSphere(Vector3(5, 0, 0), 0.1f).size(), 2u);
 }
 
+// Cut down to a region, a snapshot answers every sphere inside it as before.
+TEST_F(PhysicsTest, ASnapshotCutToARegionFindsWhatItFoundThere) {
+    card("inside", Vector3(0, 0, 0));
+    // Its centre is outside the region, but its long side reaches into it.
+    BoxCollider& reaching = card("reaching", Vector3(1.3f, 0, 0));
+    reaching.transform().setEulerAngles(Vector3(0, 90, 0));
+    card("far", Vector3(0, 0, 9));
+    const physics::ColliderBoxes all(device);
+    physics::ColliderBoxes cut(device);
+    cut.keepNear(Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, 0.5f), 0.1f);
+    EXPECT_EQ(cut.boxes().size(), 2u) << "the far card is dropped";
+    for (const Vector3 at : {Vector3(0, 0, 0), Vector3(0.5f, 0, 0), Vector3(0.5f, 0, 0.5f), Vector3(-0.5f, 0, 0)}) {
+        EXPECT_EQ(cut.overlapSphere(at, 0.1f), all.overlapSphere(at, 0.1f)) << at.x << ", " << at.z;
+    }
+    EXPECT_EQ(cut.overlapSphere(Vector3(0.5f, 0, 0), 0.1f).size(), 2u) << "the reaching card is kept";
+}
+
+// A collider keeps its world box between queries: it must still follow its
+// object, the objects above it and its own size.
+TEST_F(PhysicsTest, AKeptBoxFollowsItsObjectItsParentsAndItsSize) {
+    auto& table = device.createObject("table");
+    BoxCollider& held = card("held", Vector3(0, 0, 0));
+    held.gameObject().setParent(&table);
+    const auto hits = [&](Vector3 at) { return physics::overlapSphere(device, at, 0.01f).size() == 1; };
+    ASSERT_TRUE(hits(Vector3(0, 0, 0)));
+    table.transform().setPosition(Vector3(3, 0, 0));
+    EXPECT_TRUE(hits(Vector3(3, 0, 0))) << "the parent moved";
+    EXPECT_FALSE(hits(Vector3(0, 0, 0)));
+    held.size = Vector3(8.0f, 0.1f, 1.5f);
+    EXPECT_TRUE(hits(Vector3(6.5f, 0, 0))) << "the box grew";
+    held.transform().setLocalPosition(Vector3(0, 2, 0));
+    EXPECT_TRUE(hits(Vector3(3, 2, 0))) << "the object moved";
+    held.gameObject().setParent(nullptr);
+    EXPECT_TRUE(hits(Vector3(3, 2, 0))) << "it kept its place leaving the parent";
+    table.transform().setPosition(Vector3(0, 0, 0));
+    EXPECT_TRUE(hits(Vector3(3, 2, 0))) << "the old parent no longer moves it";
+}
+
 TEST_F(PhysicsTest, ATapThroughTheCameraHitsTheCardUnderIt) {
     auto& eye = device.createObject("Main Camera");
     eye.transform().setPosition(Vector3(0, 10, 0));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/idle.h"
 #include "engine/png.h"
 #include "engine/scratch_folder.h"
 #include "support/test_device.h"
@@ -108,12 +109,14 @@ TEST_F(WebClientTest, GetsTextAndPostsAHeaderAndABodyAnsweringOnlyOnTheFrameLoop
                                  .body = "sette bello"});
     EXPECT_FALSE(text.isDone()) << "nothing moves before the next frame start";
     EXPECT_EQ(web.activeCount(), 2u);
+    EXPECT_EQ(device.idleUntil(0.02), kNextFrame) << "a transfer under way runs on the real clock";
 
     EXPECT_EQ(fetch(text).result, WebResult::Success);
     EXPECT_EQ(text.response().status, 200);
     EXPECT_EQ(text.response().text(), "ciao, mondo");
     EXPECT_EQ(fetch(post).text(), "POST falsetta sette bello");
     EXPECT_EQ(web.activeCount(), 0u);
+    EXPECT_EQ(device.idleUntil(0.02), kNoWork) << "an idle client holds no frame";
 }
 
 TEST_F(WebClientTest, EveryFailureEndsTheRequestWithItsKindAndAReason) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "match_fixture.h"
+#include "match/match_hooks.h"
 #include "rules/move_log.h"
+#include "scoring/point_indicators.h"
 #include "table/next_turn_wait.h"
 
 namespace scopa::testing {
@@ -215,6 +217,27 @@ TEST_F(Falsetta, ATurnHeardBeforeTheResolutionEndsBeginsOnTheTableTheResolutionL
     match.seconds(3.0);
     EXPECT_EQ(guest.stato().CarteTavolo, master.stato().CarteTavolo);
     EXPECT_EQ(guest.stato().VinteCarteOpponent, master.stato().VinteCarteMaster);
+    EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
+}
+
+// A falsetta caught on the last play wins its points as they reach the
+// score: points that fly slowly on one device (a slow machine, a stalled
+// window) must still count in that device's results, as on the other.
+TEST_F(Falsetta, PointsStillFlyingWhenTheLastPlayIsResolvedCountInTheResults) {
+    prepara({22}, {21, 15}, {}, Resto::PilaAvversario);
+    // The guest's points take six seconds to reach its indicators.
+    guest.device.statics<MatchHooks>().PartiAnimPunto = [this](float ritardo, engine::Vector3 da, bool locale,
+                                                               int punti, bool scopa) {
+        PointIndicators::PartiAnimPunto(guest.device, ritardo + 6.0f, da, locale, punti, scopa);
+    };
+    calaFalsetta(master, 22, {21});
+    ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));
+    guest.table.falsetta->SetConfirmCards(false);
+    ASSERT_TRUE(match.runUntil(
+        [&] { return master.table.endGamePanel->activeSelf() && guest.table.endGamePanel->activeSelf(); }, 64 * 30));
+
+    EXPECT_EQ(master.stato().PuntiBluffOpponent, 2);
+    EXPECT_EQ(guest.stato().PuntiBluffMaster, 2) << "counted before its points arrived";
     EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
 }
 

@@ -116,5 +116,22 @@ TEST_F(RoomServiceTest, TheSessionKeyOfALiveSessionHandsItToTheNewConnectionAndT
     EXPECT_NE(eventsOf<ConnectedEvent>(kOther).at(0).sessionKey, key);
 }
 
+TEST(RoomSeats, ARoomWithNoLimitOfItsOwnIsFullAtTheServicesBound) {
+    RecordingSink sink;
+    engine::Log log{"service"};
+    RoomService service{sink, log, ServiceLimits{60'000, 64, 0, 3}};
+    for (ConnectionId c = 0; c < 4; ++c) {
+        service.connectionOpened(c, "here");
+        service.handle(c, ConnectRequest{"1Friend", "P" + std::to_string(c), "p"}, 0);
+    }
+    service.handle(0, CreateRoomRequest{"Amici", RoomOptions{0, 10'000, false, true}}, 0);
+    for (ConnectionId c = 1; c < 4; ++c) service.handle(c, JoinRoomRequest{"Amici"}, 0);
+    const auto& last = sink.received[3];
+    ASSERT_FALSE(last.empty());
+    const auto* refused = std::get_if<JoinFailedEvent>(&last.back());
+    ASSERT_TRUE(refused) << "a fourth seat in a room of at most three";
+    EXPECT_EQ(refused->code, failure::kRoomFull);
+}
+
 }  // namespace
 }  // namespace net

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/asset_caches.h"
+#include "net/faulty_link.h"
 #include "rules/match_setup.h"
 #include "online_fixture.h"
 
@@ -73,15 +74,14 @@ TEST_F(MatchmakingFlowTest, AThirdPlayerOfTheModeWaitsAloneOnceTheGameHasStarted
     EXPECT_EQ(marco.scena(), kMatchTableScene);
 }
 
-// The room is still open until the table cards arrive, about a second after
-// the table opens; a third player looking for a game then must not take a
-// seat at a table of two.
+// The first deal comes about a second after the table opens; a third
+// player looking for a game then must not take a seat at a table of two.
 TEST_F(MatchmakingFlowTest, AThirdPlayerArrivingBeforeTheDealGetsARoomOfItsOwn) {
     Giocatore& marco = aggiungi("Marco");
     Giocatore& luca = aggiungi("Luca");
     Giocatore& anna = aggiungi("Anna");
     portaAlTavolo(marco, casuale(false), luca, casuale(false));
-    ASSERT_TRUE(marco.client().roomIsOpen());
+    ASSERT_TRUE(marco.tavolo()->CarteMaster.empty()) << "not dealt yet";
 
     anna.chiediPartita(casuale(false));
     ASSERT_TRUE(finche([&] { return anna.client().inRoom(); }));
@@ -91,6 +91,30 @@ TEST_F(MatchmakingFlowTest, AThirdPlayerArrivingBeforeTheDealGetsARoomOfItsOwn) 
     secondi(20.0);
     EXPECT_FALSE(marco.stanza()->PannelloAvversarioDisconnesso->activeSelf());
     EXPECT_FALSE(luca.stanza()->PannelloAvversarioDisconnesso->activeSelf());
+}
+
+// The opponent walks away before the first deal, and someone looking for a
+// game arrives while the one left behind is still telling the service to
+// close the room: the room of a match takes nobody new, so the newcomer
+// opens a room of its own and the panel stays on the table it belongs to.
+TEST_F(MatchmakingFlowTest, APlayerLookingForAGameNeverTakesTheSeatOfAnOpponentWhoLeft) {
+    Giocatore& marco = aggiungi("Marco");
+    Giocatore& luca = aggiungi("Luca");
+    Giocatore& anna = aggiungi("Anna");
+    net::FaultyLink lento(hub, 5);
+    lento.attach(marco.device);
+    lento.setDelay(150, 150);
+    portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    ASSERT_TRUE(finche([&] { return luca.stanza() != nullptr; }));
+
+    luca.stanza()->LeaveRoom();
+    anna.chiediPartita(casuale(false));
+    ASSERT_TRUE(finche([&] { return anna.client().inRoom(); }));
+    EXPECT_NE(anna.client().roomName(), marco.client().roomName());
+    ASSERT_TRUE(finche([&] { return marco.stanza()->PannelloAvversarioDisconnesso->activeSelf(); }, 2.0));
+    secondi(3.0);
+    EXPECT_EQ(marco.client().roomPlayerCount(), 1);
+    EXPECT_TRUE(marco.stanza()->PannelloAvversarioDisconnesso->activeSelf());
 }
 
 // Friends meet in a hidden room; someone else typing the same code while

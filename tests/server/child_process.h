@@ -55,31 +55,11 @@ public:
 
     // Everything it writes until it closes its output or the wait runs out.
     std::string readAll(std::chrono::milliseconds wait) {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd entry{out_, POLLIN, 0};
-            if (::poll(&entry, 1, 50) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = ::read(out_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
+        return readUntil(wait, [](const std::string&) { return false; });
     }
     // Standard output up to a line end, until it closes or the wait runs out.
     std::string readLine(std::chrono::milliseconds wait) {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd entry{out_, POLLIN, 0};
-            if (::poll(&entry, 1, 50) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = ::read(out_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
+        return readUntil(wait, [](const std::string& text) { return text.find('\n') != std::string::npos; });
     }
     // The exit status, or -1 when it did not exit in time.
     int waitForExit(std::chrono::milliseconds wait) {
@@ -97,6 +77,21 @@ public:
     void signal(int number) { ::kill(pid_, number); }
 
 private:
+    template <class Done>
+    std::string readUntil(std::chrono::milliseconds wait, Done done) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done(text) && std::chrono::steady_clock::now() < deadline) {
+            pollfd entry{out_, POLLIN, 0};
+            if (::poll(&entry, 1, 50) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
     pid_t pid_ = 0;
     int out_ = -1;
     bool exited_ = false;

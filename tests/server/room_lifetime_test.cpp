@@ -107,5 +107,29 @@ TEST(RoomLifetime, OneAddressGroupKeepsNoMoreRoomsAliveThanItsBoundAndMayMakeMor
     EXPECT_TRUE(fourth.nextOf<net::JoinedRoomEvent>());
 }
 
+TEST(RoomLifetime, AConnectionThatLeavesOnPurposeIsServedAgainOutsideAndInsideItsNextRoom) {
+    RunningServer server;
+    RawClient host(server.endpoint);
+    RawClient guest(server.endpoint);
+    for (int round = 0; round < 3; ++round) {
+        connect(host, "MARCO");
+        connect(guest, "LUCA");
+        const std::string name = "Tavolo" + std::to_string(round);
+        host.send(net::CreateRoomRequest{name, net::RoomOptions{2, 10'000, true, true}});
+        ASSERT_TRUE(host.nextOf<net::JoinedRoomEvent>());
+        guest.send(net::JoinRoomRequest{name});
+        ASSERT_TRUE(guest.nextOf<net::JoinedRoomEvent>());
+        ASSERT_TRUE(host.nextOf<net::PlayerEnteredEvent>());
+        host.send(net::RpcRequest{1001, "Note", net::RpcTarget::All, {std::int32_t{round}}});
+        const auto call = guest.nextOf<net::RpcEvent>();
+        ASSERT_TRUE(call) << "round " << round;
+        EXPECT_EQ(std::get<std::int32_t>(call->args.at(0)), round);
+        // Both leave on purpose and, on the same connections, start again.
+        guest.send(net::DisconnectRequest{});
+        ASSERT_TRUE(host.nextOf<net::PlayerLeftEvent>());
+        host.send(net::DisconnectRequest{});
+    }
+}
+
 }  // namespace
 }  // namespace scopa::server::testing

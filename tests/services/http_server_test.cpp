@@ -115,6 +115,14 @@ TEST_F(HttpServerTest, PostsFromManyConnectionsAtOnceAreAllCounted) {
     for (const json& entry : board["entries"]) EXPECT_EQ(entry["value"], kPosts * 100);
 }
 
+TEST_F(HttpServerTest, TwoServersNeverShareOneDataFolder) {
+    ServicesSettings settings;
+    start(settings);
+    settings.port = 0;
+    settings.dataDir = folder_.path() / "data";
+    EXPECT_THROW(ServicesServer(settings, log_), ServicesStartError);
+}
+
 TEST_F(HttpServerTest, DataOfAnotherTitleIsNotServed) {
     ServicesSettings settings;
     start(settings);

@@ -350,11 +350,16 @@ engine::Image paintFace(int deck, int fileIndex) {
 
 engine::Image paintBack(int deck) {
     const DeckStyle& s = deckStyle(deck);
-    return paintCard(s, s.backField, [&](cairo_t* cr) {
+    // A margin of plain paper round the pattern, as printed packs have, so
+    // that a back stands out on any felt, its own colour's included.
+    return paintCard(s, s.paper, [&](cairo_t* cr) {
+        roundedRectangle(cr, 6, 6, cardWidth() - 12.0, cardHeight() - 12.0, 8);
+        setColour(cr, s.backField);
+        cairo_fill(cr);
         backPattern(cr, s);
-        roundedRectangle(cr, 8, 8, cardWidth() - 16.0, cardHeight() - 16.0, 8);
+        roundedRectangle(cr, 9.5, 9.5, cardWidth() - 19.0, cardHeight() - 19.0, 6);
         setColour(cr, s.backPattern);
-        cairo_set_line_width(cr, 3.0);
+        cairo_set_line_width(cr, 2.0);
         cairo_stroke(cr);
         backMedallion(cr, s);
     });

@@ -183,10 +183,14 @@ public:
             return std::move(result_);
         }
         endpoint_ = found.begin()->endpoint();
-        for (int i = 0; i < 2 * roomsToPlay_; ++i) clients_.push_back(std::make_unique<Client>(io_, i, false));
+        // The storm's clients connect beforehand, so that the storm is one
+        // of joins alone, matchmaking's part.
+        const bool storm = roomsToPlay_ == 0;
+        const int count = 2 * (storm ? stormRooms_ : roomsToPlay_);
+        for (int i = 0; i < count; ++i) clients_.push_back(std::make_unique<Client>(io_, i, storm));
         for (int i = 0; i < std::min<int>(kConnectWindow, clients_.size()); ++i) connectNext();
         keepAlive();
-        if (roomsToPlay_ == 0) asio::post(io_, [this] { joinNext(); });
+        if (count == 0) asio::post(io_, [this] { startTraffic(); });
         // Setting up may take its time, but not for ever.
         setupTimer_.expires_after(60s + std::chrono::milliseconds(roomsToPlay_ * 10));
         setupTimer_.async_wait([this](std::error_code e) {
@@ -293,9 +297,10 @@ private:
     }
 
     void on(Client& client, net::ConnectedEvent&) {
+        if (++connected_ < static_cast<int>(clients_.size())) return;
         if (client.storm) {
-            askToJoin(client);
-        } else if (++connected_ == 2 * roomsToPlay_) {
+            startTraffic();
+        } else {
             joinNext();
         }
     }
@@ -384,9 +389,7 @@ private:
 
     void startStorm() {
         result_.stormStart = Clock::now();
-        const int first = static_cast<int>(clients_.size());
-        for (int i = 0; i < 2 * stormRooms_; ++i) clients_.push_back(std::make_unique<Client>(io_, first + i, true));
-        for (int i = 0; i < std::min(kConnectWindow, 2 * stormRooms_); ++i) connectNext();
+        for (auto& client : clients_) askToJoin(*client);
     }
 
     void scheduleMove(Room& room, Clock::duration period) {

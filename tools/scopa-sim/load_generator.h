@@ -20,8 +20,8 @@ struct LoadOptions {
     // Generator i runs on cpus[i % size], the storm's generators numbered
     // after the playing ones; empty: anywhere.
     std::vector<int> cpus;
-    // Rooms that pair up through random joins while the others play, on
-    // generators of their own.
+    // Rooms whose players, connected beforehand on generators of their own,
+    // all ask for a random room at once while the others play.
     int stormRooms = 0;
     // The server's process, for its CPU time and memory over the traffic.
     std::optional<int> serverPid;

@@ -22,7 +22,7 @@ constexpr std::array kFlags = {
     FlagSpec{"--idle"},  FlagSpec{"--json", FlagKind::Switch}, FlagSpec{"--per-game", FlagKind::Switch},
     FlagSpec{"--verbose", FlagKind::Switch}, FlagSpec{"--server"}, FlagSpec{"--concurrency"},
     FlagSpec{"--time-scale"}, FlagSpec{"--pairing"}, FlagSpec{"--latency"}, FlagSpec{"--pause"},
-    FlagSpec{"--leave"}, FlagSpec{"--joiners"}, FlagSpec{"--first-game"},
+    FlagSpec{"--leave"}, FlagSpec{"--joiners"}, FlagSpec{"--first-game"}, FlagSpec{"--clock"},
 };
 
 constexpr std::string_view kHelp =
@@ -32,6 +32,7 @@ constexpr std::string_view kHelp =
     "                      [--pairing friend|random|mixed] [--concurrency C]\n"
     "                      [--latency MS[:JITTER]] [--pause N:SECONDS] [--leave P]\n"
     "                      [--joiners K] [--server HOST:PORT] [--time-scale X]\n"
+    "                      [--clock skip|every-frame|check]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
     "over the embedded room service, on a virtual clock. Each side is a seeded\n"
@@ -94,6 +95,12 @@ constexpr std::string_view kHelp =
     "                     on standard error, with exit status 1\n"
     "  --time-scale X     over a server, game time runs X times real time,\n"
     "                     0.1 to 1000 (default 10)\n"
+    "  --clock C          on the embedded service, skip: game time steps from\n"
+    "                     one frame where something is due to the next (the\n"
+    "                     default); every-frame: every frame runs (the same\n"
+    "                     games, slower); check: skip, and play every game a\n"
+    "                     second time frame by frame beside it, reporting as\n"
+    "                     an error the first frame where the two disagree\n"
     "\n"
     "Over a server the JSON also gives echo_ms: wall time from a device\n"
     "sending a move to the master until the relayed move comes back to it.\n"
@@ -154,6 +161,9 @@ int run(const Arguments& arguments, std::ostream& out) {
                       : options.server           ? Pairing::Friend
                                                  : Pairing::Mixed;
     options.races = parseRaceFlags(arguments, options.server.has_value());
+    constexpr std::array<std::string_view, 3> kClocks{"skip", "every-frame", "check"};
+    constexpr std::array<ClockMode, 3> kClockOf{ClockMode::SkipIdleFrames, ClockMode::EveryFrame, ClockMode::Checked};
+    options.clock = kClockOf[choice(arguments, "--clock", kClocks)];
     const int concurrency = arguments.integer("--concurrency", 1, 1, 1000);
     if (arguments.has("--verbose")) options.stderrLevel = engine::LogLevel::Info;
     const bool json = arguments.has("--json");
@@ -179,6 +189,7 @@ int run(const Arguments& arguments, std::ostream& out) {
         reportGame(game, played, faults);
         if (played.failure) summary.addFailure(game, *played.failure);
         if (played.leftAsPlanned) ++summary.left;
+        if (played.againstAJoiner) ++summary.joinerGames;
         if (!played.record) continue;
         summary.addFinished(*played.record, played.forcedMoves);
         if (!faults.empty()) ++summary.desyncs;

@@ -15,6 +15,9 @@
 #include "engine/files.h"
 #include "engine/settings.h"
 #include "engine/time.h"
+#include "engine/web_client.h"
+#include "embedded_services.h"
+#include "services/services_config.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_system.h"
 
@@ -85,20 +88,26 @@ public:
             if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
             seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
         }
+        startServices(settings);
     }
 
     Seat& first() { return *seats_.front(); }
     const RoomRoute& route() const { return route_; }
     void setDriver(std::unique_ptr<Driver> driver) { driver_ = std::move(driver); }
     // Devices of the same process without a window step with the others.
-    void addHeadless(engine::Device* device) { headless_.push_back(device); }
+    void addHeadless(engine::Device* device) {
+        headless_.push_back(device);
+        ::services::servicesConfig(*device) = services_;
+    }
 
     int run() {
         engine::RealClock clock(kMaxStep);
         while (true) {
             const auto frameStart = std::chrono::steady_clock::now();
-            if (!pumpEvents()) return driver_ ? driver_->finish() : 0;
-            if (driver_ && !driver_->beforeFrame()) return driver_->finish();
+            if (!pumpEvents() || (driver_ && !driver_->beforeFrame())) {
+                finishRequests();
+                return driver_ ? driver_->finish() : 0;
+            }
             const double dt = options_.fixedStep ? kFixedStep : clock.next();
             for (auto& seat : seats_) seat->device().step(dt);
             for (engine::Device* device : headless_) device->step(dt);
@@ -112,6 +121,50 @@ public:
     }
 
 private:
+    // The player services every device of this process talks to: those the
+    // setting names, or else the embedded ones, with their database in the
+    // first seat's data folder. Embedded services that cannot start (another
+    // game of the same profile holds them) leave the game without a
+    // leaderboard, not without a game.
+    void startServices(const engine::Settings& settings) {
+        std::optional<std::string> base;
+        try {
+            base = ::services::servicesBaseUrl(settings.getString("services"));
+        } catch (const std::invalid_argument& problem) {
+            throw engine::SettingsError(std::string(problem.what()) + " (" + settings.origin("services") + ")");
+        }
+        services_.titleId = settings.getString("title_id");
+        services_.winnersUrl = settings.getString("winners_url");
+        if (!base) {
+            try {
+                embedded_ = std::make_unique<scopa::services::EmbeddedServices>(first().device().files().persistentDataPath(), services_.titleId);
+                base = embedded_->baseUrl();
+            } catch (const scopa::services::ServicesStartError& problem) {
+                std::cerr << "scopa: no leaderboard this time: " << problem.what() << "\n";
+            }
+        }
+        services_.baseUrl = base.value_or("");
+        for (auto& seat : seats_) ::services::servicesConfig(seat->device()) = services_;
+    }
+
+    // Web requests already under way when the program ends (a game's points
+    // on their way to the leaderboard, after the local total has counted
+    // them) are given up to 3 s to finish, so that the two agree.
+    void finishRequests() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto pending = [this] {
+            bool any = false;
+            for (auto& seat : seats_) any = any || engine::webClient(seat->device()).activeCount() > 0;
+            for (engine::Device* device : headless_) any = any || engine::webClient(*device).activeCount() > 0;
+            return any;
+        };
+        while (pending() && std::chrono::steady_clock::now() < deadline) {
+            for (auto& seat : seats_) engine::webClient(seat->device()).poll();
+            for (engine::Device* device : headless_) engine::webClient(*device).poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     std::int64_t nowMs() const {
         return seats_.empty() ? 0 : static_cast<std::int64_t>(seats_.front()->device().time().time * 1000.0);
     }
@@ -133,6 +186,9 @@ private:
     }
 
     const ProgramOptions& options_;
+    // Before the seats: the services outlive every device that talks to them.
+    std::unique_ptr<scopa::services::EmbeddedServices> embedded_;
+    ::services::ServicesConfig services_;
     RoomRoute route_;
     std::unique_ptr<net::LocalRoomHub> hub_;
     std::unique_ptr<sdl::SdlAudio> audio_;

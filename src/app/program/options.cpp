@@ -5,7 +5,7 @@
 namespace scopa::app {
 
 const char* const kUsage =
-    R"(usage: scopa [--server HOST:PORT] [--profile NAME] [--size WxH] [--pair] [--seed S]
+    R"(usage: scopa [--server HOST:PORT] [--services URL] [--profile NAME] [--size WxH] [--pair] [--seed S]
              [--set KEY=VALUE]... [--fixed-step]
              [--script FILE | --autoplay [--mode classic|falsetta] [--opponent bot|online]
                                          [--games N] [--json] [--screenshots DIR]]
@@ -15,6 +15,10 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
 
   --server HOST:PORT   play through a room server (the same as --set rooms=HOST:PORT);
                        without it, the embedded room service of this process
+  --services URL       the player services (sign-in, leaderboard) at URL,
+                       http://HOST:PORT (the same as --set services=URL);
+                       without it, services embedded in this process, their
+                       database in the data folder
   --profile NAME       keep this player's preferences apart (default: default)
   --size WxH           the window's size in points (default: 1280x720)
   --pair               two windows, master and guest, over the embedded service,
@@ -22,7 +26,8 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
   --seed S             seed the devices' random draws
   --set KEY=VALUE      a setting, over the packaged defaults, settings.json in the
                        configuration folder and the environment (SCOPA_SERVER,
-                       SCOPA_SERVICES); settings: rooms
+                       SCOPA_SERVICES); settings: rooms, services, title_id
+                       (default scopa), winners_url (default: services)
   --fixed-step         run on a virtual clock, 1/60 s a frame, as fast as frames draw
   --script FILE        drive the game from a script through mouse and key events; one
                        command a line: click NAME, click-at X Y, drag NAME DX DY,
@@ -85,6 +90,9 @@ std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& argum
         } else if (flag == "--server") {
             if (!value(text)) return std::nullopt;
             options.settings.push_back("rooms=" + text);
+        } else if (flag == "--services") {
+            if (!value(text)) return std::nullopt;
+            options.settings.push_back("services=" + text);
         } else if (flag == "--profile") {
             if (!value(text)) return std::nullopt;
             if (text.empty() || text.find_first_of("/\\") != std::string::npos || text == "." || text == "..") {

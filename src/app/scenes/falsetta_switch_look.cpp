@@ -2,12 +2,15 @@
 
 #include "app/scenes/ui_kit.h"
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "match/comandi_falsetta.h"
 
 namespace scopa {
+
+double FalsettaSwitchLook::updateIdleUntil(double) const { return engine::kNoWork; }
 
 void FalsettaSwitchLook::Update() {
     const ComandiFalsetta* comandi = ComandiFalsetta::Instance(device());

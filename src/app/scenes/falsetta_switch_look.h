@@ -10,6 +10,9 @@ namespace scopa {
 class FalsettaSwitchLook : public engine::Component {
 public:
     void Update() override;
+    // Only the switch's look follows the controls, and only a person's tap
+    // on it in a window reads whether it can be pressed.
+    double updateIdleUntil(double frameStep) const override;
 
 private:
     bool armedShown_ = false;

@@ -1,6 +1,8 @@
 #include "app/scenes/launcher_menu.h"
 
+#include "app/scenes/launcher_pages.h"
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "engine/input/input.h"
 #include "online/launcher.h"
 #include "online/pref_keys.h"
@@ -22,7 +24,12 @@ void MenuSemplice::Start() {
 
 void MenuSemplice::Update() {
     if (!engine::Input::of(device()).keyDown(engine::Key::Escape) || !PannelloQuit) return;
+    if (Pagine && Pagine->statoatuale != 0) return;
     PannelloQuit->setActive(!PannelloQuit->activeSelf());
+}
+
+double MenuSemplice::updateIdleUntil(double) const {
+    return engine::Input::of(device()).quiet() ? engine::kNoWork : engine::kNextFrame;
 }
 
 void MenuSemplice::LanciatoreConnect(bool falsetta) {

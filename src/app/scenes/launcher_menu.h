@@ -6,6 +6,8 @@
 
 namespace scopa {
 
+class PagineLauncher;
+
 // The launcher's plain menu, standing in for the start screen until it
 // exists: the two play buttons of a random match (classic and falsetta),
 // the player's nickname, and the quit confirmation that the back key opens
@@ -18,12 +20,16 @@ public:
     engine::Ref<engine::GameObject> PannelloNoConnection;
     engine::Ref<engine::GameObject> PannelloQuit;
     engine::Ref<engine::Text> NomeGiocatore;
+    // The pages over the menu; while one is open the back key is theirs.
+    engine::Ref<PagineLauncher> Pagine;
 
     // Gives a player with no nickname yet the generated one a player who is
     // not logged in gets ("Player" and six digits), and shows it.
     void Start() override;
     // The back key opens the quit confirmation, and a second press closes it.
     void Update() override;
+    // Update only answers the back key.
+    double updateIdleUntil(double frameStep) const override;
 
     void LanciatoreConnect(bool falsetta);
     void ChiudiPannelloQuit();

@@ -6,6 +6,7 @@
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_sounds.h"
 #include "app/scenes/launcher_menu.h"
+#include "app/scenes/launcher_profile.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
 #include "online/panel_connettendomi.h"
@@ -142,6 +143,8 @@ void buildLauncherScene(engine::Device& device) {
           {0.68f, 0.22f}, {200, 56});
     menu.PannelloQuit = &esci;
     buildSceneSounds(device);
+
+    buildLauncherProfile(device, tela, menu);
 }
 
 }  // namespace scopa

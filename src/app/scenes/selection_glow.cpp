@@ -1,8 +1,11 @@
 #include "app/scenes/selection_glow.h"
 
+#include "engine/idle.h"
 #include "engine/ui/sprite_renderer.h"
 
 namespace scopa {
+
+double SelectionGlow::updateIdleUntil(double) const { return engine::kNoWork; }
 
 void SelectionGlow::Update() {
     if (!card || !glow) return;

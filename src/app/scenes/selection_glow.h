@@ -19,6 +19,8 @@ public:
     engine::Ref<engine::SpriteRenderer> glow;
 
     void Update() override;
+    // It only changes what is drawn.
+    double updateIdleUntil(double frameStep) const override;
 
 private:
     AnimazioneSelezione shown_ = AnimazioneSelezione::Nessuna;

@@ -65,6 +65,10 @@ public:
     const std::vector<InputEvent>& frameEvents() const { return frame_; }
     // The key was pressed during this frame.
     bool keyDown(Key key) const;
+    // No event waits for a frame and the frame's are handled: until more
+    // come, no "pressed this frame" question can answer yes, and an Update
+    // that only asks those has nothing to do.
+    bool quiet() const { return queued_.empty() && frame_.empty(); }
     // Where the pointer was last seen, and whether a finger is down.
     Vector2 pointerPosition() const { return pointer_; }
     bool pointerHeld() const { return held_; }

@@ -27,6 +27,7 @@ float reciprocalOrZero(float value) { return value == 0.0f ? 0.0f : 1.0f / value
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     assert(!isSelfOrAncestor(this, parent) && "a transform cannot become a child of itself or its descendant");
+    ++version_;
     if (!worldPositionStays) {
         parent_ = parent;
         return;
@@ -46,6 +47,7 @@ void Transform::setLocalRotation(Quaternion rotation) {
     // Rotations composed frame after frame drift off unit length; renormalising
     // here keeps that from creeping into scale.
     localRotation_ = glm::normalize(rotation);
+    ++version_;
 }
 
 Vector3 Transform::position() const {
@@ -54,10 +56,25 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 position) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(position) : position;
+    ++version_;
+}
+
+std::uint64_t Transform::worldStamp() const {
+    const std::uint64_t parentStamp = parent_ ? parent_->worldStamp() : 0;
+    if (stamp_ == 0 || stampedVersion_ != version_ || stampedParent_ != parent_ || stampedParentStamp_ != parentStamp) {
+        ++stamp_;
+        stampedVersion_ = version_;
+        stampedParent_ = parent_;
+        stampedParentStamp_ = parentStamp;
+    }
+    return stamp_;
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    const std::uint64_t stamp = worldStamp();
+    if (rotation_.stamp != stamp) rotation_ = {parent_->rotation() * localRotation_, stamp};
+    return rotation_.value;
 }
 
 void Transform::setRotation(Quaternion rotation) {
@@ -81,11 +98,19 @@ glm::mat4 Transform::inverseLocalMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    const std::uint64_t stamp = worldStamp();
+    if (toWorld_.stamp != stamp) {
+        toWorld_ = {parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix(), stamp};
+    }
+    return toWorld_.value;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return parent_ ? inverseLocalMatrix() * parent_->worldToLocalMatrix() : inverseLocalMatrix();
+    const std::uint64_t stamp = worldStamp();
+    if (toLocal_.stamp != stamp) {
+        toLocal_ = {parent_ ? inverseLocalMatrix() * parent_->worldToLocalMatrix() : inverseLocalMatrix(), stamp};
+    }
+    return toLocal_.value;
 }
 
 Vector3 Transform::transformPoint(Vector3 point) const {

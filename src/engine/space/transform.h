@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 
 #include "engine/space/math.h"
@@ -14,9 +16,11 @@ enum class Space { World, Self };
 // child lists; a transform only knows its parent, so copying one (as
 // Instantiate does) leaves the copy under the same parent.
 //
-// World values are recomputed from the parent chain on every call. The card
-// table's hierarchies are a few levels deep, and without a cache there is
-// nothing to invalidate when a parent moves.
+// World values come from the parent chain. Each transform keeps the world
+// matrices and rotation it last computed and recomputes them only once it or
+// a transform above it has changed, so a card gliding under a parent that
+// lies still walks no further than that parent's kept matrix. A kept value
+// is exactly what recomputing would give.
 class Transform {
 public:
     Transform* parent() const { return parent_; }
@@ -27,13 +31,19 @@ public:
     void setParent(Transform* parent, bool worldPositionStays = true);
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 position) { localPosition_ = position; }
+    void setLocalPosition(Vector3 position) {
+        localPosition_ = position;
+        ++version_;
+    }
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(Quaternion rotation);
     Vector3 localEulerAngles() const { return quaternionToEuler(localRotation_); }
     void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(eulerToQuaternion(degrees)); }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 scale) { localScale_ = scale; }
+    void setLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        ++version_;
+    }
 
     Vector3 position() const;
     void setPosition(Vector3 position);
@@ -45,6 +55,11 @@ public:
     // non-uniformly scaled parent the true world shape is skewed, which a
     // scale vector cannot express; this is then only an approximation.
     Vector3 lossyScale() const;
+
+    // Grows with every change of this transform's own values or parent, so
+    // that something computed from a chain of transforms can be kept until
+    // one of them changes.
+    std::uint64_t version() const { return version_; }
 
     glm::mat4 localToWorldMatrix() const;
     // A zero scale component has no inverse; it maps to 0 along that axis
@@ -70,11 +85,31 @@ public:
 private:
     glm::mat4 localMatrix() const;
     glm::mat4 inverseLocalMatrix() const;
+    // Changes whenever this transform or one above it has changed since the
+    // last call: the world values kept under an older stamp are stale.
+    std::uint64_t worldStamp() const;
+
+    // A world value and the stamp it was computed under.
+    template <class Value>
+    struct Kept {
+        Value value{};
+        std::uint64_t stamp = 0;  // 0: none kept
+    };
 
     Transform* parent_ = nullptr;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_ = glm::identity<Quaternion>();
     Vector3 localScale_{1.0f};
+    std::uint64_t version_ = 0;
+
+    // What the stamp was last worked out from.
+    mutable std::uint64_t stamp_ = 0;
+    mutable std::uint64_t stampedVersion_ = 0;
+    mutable const Transform* stampedParent_ = nullptr;
+    mutable std::uint64_t stampedParentStamp_ = 0;
+    mutable Kept<glm::mat4> toWorld_;
+    mutable Kept<glm::mat4> toLocal_;
+    mutable Kept<Quaternion> rotation_;
 };
 
 }  // namespace engine

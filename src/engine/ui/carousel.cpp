@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/idle.h"
 #include "engine/time.h"
 
 namespace engine::ui {
+
+double Carousel::updateIdleUntil(double) const { return kNoWork; }
 
 int Carousel::pageCount() const { return static_cast<int>(gameObject().children().size()); }
 

@@ -26,6 +26,8 @@ public:
     void previous() { goTo(page_ - 1); }
 
     void Update() override;
+    // The glide between pages only moves what is drawn.
+    double updateIdleUntil(double frameStep) const override;
     bool draggable() const override { return true; }
     void beginDrag(const PointerData& data) override;
     void drag(const PointerData& data) override;

@@ -130,8 +130,16 @@ void InputField::key(Key pressed) {
 
 void InputField::typed(const std::string& text) { insert(text); }
 
+std::string InputField::shown(std::size_t characters) const {
+    const std::size_t count = std::min(characters, length());
+    if (!hidden) return text_.substr(0, byteOffset(count));
+    std::string dots;
+    for (std::size_t i = 0; i < count; ++i) dots += "\u2022";
+    return dots;
+}
+
 void InputField::show() {
-    if (textComponent) textComponent->text = text_;
+    if (textComponent) textComponent->text = shown();
     if (placeholder) placeholder->setActive(text_.empty());
 }
 
@@ -148,8 +156,8 @@ void InputField::drawOver(render::DrawContext& context, const DrawArea& area) co
     render::TextStyle style;
     style.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize * scale)));
     style.bold = label->bold;
-    const float whole = context.backend.textWidth(text_, style);
-    const float before = context.backend.textWidth(text_.substr(0, byteOffset(caret_)), style);
+    const float whole = context.backend.textWidth(shown(), style);
+    const float before = context.backend.textWidth(shown(caret_), style);
     const float lineHeight = static_cast<float>(style.pixelSize) * 1.2f;
     const Vector2 start = Text::origin(line, {whole, lineHeight}, label->alignment);
     Color caretColor = label->color;

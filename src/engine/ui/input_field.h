@@ -23,6 +23,9 @@ public:
     // Shown while the field is empty.
     Ref<GameObject> placeholder;
     std::size_t characterLimit = 0;
+    // A secret (a password): shown as one dot per character, the text itself
+    // only in text().
+    bool hidden = false;
     Action<const std::string&> onValueChanged;
     Action<const std::string&> onEndEdit;
 
@@ -42,6 +45,8 @@ public:
 private:
     void insert(const std::string& text);
     void show();
+    // What the field shows of its first `characters` characters (all by default).
+    std::string shown(std::size_t characters = std::string::npos) const;
     std::size_t length() const;
     std::size_t byteOffset(std::size_t characters) const;
 

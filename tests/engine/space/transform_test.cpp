@@ -1,5 +1,8 @@
 #include "engine/space/transform.h"
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "space_test_helpers.h"
@@ -137,6 +140,45 @@ TEST_F(ThreeLevels, LookAtPointsForwardAtTheTarget) {
 
 // A card turned a quarter about Z under a table stretched along X is
 // stretched along its own Y, not its X.
+// World values are kept between changes: after every change anywhere above,
+// they equal, to the bit, those of a chain that never computed any before.
+TEST_F(ThreeLevels, KeptWorldValuesFollowEveryChangeAbove) {
+    const std::vector<std::function<void(Transform&, Transform&, Transform&)>> changes = {
+        [](Transform& r, Transform&, Transform&) { r.setLocalPosition({1, 2, 3}); },
+        [](Transform&, Transform& p, Transform&) { p.rotate({0, 30, 0}); },
+        [](Transform&, Transform& p, Transform&) { p.setLocalScale({1, 2, 3}); },
+        [](Transform& r, Transform&, Transform& c) { c.setParent(&r); },
+        [](Transform&, Transform& p, Transform& c) { c.setParent(&p, false); },
+        [](Transform&, Transform&, Transform& c) { c.setPosition({4, 4, 4}); },
+        [](Transform& r, Transform&, Transform&) { r.setLocalEulerAngles({10, 0, 0}); },
+    };
+    Transform freshRoot = root;
+    Transform freshParent = parent;
+    Transform freshChild = child;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        (void)child.position(), (void)child.rotation(), (void)child.worldToLocalMatrix();  // kept from here
+        changes[i](root, parent, child);
+        // The same chain, rebuilt from the local values alone.
+        freshRoot = Transform();
+        freshRoot.setLocalPosition(root.localPosition());
+        freshRoot.setLocalRotation(root.localRotation());
+        freshParent = Transform();
+        freshParent.setParent(&freshRoot, false);
+        freshParent.setLocalPosition(parent.localPosition());
+        freshParent.setLocalRotation(parent.localRotation());
+        freshParent.setLocalScale(parent.localScale());
+        freshChild = Transform();
+        freshChild.setParent(child.parent() == &root ? &freshRoot : &freshParent, false);
+        freshChild.setLocalPosition(child.localPosition());
+        freshChild.setLocalRotation(child.localRotation());
+        freshChild.setLocalScale(child.localScale());
+        EXPECT_EQ(child.position(), freshChild.position()) << "change " << i;
+        EXPECT_EQ(child.rotation(), freshChild.rotation()) << "change " << i;
+        EXPECT_EQ(child.worldToLocalMatrix(), freshChild.worldToLocalMatrix()) << "change " << i;
+        EXPECT_EQ(child.lossyScale(), freshChild.lossyScale()) << "change " << i;
+    }
+}
+
 TEST(Transform, LossyScaleFollowsTheTurnedAxesUnderANonUniformParent) {
     Transform table;
     table.setLocalScale({2, 1, 1});

@@ -259,6 +259,16 @@ TEST_F(InputFieldTest, APasteDropsLineBreaksAndAPressElsewhereEndsTheEdit) {
     EXPECT_EQ(input.text(), "MARIOROSSI");
 }
 
+TEST_F(InputFieldTest, AHiddenFieldShowsADotPerCharacterAndKeepsTheText) {
+    ui::InputField& input = field();
+    input.hidden = true;
+    frame();
+    click({300, 300});
+    type("segretò");
+    EXPECT_EQ(input.text(), "segretò");
+    EXPECT_EQ(input.textComponent->text, "\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+}
+
 class CarouselTest : public WidgetTest {
 protected:
     // Three pages 400 pixels wide, seen through x = 200..600.

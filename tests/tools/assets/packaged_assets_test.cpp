@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -102,9 +103,23 @@ TEST(PackagedAssetsTest, SuitMarksShowInEachDecksOwnColours) {
     }
 }
 
+// The most frequent colour of an image, to within 16 levels a channel.
+Mean dominantColour(const engine::Image& image) {
+    std::map<unsigned, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const engine::Rgba p = image.pixel(x, y);
+            if (p.a == 255) ++counts[(p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4)];
+        }
+    }
+    const auto top = std::max_element(counts.begin(), counts.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {((top->first >> 8) & 15) * 16.0 + 8, ((top->first >> 4) & 15) * 16.0 + 8, (top->first & 15) * 16.0 + 8};
+}
+
 TEST(PackagedAssetsTest, EachDecksBackIsItsOwnColour) {
     const auto back = [](int deck) {
-        return meanColour(load(kAssets / deck_files::cartella(deck) / deck_files::retro(deck)));
+        return dominantColour(load(kAssets / deck_files::cartella(deck) / deck_files::retro(deck)));
     };
     const Mean piacentine = back(0), napoletane = back(1), siciliane = back(2), francesi = back(3);
     EXPECT_GT(piacentine.r, piacentine.g + 40) << "red";

@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"play", "--idle", "1.5"}, "--idle"},
                     BadInput{{"play", "--mode", "briscola"}, "--mode"},
                     BadInput{{"play", "--opponent", "robot"}, "--opponent"},
+                    BadInput{{"play", "--clock", "sometimes"}, "--clock"},
                     BadInput{{"play", "--latency", "80:90"}, "--latency jitter"},
                     BadInput{{"play", "--latency", "fast"}, "'fast' is not a whole number"},
                     BadInput{{"play", "--pause", "0.5"}, "--pause: expected N:SECONDS"},
@@ -263,6 +264,12 @@ TEST(ScopaSimPlay, RacesReplayTheSameWhateverTheConcurrency) {
     EXPECT_EQ(one["failures"], nlohmann::json::array());
     EXPECT_EQ(one["desyncs"], 0);
     EXPECT_EQ(one["errors"], 0);
+
+    // Against the bot: a host may lose its link while it waits alone, and
+    // the joiners come round the bot's five seconds.
+    const SimRun bot = runSim({"play", "--opponent", "bot", "--games", "8", "--seed", "17", "--json", "--latency",
+                               "80:40", "--joiners", "1", "--leave", "0.5"});
+    EXPECT_EQ(bot.status, 0) << bot.err;
 
     // A game of the run replayed on its own, from its session's start.
     const SimRun replay = runSim({"play", "--first-game", "9", "--games", "2", "--seed", "17", "--json", "--latency",

@@ -19,7 +19,8 @@ bool samePlan(const GamePlan& a, const GamePlan& b) {
     if (a.seed != b.seed || a.rematch != b.rematch || a.asFriends != b.asFriends) return false;
     if (a.leave.has_value() != b.leave.has_value() || a.joiners.size() != b.joiners.size()) return false;
     if (a.leave && (a.leave->who != b.leave->who || a.leave->how != b.leave->how ||
-                    a.leave->afterPlays != b.leave->afterPlays || a.leave->delaySeconds != b.leave->delaySeconds)) {
+                    a.leave->when != b.leave->when || a.leave->afterPlays != b.leave->afterPlays ||
+                    a.leave->delaySeconds != b.leave->delaySeconds)) {
         return false;
     }
     for (std::size_t i = 0; i < a.joiners.size(); ++i) {
@@ -56,9 +57,10 @@ TEST(GamePlan, DrawsLeavesAndJoinersWithinTheirWindows) {
         }
         if (!plan.leave) continue;
         ++leaves;
-        EXPECT_GE(plan.leave->afterPlays, -1);
+        EXPECT_NE(plan.leave->when, LeaveMoment::WhileTheHostWaits) << "online, nobody waits alone";
+        EXPECT_GE(plan.leave->afterPlays, 0);
         EXPECT_LE(plan.leave->afterPlays, 35);
-        beforeTheDeal += plan.leave->afterPlays == -1;
+        beforeTheDeal += plan.leave->when == LeaveMoment::AsTheTableOpens;
         if (plan.leave->remainingGivesUpAfter) {
             EXPECT_EQ(plan.leave->how, WayOut::Drop);
         }
@@ -67,10 +69,16 @@ TEST(GamePlan, DrawsLeavesAndJoinersWithinTheirWindows) {
     EXPECT_NEAR(friends, 1000, 100);
     EXPECT_GT(beforeTheDeal, 100);
 
+    int whileWaiting = 0;
     for (int game = 1; game <= 200; ++game) {
         const GamePlan plan = planGame(3, game, true, Pairing::Friend, races);
         if (plan.leave) {
             EXPECT_EQ(plan.leave->who, Leaver::Host) << "the bot never leaves";
+            if (plan.leave->when == LeaveMoment::WhileTheHostWaits) {
+                ++whileWaiting;
+                EXPECT_EQ(plan.leave->how, WayOut::Drop);
+                EXPECT_LT(plan.leave->delaySeconds, 5.0) << "before the bot comes";
+            }
         }
         for (const JoinerPlan& joiner : plan.joiners) {
             EXPECT_EQ(joiner.window, JoinWindow::WhileTheHostWaits);
@@ -78,6 +86,7 @@ TEST(GamePlan, DrawsLeavesAndJoinersWithinTheirWindows) {
             EXPECT_LE(joiner.offsetSeconds, 6.0);
         }
     }
+    EXPECT_GT(whileWaiting, 10);
 }
 
 TEST(GamePlan, NoRacesDrawNoLeaveAndNoJoiner) {

@@ -16,6 +16,10 @@
 namespace scopa::sim {
 namespace {
 
+struct KnownController {
+    engine::Ref<CustomScripts> controller;
+};
+
 MenuEndgame* resultsPanelOf(engine::Device& device) {
     const CardsManager* table = CardsManager::Instance(device);
     if (!table || !table->EndGamePanel) return nullptr;
@@ -82,6 +86,12 @@ int storedDisconnectionReason(engine::Device& device) {
 
 bool loggedIn(engine::Device& device) { return !device.prefs().getString(kNomeUtenteKey, "").empty(); }
 
+CustomScripts* tableController(engine::Device& device) {
+    engine::Ref<CustomScripts>& known = device.statics<KnownController>().controller;
+    if (!known || !known->gameObject().activeInHierarchy()) known = device.world().findObjectOfType<CustomScripts>();
+    return known.get();
+}
+
 std::string describeDevice(engine::Device& device) {
     const net::RoomClient& client = net::roomClient(device);
     std::string line = device.name() + " in " + device.scenes().active().name;
@@ -93,7 +103,7 @@ std::string describeDevice(engine::Device& device) {
     }
     if (device.statics<MatchSetup>().IsFakeMatch) line += ", against the bot";
     line += ", " + std::to_string(playsInCurrentGame(device)) + " plays";
-    if (const CustomScripts* controller = device.world().findObjectOfType<CustomScripts>()) {
+    if (const CustomScripts* controller = tableController(device)) {
         line += ", play state " + std::to_string(static_cast<int>(controller->statoGioco));
         if (controller->CalledBluff != FalsettaPendente::Nessuna) {
             line += ", falsetta pending (" + std::to_string(static_cast<int>(controller->CalledBluff)) + ")";

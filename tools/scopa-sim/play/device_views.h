@@ -8,11 +8,19 @@ namespace engine {
 class Device;
 }
 
+namespace scopa {
+class CustomScripts;
+}
+
 namespace scopa::sim {
 
 // What the runner reads off one device of a game, as a person would see it
 // or as its checks need it.
 
+// The match table's controller, or null. The runner asks after every frame,
+// so the one found is kept until it is gone or no longer active, which is
+// when a search of the objects could find another.
+CustomScripts* tableController(engine::Device& device);
 // The results panel is up and has counted (its body shows).
 bool resultsPanelShown(engine::Device& device);
 // The opponent-disconnected panel is up with its body shown, which comes

@@ -14,19 +14,27 @@ std::uint64_t splitmix64(std::uint64_t x) {
 
 constexpr double kRematchChance = 0.5;
 // A game has 36 plays; a leave comes after one of the first 35, or before
-// the deal, where the room is still open.
+// the deal.
 constexpr int kLastPlayBeforeALeave = 35;
 constexpr double kLeaveBeforeTheDealChance = 0.2;
 constexpr double kGiveUpAfterADropChance = 0.3;
+// Of a bot game's leaves, those of a host waiting alone; they come before
+// the bot's 5 s are up.
+constexpr double kLeaveWhileWaitingChance = 0.3;
 
 LeavePlan planLeave(engine::Random& draw, bool againstBot) {
     LeavePlan leave;
     leave.who = againstBot || draw.value() < 0.5 ? Leaver::Host : Leaver::Opponent;
     leave.how = draw.value() < 0.5 ? WayOut::Exit : WayOut::Drop;
-    if (draw.value() < kLeaveBeforeTheDealChance) {
-        leave.afterPlays = -1;
+    if (againstBot && draw.value() < kLeaveWhileWaitingChance) {
+        leave.when = LeaveMoment::WhileTheHostWaits;
+        leave.how = WayOut::Drop;
+        leave.delaySeconds = draw.range(0.5, 4.5);
+    } else if (draw.value() < kLeaveBeforeTheDealChance) {
+        leave.when = LeaveMoment::AsTheTableOpens;
         leave.delaySeconds = draw.range(0.0, 1.0);
     } else {
+        leave.when = LeaveMoment::AfterAPlay;
         leave.afterPlays = draw.range(0, kLastPlayBeforeALeave + 1);
         leave.delaySeconds = draw.range(0.0, 3.0);
     }

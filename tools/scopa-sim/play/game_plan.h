@@ -13,11 +13,21 @@ enum class Leaver { Host, Opponent };
 // Leaving by the table's exit, or the link going dead with no goodbye.
 enum class WayOut { Exit, Drop };
 
+// When a planned leave comes, `delaySeconds` after the moment named.
+enum class LeaveMoment {
+    // The host, waiting alone for an opponent (in a bot game), loses its
+    // link: its room keeps the seat held for a while with nobody live in it.
+    WhileTheHostWaits,
+    // As the match table opens, before the first deal.
+    AsTheTableOpens,
+    // Once the host has recorded `afterPlays` plays of the game.
+    AfterAPlay,
+};
+
 struct LeavePlan {
     Leaver who = Leaver::Host;
     WayOut how = WayOut::Exit;
-    // The leave comes once the host has recorded this many plays of the game,
-    // `delaySeconds` later; -1: as the match table opens, before the deal.
+    LeaveMoment when = LeaveMoment::AfterAPlay;
     int afterPlays = 0;
     double delaySeconds = 0.0;
     // The player left behind gives up this long after the leave, before any

@@ -1,5 +1,6 @@
 #include "play/joiner.h"
 
+#include "net/room_callbacks.h"
 #include "net/room_client.h"
 #include "online/game_manager.h"
 #include "online/launcher.h"
@@ -7,6 +8,20 @@
 #include "rules/match_setup.h"
 
 namespace scopa::sim {
+
+// Hears how the joiner's device is seated, as the seat is taken: later
+// events (a master leaving the room) must not colour what the service did
+// at the join.
+class SeatWatcher : public net::RoomCallbacks {
+public:
+    void OnJoinedRoom() override {
+        const net::RoomClient& client = net::roomClient(device());
+        if (client.roomPlayerCount() > 1 && client.isMasterClient()) seatedWithNobodyLive = true;
+    }
+
+    bool seatedWithNobodyLive = false;
+};
+
 namespace {
 
 bool inScene(engine::Device& device, const char* scene) {
@@ -14,6 +29,14 @@ bool inScene(engine::Device& device, const char* scene) {
 }
 
 }  // namespace
+
+Joiner::Joiner(Station& station) : station_(station) {
+    engine::GameObject& object = station.device().createObject("SeatWatcher");
+    station.device().world().dontDestroyOnLoad(object);
+    watcher_ = &object.addComponent<SeatWatcher>();
+}
+
+bool Joiner::seatedWithNobodyLive() const { return watcher_ && watcher_->seatedWithNobodyLive; }
 
 void Joiner::plan(const JoinerPlan& plan, bool falsetta) {
     plan_ = plan;
@@ -23,6 +46,7 @@ void Joiner::plan(const JoinerPlan& plan, bool falsetta) {
     aloneSince_.reset();
     adopted_ = false;
     satAtAForeignTable_ = false;
+    if (watcher_) watcher_->seatedWithNobodyLive = false;
 }
 
 void Joiner::anchor(JoinWindow window, double now) {

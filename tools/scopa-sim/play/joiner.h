@@ -3,10 +3,13 @@
 #include <limits>
 #include <optional>
 
+#include "engine/ref.h"
 #include "play/game_plan.h"
 #include "play/station.h"
 
 namespace scopa::sim {
+
+class SeatWatcher;
 
 // A player outside the game being played who looks for a random game of the
 // same mode at a drawn moment while that game's match forms or breaks up,
@@ -15,7 +18,7 @@ namespace scopa::sim {
 // adopted: the game is then played against it, and its script stops.
 class Joiner {
 public:
-    explicit Joiner(Station& station) : station_(station) {}
+    explicit Joiner(Station& station);
 
     Station& station() { return station_; }
     // A new game: nothing has happened yet.
@@ -36,6 +39,10 @@ public:
     // Sat at a match table against a person while not adopted: a table of
     // two it should never have been let into, or one with nobody to play.
     bool satAtAForeignTable() const { return satAtAForeignTable_; }
+    // Seated by random matchmaking in a room whose other players were all
+    // gone or held: the service made it master there, which it does only
+    // when nobody else in the room is live.
+    bool seatedWithNobodyLive() const;
     // Back to the launcher, whatever it was doing, for the next game.
     void walkAway();
 
@@ -43,6 +50,7 @@ private:
     enum class Phase { Idle, Coming, Looking, Done };
 
     Station& station_;
+    engine::Ref<SeatWatcher> watcher_;
     JoinerPlan plan_;
     bool falsetta_ = false;
     Phase phase_ = Phase::Idle;

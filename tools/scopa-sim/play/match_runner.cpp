@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/idle.h"
+#include "engine/state_digest.h"
 #include "match/custom_scripts.h"
 #include "net/room_client.h"
 #include "online/disconnection_reason.h"
@@ -19,7 +21,6 @@
 #include "rules/cards_manager.h"
 #include "rules/constant_variables.h"
 #include "rules/match_setup.h"
-#include "scoring/menu_endgame.h"
 #include "scoring/running_total.h"
 
 namespace scopa::sim {
@@ -40,8 +41,6 @@ std::filesystem::path makeScratchFolder() {
     return pattern;
 }
 
-CustomScripts* controllerOf(engine::Device& device) { return device.world().findObjectOfType<CustomScripts>(); }
-
 }  // namespace
 
 MatchRunner::MatchRunner(const RunnerOptions& options) : options_(options), folder_(makeScratchFolder()) {
@@ -61,11 +60,15 @@ MatchRunner::MatchRunner(const RunnerOptions& options) : options_(options), fold
         joinerStations_.push_back(station("joiner" + std::to_string(i + 1), 8 + 4 * static_cast<std::uint64_t>(i)));
         joiners_.emplace_back(*joinerStations_.back());
     }
+    stations_.push_back(host_.get());
+    if (guest_) stations_.push_back(guest_.get());
+    for (const auto& joiner : joinerStations_) stations_.push_back(joiner.get());
     chooseNicknames();
 }
 
 MatchRunner::~MatchRunner() {
     // Devices first: their connections close into a hub that still exists.
+    stations_.clear();
     joiners_.clear();
     joinerStations_.clear();
     host_.reset();
@@ -82,17 +85,15 @@ void MatchRunner::chooseNicknames() {
         // Runners sharing a server must not share a friend code; neither may
         // two devices of one runner.
         name += "-" + std::to_string(options_.runnerIndex) + device.name();
+        // Half the players are logged in, so that both award rules are seen;
+        // a logged-in player's nickname is the user name, as the profile
+        // widget makes it when the launcher opens.
+        if (device.random().value() < 0.5) {
+            name = "player-" + name;
+            device.prefs().setString(kNomeUtenteKey, name);
+        }
         device.prefs().setString(kNomeFittizioKey, name);
-        // Half the players are logged in, so that both award rules are seen.
-        if (device.random().value() < 0.5) device.prefs().setString(kNomeUtenteKey, "player-" + name);
     }
-}
-
-std::vector<Station*> MatchRunner::stations() const {
-    std::vector<Station*> all{host_.get()};
-    if (guest_) all.push_back(guest_.get());
-    for (const auto& joiner : joinerStations_) all.push_back(joiner.get());
-    return all;
 }
 
 std::vector<Station*> MatchRunner::pair() const {
@@ -117,17 +118,84 @@ std::vector<double> MatchRunner::echoSamplesMs() const {
 
 void MatchRunner::step() {
     now_ += options_.step;
+    ++frame_;
+    ++framesRun_;
     nowMs_ = std::llround(now_ * 1000.0);
     for (Station* station : stations()) station->frame(now_, options_.step);
     for (Joiner& joiner : joiners_) joiner.update(now_);
     if (options_.server) keepPace();
+    if (frameObserver_) frameObserver_();
+}
+
+void MatchRunner::skipIdleFrames(double deadline) {
+    // No stop starts or ends before the wake, so a device whose frames
+    // stand still now stands still through the skipped frames, and the
+    // others run them all.
+    double wake = std::min(deadline, nextScriptedChangeAt());
+    for (Station* station : stations()) {
+        if (station->stoppedAt(now_)) continue;
+        engine::Device& device = station->device();
+        // A device's clock and the run's differ by the rounding of the long
+        // frame after a stop.
+        const double offset = now_ - device.time().time;
+        wake = std::min({wake, device.idleUntil(options_.step) + offset, station->player().idleUntil() + offset});
+    }
+    // The deadline is finite, and so is the count.
+    const int frames = engine::framesBefore(now_, wake, options_.step, std::numeric_limits<int>::max());
+    if (frames == 0) return;
+    for (Station* station : stations()) {
+        if (!station->stoppedAt(now_)) station->device().skipFrames(frames, options_.step);
+    }
+    for (int i = 0; i < frames; ++i) now_ += options_.step;
+    frame_ += static_cast<std::uint64_t>(frames);
+}
+
+std::vector<MatchRunner::PartDigest> MatchRunner::stateDigest() const {
+    std::vector<PartDigest> parts;
+    for (Station* station : stations()) {
+        engine::Device& device = station->device();
+        const std::string& name = device.name();
+        const engine::DeviceDigest engine = engine::digestOf(device);
+        parts.push_back({name + " clock", engine.clock});
+        parts.push_back({name + " random generator", engine.random});
+        parts.push_back({name + " objects", engine.objects});
+        parts.push_back({name + " colliders", engine.colliders});
+        parts.push_back({name + " timed sequences", engine.sequences});
+
+        engine::Digest table;
+        if (const CardsManager* state = CardsManager::Instance(device)) {
+            for (const auto* list : {&state->CarteMaster, &state->CarteOpponent, &state->CarteTavolo,
+                                     &state->CarteMazzoRimanenti, &state->VinteCarteMaster, &state->VinteCarteOpponent}) {
+                table.add(static_cast<std::uint64_t>(list->size()));
+                for (CardId card : *list) table.add(static_cast<std::uint64_t>(card));
+            }
+            table.add(std::uint64_t{state->gameEnded});
+        }
+        if (const CustomScripts* controller = tableController(device)) {
+            table.add(static_cast<std::uint64_t>(controller->statoGioco))
+                .add(static_cast<std::uint64_t>(controller->StatoFalsetta))
+                .add(static_cast<std::uint64_t>(controller->CalledBluff));
+        }
+        table.add(static_cast<std::uint64_t>(device.statics<ConstantVariables>().ListaMosse.size()));
+        parts.push_back({name + " table", table.value()});
+
+        engine::Digest clock;
+        if (const ManagerPointer* turns = ManagerPointer::Instance(device)) {
+            clock.add(double{turns->ContaTurno}).add(static_cast<std::uint64_t>(turns->MosseAuto));
+            clock.add(static_cast<std::uint64_t>(turns->IsMyTurnToCunt)).add(std::uint64_t{turns->aspettoRitorno});
+        }
+        parts.push_back({name + " turn clock", clock.value()});
+    }
+    return parts;
 }
 
 double MatchRunner::nextScriptedChangeAt() const {
     double next = std::numeric_limits<double>::infinity();
     for (Station* station : stations()) next = std::min(next, station->nextPauseChangeAfter(now_));
     for (const Joiner& joiner : joiners_) next = std::min(next, joiner.nextEventAt());
-    if (leaveDueAt_) next = std::min(next, *leaveDueAt_);
+    for (const auto& due : {leaveDueAt_, remainingGivesUpAt_}) {
+        if (due && *due > now_) next = std::min(next, *due);
+    }
     return next;
 }
 
@@ -141,8 +209,13 @@ void MatchRunner::keepPace() const {
 
 bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds) {
     const double deadline = now_ + maxSeconds;
+    // What the runner did before calling may have given the players
+    // something to do: the first frame always runs.
+    bool first = true;
     while (!done()) {
         if (now_ >= deadline) return false;
+        if (skipsIdleFrames() && !first) skipIdleFrames(deadline);
+        first = false;
         step();
     }
     return true;
@@ -154,7 +227,7 @@ bool MatchRunner::inScene(Station& station, const char* scene) const {
 }
 
 bool MatchRunner::atMatchTable(Station& station) const {
-    return inScene(station, kMatchTableScene) && controllerOf(station.device()) != nullptr;
+    return inScene(station, kMatchTableScene) && tableController(station.device()) != nullptr;
 }
 
 bool MatchRunner::resultsShown(Station& station) const { return resultsPanelShown(station.device()); }
@@ -183,6 +256,7 @@ void MatchRunner::startGame(const GamePlan& plan) {
     const bool falsetta = options_.mode == GameMode::Falsetta;
     for (std::size_t i = 0; i < joiners_.size(); ++i) joiners_[i].plan(plan.joiners[i], falsetta);
     leaveDueAt_.reset();
+    remainingGivesUpAt_.reset();
 }
 
 bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
@@ -190,7 +264,9 @@ bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
     // so that runners never mix; random rooms take turns to meet instead.
     const bool asFriends = plan.asFriends && !againstBot();
     std::unique_lock<std::mutex> meeting;
-    if (options_.meetingLock && !asFriends) meeting = std::unique_lock<std::mutex>(*options_.meetingLock);
+    if (options_.server && options_.meetingLock && !asFriends) {
+        meeting = std::unique_lock<std::mutex>(*options_.meetingLock);
+    }
     std::vector<Station*> players{host_.get()};
     if (guest_) players.push_back(guest_.get());
     for (Station* station : players) {
@@ -226,6 +302,10 @@ bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
         return false;
     }
     for (Joiner& joiner : joiners_) joiner.anchor(JoinWindow::WhileTheHostWaits, now_);
+    if (plan.leave && plan.leave->when == LeaveMoment::WhileTheHostWaits) {
+        leaveDueAt_ = now_ + plan.leave->delaySeconds;
+        if (dropWhileWaiting(outcome)) return false;
+    }
     if (guest_) Launcher::Instance(guest_->device())->Connect();
 
     // Whoever sits with the host at the match table: the guest, or a joiner
@@ -301,7 +381,7 @@ bool MatchRunner::rematch() {
     // Both asked: the master reloads the table scene for both.
     const auto freshTable = [](engine::Device& device, const engine::Ref<CardsManager>& old) {
         const CardsManager* table = CardsManager::Instance(device);
-        return !old && table && !table->gameEnded && controllerOf(device);
+        return !old && table && !table->gameEnded && tableController(device);
     };
     return runUntil(
         [&] { return freshTable(host_->device(), oldHost) && freshTable(opponent_->device(), oldOpponent); },
@@ -333,9 +413,9 @@ SideRecord MatchRunner::snapshot(Station& station) const { return recordSide(sta
 void MatchRunner::play(const GamePlan& plan, GameOutcome& outcome) {
     const double tableOpenedAt = now_;
     const auto leaveDue = [&] {
-        if (!plan.leave) return false;
+        if (!plan.leave || plan.leave->when == LeaveMoment::WhileTheHostWaits) return false;
         if (!leaveDueAt_) {
-            if (plan.leave->afterPlays < 0) {
+            if (plan.leave->when == LeaveMoment::AsTheTableOpens) {
                 leaveDueAt_ = tableOpenedAt + plan.leave->delaySeconds;
             } else if (playsSoFar() >= plan.leave->afterPlays) {
                 leaveDueAt_ = now_ + plan.leave->delaySeconds;
@@ -394,18 +474,30 @@ PlayedGame MatchRunner::playGame(int number) {
 
     // The last game's table is still there when it ended at its results with
     // the planned opponent.
+    std::vector<Station*> players{host_.get()};
+    if (guest_) players.push_back(guest_.get());
     const bool planned = inMatch_ && ((opponent_ == nullptr) == againstBot());
     const bool rematched = planned && plan.rematch && rematch();
     if (!rematched) {
         if (inMatch_) leave();
-        bool met = false;
-        // A busy server can make a meeting fail now and then; try it afresh.
-        for (int attempt = 0; !met && attempt < (options_.server ? kMeetingAttempts : 1); ++attempt) {
+        // A busy server can make a meeting fail now and then, and so can a
+        // player whose frames stood still for the five seconds after which
+        // the bot takes the seat it was coming for: try it afresh then.
+        for (int attempt = 1;; ++attempt) {
+            const double began = now_;
             GameOutcome attemptOutcome;
-            met = meet(plan, attemptOutcome);
-            if (!met) {
-                leave();
-                if (attempt + 1 == (options_.server ? kMeetingAttempts : 1)) outcome = attemptOutcome;
+            if (meet(plan, attemptOutcome)) break;
+            leave();
+            if (attemptOutcome.left) {
+                outcome = attemptOutcome;
+                break;
+            }
+            const bool excused = options_.server || std::any_of(players.begin(), players.end(), [&](Station* s) {
+                                     return s->stoodStillSince(began);
+                                 });
+            if (!excused || attempt == kMeetingAttempts) {
+                outcome = attemptOutcome;
+                break;
             }
         }
     }
@@ -420,8 +512,9 @@ PlayedGame MatchRunner::playGame(int number) {
         record.master = snapshot(*host_);
         record.againstBot = opponent_ == nullptr;
         record.guest = opponent_ ? snapshot(*opponent_) : botSide(record.master);
-        record.first = controllerOf(host_->device())->chiInizia ? Seat::Master : Seat::Guest;
+        record.first = tableController(host_->device())->chiInizia ? Seat::Master : Seat::Guest;
         played.record = std::move(record);
+        played.againstAJoiner = opponent_ && opponent_ != guest_.get();
     } else if (inMatch_) {
         leave();
     }

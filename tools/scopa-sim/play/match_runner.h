@@ -27,6 +27,12 @@ enum class GameMode { Classic, Falsetta };
 // its random room until the bot takes the other seat.
 enum class Opponent { Online, Bot };
 
+// How game time advances on the embedded service: from one frame where
+// something is due to the next, skipping the idle ones in between (the same
+// games, much faster); every frame; or skipping, checked against every frame
+// (see ClockCheck). Over a server every frame runs, paced to real time.
+enum class ClockMode { SkipIdleFrames, EveryFrame, Checked };
+
 struct RunnerOptions {
     GameMode mode = GameMode::Classic;
     Opponent opponent = Opponent::Online;
@@ -36,6 +42,7 @@ struct RunnerOptions {
     double idleChance = 0.05;
     // Fixed frame step of the devices, in seconds of game time.
     double step = 0.05;
+    ClockMode clock = ClockMode::SkipIdleFrames;
     // Lines from this level up reach standard error.
     engine::LogLevel stderrLevel = engine::LogLevel::Error;
     // How online games meet: through friend codes (the guest finds its
@@ -81,6 +88,19 @@ public:
     PlayedGame playGame(int number);
 
     double virtualSeconds() const { return now_; }
+    // Frames of the run so far, skipped or not, and those the devices ran.
+    std::uint64_t frameCount() const { return frame_; }
+    std::uint64_t framesRun() const { return framesRun_; }
+    engine::Device& host() { return host_->device(); }
+    // Called after every frame the devices run.
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+    // What each device's game depends on, part by part (see ClockCheck).
+    struct PartDigest {
+        std::string part;
+        std::uint64_t value;
+        bool operator==(const PartDigest&) const = default;
+    };
+    std::vector<PartDigest> stateDigest() const;
     // Error lines every device and the service have logged.
     int errorLines() const;
     // Each move's trip through the service and back to its own device.
@@ -88,11 +108,16 @@ public:
 
 private:
     void step();
+    // Skips the frames before the first one in which something is due: on a
+    // device whose frames run, for its player, by the script, or `deadline`.
+    void skipIdleFrames(double deadline);
+    bool skipsIdleFrames() const { return options_.clock != ClockMode::EveryFrame && !options_.server; }
     void keepPace() const;
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
-    // The first time, from now, at which a scripted change falls due: a
+    // The first time from now at which a scripted change falls due: a
     // device's frames stop or start again, a joiner acts, the planned leave
-    // comes.
+    // comes. Frames in between change none of these, so a run that steps
+    // from one deadline to the next must not step past this one.
     double nextScriptedChangeAt() const;
 
     void chooseNicknames();
@@ -103,6 +128,9 @@ private:
     void play(const GamePlan& plan, GameOutcome& outcome);
     // match_runner_leave.cpp
     void carryOutLeave(const LeavePlan& plan, GameOutcome& outcome);
+    // The host's link dies at leaveDueAt_ while it waits alone; false when
+    // by then it no longer waits alone, and the meeting goes on.
+    bool dropWhileWaiting(GameOutcome& outcome);
     bool leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutcome& outcome);
     void remainingSeesThePanel(Station& remaining, const LeavePlan& plan, int scoreBefore, GameOutcome& outcome);
     void walkAwayFromTheTable(Station& station, const char* who, GameOutcome& outcome);
@@ -118,18 +146,23 @@ private:
     // The devices of the game being played: the host, and its opponent
     // unless that is the bot.
     std::vector<Station*> pair() const;
-    std::vector<Station*> stations() const;
+    // Every device of the run: the host, the guest unless against the bot,
+    // and the joiners. The runner asks after every frame.
+    const std::vector<Station*>& stations() const { return stations_; }
     std::string describe(Station& station) const;
 
     RunnerOptions options_;
     std::filesystem::path folder_;
     double now_ = 0.0;
+    std::uint64_t frame_ = 0;
+    std::uint64_t framesRun_ = 0;
     std::int64_t nowMs_ = 0;
     std::unique_ptr<net::LocalRoomHub> hub_;
     std::unique_ptr<Station> host_;
     std::unique_ptr<Station> guest_;
     std::vector<std::unique_ptr<Station>> joinerStations_;
     std::vector<Joiner> joiners_;
+    std::vector<Station*> stations_;
     // Who the host is playing: the guest, an adopted joiner, or none for the
     // bot.
     Station* opponent_ = nullptr;
@@ -137,7 +170,10 @@ private:
     // When the planned leave of the game in play falls due; set once its
     // moment is known.
     std::optional<double> leaveDueAt_;
+    // When the player left behind by the leave gives up, if it does.
+    std::optional<double> remainingGivesUpAt_;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+    std::function<void()> frameObserver_;
 };
 
 }  // namespace scopa::sim

@@ -4,6 +4,7 @@
 
 #include "net/room_client.h"
 #include "online/game_manager.h"
+#include "online/launcher.h"
 #include "online/manager_pointer.h"
 #include "online/menu_avversario_disconnesso.h"
 #include "online/scene_names.h"
@@ -45,13 +46,30 @@ void MatchRunner::carryOutLeave(const LeavePlan& plan, GameOutcome& outcome) {
 
     leaverReachesTheLauncher(leaver, plan.how, outcome);
     if (remaining && plan.remainingGivesUpAfter) {
-        runUntil([&] { return now_ >= leftAt + *plan.remainingGivesUpAfter; }, kMaxLeavingSeconds);
+        remainingGivesUpAt_ = leftAt + *plan.remainingGivesUpAfter;
+        runUntil([&] { return now_ >= *remainingGivesUpAt_; }, kMaxLeavingSeconds);
         walkAwayFromTheTable(*remaining, "the player left behind", outcome);
     } else if (remaining) {
         remainingSeesThePanel(*remaining, plan, scoreBefore, outcome);
     }
     inMatch_ = false;
     opponent_ = nullptr;
+}
+
+bool MatchRunner::dropWhileWaiting(GameOutcome& outcome) {
+    const auto waitingAlone = [this] {
+        return inScene(*host_, kWaitingTableScene) && net::roomClient(host_->device()).roomPlayerCount() == 1;
+    };
+    runUntil([&] { return now_ >= *leaveDueAt_ || !waitingAlone(); }, kMaxLeavingSeconds);
+    if (!waitingAlone()) return false;
+    outcome.left = true;
+    host_->link()->drop();
+    if (!leaverReachesTheLauncher(*host_, WayOut::Drop, outcome)) return true;
+    // While the seat is held nobody is in the room; the joiners looking for
+    // a game now must not be offered it (settleJoiners checks).
+    const double heldUntil = now_ + Launcher::kTempoVitaGiocatoreMs / 1000.0;
+    runUntil([&] { return now_ >= heldUntil; }, kMaxLeavingSeconds);
+    return true;
 }
 
 bool MatchRunner::leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutcome& outcome) {
@@ -106,6 +124,10 @@ void MatchRunner::walkAwayFromTheTable(Station& station, const char* who, GameOu
 
 void MatchRunner::settleJoiners(GameOutcome& outcome) {
     for (Joiner& joiner : joiners_) {
+        if (joiner.seatedWithNobodyLive()) {
+            outcome.fail("a joiner was offered a room whose other players were all gone or held",
+                         describe(joiner.station()));
+        }
         if (joiner.satAtAForeignTable()) {
             outcome.fail("a joiner sat at a match table it was no part of", describe(joiner.station()));
         }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "play/clock_check.h"
 
 namespace scopa::sim {
 namespace {
@@ -23,13 +27,19 @@ SessionResult playSession(RunnerOptions options, int session, int first, int las
     // number; each game then reseeds them from its own number.
     options.runnerIndex = session;
     MatchRunner runner(options);
+    std::optional<ClockCheck> check;
+    if (options.clock == ClockMode::Checked) check.emplace(options);
     const int start = session * kGamesPerSession + 1;
     const int end = std::min(last, start + kGamesPerSession - 1);
     for (int number = start; number <= end; ++number) {
-        PlayedGame game = runner.playGame(number);
+        PlayedGame game = check ? check->playGame(runner, number) : runner.playGame(number);
         if (number >= first) result.games.push_back(std::move(game));
     }
     result.errorLines = runner.errorLines();
+    if (check) {
+        for (const std::string& fault : check->faults()) std::cerr << fault + '\n';
+        result.errorLines += static_cast<int>(check->faults().size());
+    }
     result.virtualSeconds = runner.virtualSeconds();
     result.echoMs = runner.echoSamplesMs();
     return result;

@@ -63,6 +63,7 @@ void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
                        {"games", s.games},
                        {"finished", s.finished},
                        {"left", s.left},
+                       {"joiner_games", s.joinerGames},
                        {"aborted", static_cast<int>(s.failures.size())},
                        {"failures", failures},
                        {"failure_reasons", reasons},
@@ -108,6 +109,7 @@ void writeReadableGame(std::ostream& out, int index, const GameRecord& game) {
 void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
     out << "seed " << s.seed << '\n' << s.finished << " of " << s.games << " games finished";
     if (s.left) out << ", " << s.left << " ended by a planned leave";
+    if (s.joinerGames) out << ", " << s.joinerGames << " played against a joiner instead of the bot";
     if (!s.failures.empty()) out << ", " << s.failures.size() << " failed";
     out << "; master won " << s.winsMaster << ", guest won " << s.winsGuest << ", " << s.draws << " drawn\n"
         << s.moves << " moves, " << s.scope << " scope, " << s.forcedMoves << " forced by the turn clock\n"
@@ -117,6 +119,7 @@ void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
         << s.wallSeconds << " s\n"
         << "desyncs " << s.desyncs << ", errors " << s.errors << ", digest " << hex(s.digest) << "\n";
     for (const auto& [reason, count] : s.failureCounts) out << "failed " << count << ": " << reason << "\n";
+    for (const auto& [game, reason] : s.failures) out << "game " << game << " failed: " << reason << "\n";
     if (s.echoMs) {
         out << "move round trip through the server: p50 " << s.echoMs->p50 << " ms, p99 " << s.echoMs->p99
             << " ms, max " << s.echoMs->max << " ms\n";

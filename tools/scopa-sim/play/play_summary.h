@@ -20,6 +20,8 @@ struct PlaySummary {
     int finished = 0;
     // Ended by their planned leave, every device as it should.
     int left = 0;
+    // Meant against the bot, played against a joiner who sat down first.
+    int joinerGames = 0;
     // Every game that neither finished nor left as planned, with its reason,
     // in game order; and how many games each reason stopped.
     std::vector<std::pair<int, std::string>> failures;

@@ -31,6 +31,9 @@ struct PlayedGame {
     std::optional<GameRecord> record;
     // It ended by its planned leave, every device as that leave asks.
     bool leftAsPlanned = false;
+    // A game meant against the bot, played against a joiner who sat down
+    // with the host before the room was closed for the bot.
+    bool againstAJoiner = false;
     // Why it did not end as it should: one of a few fixed sentences, so that
     // a run can count them; the details go to `notes`.
     std::optional<std::string> failure;

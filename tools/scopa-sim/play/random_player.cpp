@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
 #include "online/manager_pointer.h"
@@ -39,6 +40,12 @@ CustomScripts* RandomPlayer::controller() {
 
 double RandomPlayer::now() const { return device_.time().time; }
 
+bool RandomPlayer::notYet(double when) {
+    if (now() >= when) return false;
+    idleUntil_ = std::min(idleUntil_, when);
+    return true;
+}
+
 double RandomPlayer::thinkingTime() { return random_.range(0.3, 3.0); }
 
 void RandomPlayer::countForcedMoves() {
@@ -51,6 +58,9 @@ void RandomPlayer::countForcedMoves() {
 }
 
 void RandomPlayer::act() {
+    // Whatever act() does depends on the table and on the times it compares
+    // the clock with; with the table unchanged only those times can wake it.
+    idleUntil_ = engine::kNoWork;
     countForcedMoves();
     CustomScripts* controller = this->controller();
     const CardsManager* table = CardsManager::Instance(device_);
@@ -66,11 +76,11 @@ void RandomPlayer::act() {
                 pending_.clear();
                 nextActionAt_ = now() + thinkingTime();
             }
-            if (idleThisTurn_ || now() < nextActionAt_) return;
+            if (idleThisTurn_ || notYet(nextActionAt_)) return;
             if (pending_.empty()) planFromHand(*controller);
             break;
         case StatoGioco::SceltaCarteTavolo:
-            if (now() < nextActionAt_) return;
+            if (notYet(nextActionAt_)) return;
             if (pending_.empty()) {
                 // A claim is chosen card by card; any other choice left open
                 // with nothing planned (a refused tap) is given up.
@@ -92,6 +102,7 @@ void RandomPlayer::act() {
     pending_.erase(pending_.begin());
     nextActionAt_ = now() + (pending_.empty() ? thinkingTime() : random_.range(0.3, 1.0));
     perform(*controller, action);
+    idleUntil_ = engine::kNextFrame;
 }
 
 void RandomPlayer::perform(CustomScripts& controller, const Action& action) {
@@ -128,9 +139,10 @@ bool RandomPlayer::decide(CustomScripts& controller) {
         willTrust_ = choice < kTrustChance;
         decideAt_ = now() + random_.range(0.5, 8.0);
     }
-    if (willAnswer_ && now() >= decideAt_) {
+    if (willAnswer_ && !notYet(decideAt_)) {
         willAnswer_ = false;
         if (ComandiFalsetta* controls = ComandiFalsetta::Instance(device_)) controls->SetConfirmCards(willTrust_);
+        idleUntil_ = engine::kNextFrame;
     }
     return true;
 }

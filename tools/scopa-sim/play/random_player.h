@@ -36,6 +36,11 @@ public:
     // Looks at the table after each frame of the device and taps when a
     // planned action is due.
     void act();
+    // When act() next has something to do, for a run that skips idle frames
+    // (see engine/idle.h): the time of the planned action that kept it
+    // waiting, the next frame right after it tapped, and no time at all
+    // while only the table can give it something to do.
+    double idleUntil() const { return idleUntil_; }
     // Draws afresh from `seed` from now on, for runs that seed each game.
     void reseed(std::uint64_t seed) { random_.reseed(seed); }
 
@@ -60,6 +65,8 @@ private:
     bool falsettaMode() const;
     double thinkingTime();
     double now() const;
+    // Whether `when` is still to come; if so act() waits for it.
+    bool notYet(double when);
     void countForcedMoves();
     CustomScripts* controller();
 
@@ -78,6 +85,7 @@ private:
     bool willTrust_ = false;
     double decideAt_ = 0.0;
     int lastMosseAuto_ = 0;
+    double idleUntil_ = 0.0;
     int forcedMoves_ = 0;
 };
 

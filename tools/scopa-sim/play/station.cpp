@@ -61,7 +61,10 @@ void Station::reseed(std::uint64_t gameSeed, int station, double now) {
 }
 
 void Station::frame(double now, double step) {
-    if (stoppedAt(now)) return;
+    if (stoppedAt(now)) {
+        lastStopped_ = now;
+        return;
+    }
     double deltaTime = now - device_->time().time;
     // Sums of the same steps agree to far better than this; only the frame
     // after a stop is longer.

@@ -55,12 +55,15 @@ public:
     bool stoppedAt(double now) { return pauses_.stoppedAt(now); }
     // When the device's frames next stop or start again.
     double nextPauseChangeAfter(double now) const { return pauses_.nextChangeAfter(now); }
+    // The device's frames have stood still at some time from `since` on.
+    bool stoodStillSince(double since) const { return lastStopped_ && *lastStopped_ >= since; }
 
 private:
     std::unique_ptr<engine::Device> device_;
     std::unique_ptr<net::FaultyLink> link_;
     std::unique_ptr<RandomPlayer> player_;
     PauseSchedule pauses_;
+    std::optional<double> lastStopped_;
     EchoTimer echo_;
 };
 

@@ -1,0 +1,282 @@
+#include "app/scenes/launcher_profile.h"
+
+#include <cmath>
+#include <memory>
+
+#include "app/scenes/launcher_menu.h"
+#include "app/scenes/launcher_pages.h"
+#include "app/scenes/ui_kit.h"
+#include "engine/idle.h"
+#include "engine/image.h"
+#include "engine/ui/input_field.h"
+#include "profile/abstract_leaderboard.h"
+#include "profile/elemento_classifica.h"
+#include "profile/facebook_manager.h"
+#include "profile/panel_classifica.h"
+#include "profile/playfab.h"
+#include "profile/sign_in_dialog.h"
+#include "table/rotation_anim.h"
+
+namespace scopa {
+namespace {
+
+using namespace ui_kit;
+using engine::TextAlign;
+
+constexpr const char* kPrimaRiga = "RigaClassificaPrima";
+constexpr const char* kAltreRighe = "RigaClassifica";
+
+// The logged-in look of the login button: a green disc with a white tick.
+engine::Picture connectedPicture() {
+    constexpr int kSide = 64;
+    std::vector<std::uint8_t> pixels(kSide * kSide * 4, 0);
+    const auto onTick = [](float x, float y) {
+        const auto near = [](float px, float py, float ax, float ay, float bx, float by) {
+            const float t = std::clamp(((px - ax) * (bx - ax) + (py - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), 0.0f, 1.0f);
+            return std::hypot(px - (ax + t * (bx - ax)), py - (ay + t * (by - ay))) < 4.0f;
+        };
+        return near(x, y, 18, 33, 28, 43) || near(x, y, 28, 43, 47, 22);
+    };
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float dx = x + 0.5f - kSide / 2.0f;
+            const float dy = y + 0.5f - kSide / 2.0f;
+            if (std::hypot(dx, dy) > kSide / 2.0f - 1.0f) continue;
+            std::uint8_t* pixel = &pixels[static_cast<std::size_t>(y * kSide + x) * 4];
+            const bool tick = onTick(static_cast<float>(x), static_cast<float>(y));
+            pixel[0] = tick ? 255 : 66;
+            pixel[1] = tick ? 255 : 168;
+            pixel[2] = tick ? 255 : 87;
+            pixel[3] = 255;
+        }
+    }
+    return engine::Picture::whole(std::make_shared<const engine::Image>(kSide, kSide, std::move(pixels)), "connesso");
+}
+
+// The login button's look once it no longer reacts (the player logged in):
+// its picture, the widget's SpriteBottone, whole and without the caption.
+class AspettoBottoneLogga : public engine::Component {
+public:
+    void Update() override {
+        if (!daCambiare()) return;
+        auto* button = gameObject().getComponent<engine::ui::Button>();
+        button->colors.disabled = engine::kWhite;  // a sign of being in, not a greyed-out control
+        if (auto* face = gameObject().getComponent<engine::ui::Image>()) {
+            face->preserveAspect = true;
+            face->color = engine::kWhite;
+        }
+        for (engine::GameObject* child : gameObject().children()) child->setActive(false);
+        done_ = true;
+    }
+    // Update waits for the button to be switched off.
+    double updateIdleUntil(double) const override { return daCambiare() ? engine::kNextFrame : engine::kNoWork; }
+
+private:
+    bool daCambiare() const {
+        const auto* button = gameObject().getComponent<engine::ui::Button>();
+        return button != nullptr && !button->enabled() && !done_;
+    }
+
+    bool done_ = false;
+};
+
+engine::ui::InputField& campo(engine::Device& device, std::string name, engine::GameObject& parent, std::string hint, bool hidden = false) {
+    engine::GameObject& box = panel(device, std::move(name), parent, {0.97f, 0.96f, 0.91f, 1.0f}, false);
+    auto& field = box.addComponent<engine::ui::InputField>();
+    field.hidden = hidden;
+    field.characterLimit = hidden ? 256 : 254;
+    engine::Text& text = label(device, "Testo", box, "", 24.0f, colors::kInk, TextAlign::Left);
+    rect(text.gameObject()).stretch(12.0f);
+    field.textComponent = &text;
+    engine::Text& placeholder = label(device, "Suggerimento", box, std::move(hint), 22.0f, {0.45f, 0.45f, 0.42f, 1.0f}, TextAlign::Left);
+    rect(placeholder.gameObject()).stretch(12.0f);
+    field.placeholder = &placeholder.gameObject();
+    return field;
+}
+
+void rowTemplate(engine::Device& device, const char* name, engine::Color color) {
+    device.templates().add(name, [name, color](engine::Device& d) -> engine::GameObject& {
+        engine::GameObject& row = d.createObject(name);
+        auto& face = row.addComponent<engine::ui::Image>();
+        face.shape = engine::ui::Image::Shape::RoundedRectangle;
+        face.cornerRadius = 6.0f;
+        face.color = color;
+        rect(row);
+        auto& element = row.addComponent<ElementoClassifica>();
+        element.Posizione = &label(d, "Posizione", row, "", 18.0f, colors::kGold, TextAlign::Right, true);
+        rect(element.Posizione->gameObject()).span({0.0f, 0.0f}, {0.0f, 1.0f}, {0, 0}, {-56, 0});
+        engine::GameObject& picture = area(d, "icon", row);
+        rect(picture).span({0.0f, 0.0f}, {0.0f, 1.0f}, {66, 2}, {-88, 2});
+        element.icon = &picture.addComponent<engine::ui::Image>();
+        element.icon->color = {1.0f, 1.0f, 1.0f, 0.15f};
+        element.icon->preserveAspect = true;
+        element.Nome = &label(d, "Nome", row, "", 18.0f, colors::kLight, TextAlign::Left);
+        rect(element.Nome->gameObject()).span({0.0f, 0.0f}, {0.75f, 1.0f}, {100, 0}, {0, 0});
+        element.Punteggio = &label(d, "Punteggio", row, "", 18.0f, colors::kLight, TextAlign::Right, true);
+        rect(element.Punteggio->gameObject()).span({0.75f, 0.0f}, {1.0f, 1.0f}, {0, 0}, {12, 0});
+        return row;
+    });
+}
+
+// The profile widget beside the player's name, bottom left.
+void buildWidget(engine::Device& device, engine::GameObject& canvas, MenuSemplice& menu) {
+    engine::GameObject& holder = device.createObject("FacebookManager", &canvas);
+    rect(holder);
+    FacebookManager& widget = holder.addComponent<FacebookManager>();
+    widget.testo = menu.NomeGiocatore;
+    engine::GameObject& frame = place(panel(device, "ContainerImmagine", holder), {0.0f, 0.0f}, {64, 64}, {24, 100}, {0.0f, 0.0f});
+    engine::GameObject& picture = stretch(area(device, "Immagine", frame), 4.0f);
+    widget.Immagine = &picture.addComponent<engine::ui::Image>();
+    widget.Immagine->preserveAspect = true;
+    frame.setActive(false);
+    widget.ContainerImmagine = &frame;
+    engine::Ref<FacebookManager> widgetRef(&widget);
+    engine::ui::Button& login = button(device, "BottoneLogga", holder, "Accedi",
+                                       [widgetRef] {
+                                           if (widgetRef) widgetRef->LoggaInFacebook();
+                                       },
+                                       Style::Secondary, 22.0f);
+    place(login.gameObject(), {0.0f, 0.0f}, {150, 48}, {100, 108}, {0.0f, 0.0f});
+    login.gameObject().addComponent<AspettoBottoneLogga>();
+    widget.BottoneLogga = &login.gameObject();
+    widget.ImmagineBottone = login.gameObject().getComponent<engine::ui::Image>();
+    widget.SpriteBottone = connectedPicture();
+    // The widget also writes the name into a text field, which nothing
+    // reads; the menu's name label shows it, so the field stays hidden.
+    engine::ui::InputField& name = campo(device, "TestoInput", holder, "");
+    name.interactable = false;
+    name.gameObject().setActive(false);
+    widget.TestoInput = &name;
+}
+
+engine::GameObject& buildLeaderboardPage(engine::Device& device, engine::GameObject& canvas, PagineLauncher& pages,
+                                         engine::Ref<FacebookManager> widget) {
+    engine::GameObject& page = area(device, "PannelliMenu[1]", canvas);
+    page.addComponent<engine::ui::Image>().color = colors::kFelt;  // covers the menu beneath
+    PanelClassifica& panel = page.addComponent<PanelClassifica>();
+    place(label(device, "Titolo", page, "Classifica", 54.0f, colors::kGold, TextAlign::Center, true).gameObject(), {0.5f, 0.93f},
+          {800, 70});
+    engine::Text& month = label(device, "MonthYearLabel", page, "", 22.0f, colors::kDim);
+    place(month.gameObject(), {0.5f, 0.865f}, {400, 30});
+    month.gameObject().addComponent<MonthYearLabel>().label = &month;
+
+    engine::GameObject& loggedIn = area(device, "AttivaSeLoggato", page);
+    panel.AttivaSeLoggato = &loggedIn;
+    panel.TextSeiTraIPrimi = &label(device, "TextSeiTraIPrimi", loggedIn, "", 28.0f, colors::kLight, TextAlign::Left, true);
+    place(panel.TextSeiTraIPrimi->gameObject(), {0.0f, 0.5f}, {360, 40}, {60, 60}, {0.0f, 0.5f});
+    panel.TextTuoPunteggio = &label(device, "TextTuoPunteggio", loggedIn, "", 22.0f, colors::kDim, TextAlign::Left);
+    place(panel.TextTuoPunteggio->gameObject(), {0.0f, 0.5f}, {380, 36}, {60, 10}, {0.0f, 0.5f});
+    engine::GameObject& list = place(area(device, "ParentBottoni", loggedIn), {0.64f, 0.42f}, {720, 520});
+    list.addComponent<ColonnaRighe>();
+    panel.ParentBottoni = &list;
+    engine::GameObject& loading = place(area(device, "OggettoCaricamento", loggedIn), {0.64f, 0.45f}, {56, 56});
+    auto& wheel = loading.addComponent<engine::ui::Image>();
+    wheel.shape = engine::ui::Image::Shape::Ellipse;
+    wheel.fill = engine::ui::Image::Fill::Radial360;
+    wheel.setFillAmount(0.75f);
+    wheel.color = colors::kGold;
+    loading.addComponent<Rotation_Anim>().speed = 360;
+    panel.OggettoCaricamento = &loading;
+
+    engine::GameObject& loggedOut = area(device, "AttivaSeSloggato", page);
+    panel.AttivaSeSloggato = &loggedOut;
+    engine::Text& invite = label(device, "Invito", loggedOut, "Accedi per entrare in classifica e vedere la tua posizione.", 28.0f);
+    invite.wrap = true;
+    place(invite.gameObject(), {0.5f, 0.55f}, {700, 100});
+    place(button(device, "LoggaInFacebook", loggedOut, "Accedi",
+                 [widget] {
+                     if (widget) widget->LoggaInFacebook();
+                 })
+              .gameObject(),
+          {0.5f, 0.38f}, {240, 64});
+
+    engine::Ref<PagineLauncher> pagesRef(&pages);
+    place(button(device, "AbilitaPannello(0)", page, "Indietro",
+                 [pagesRef] {
+                     if (pagesRef) pagesRef->AbilitaPannello(0);
+                 },
+                 Style::Secondary, 22.0f)
+              .gameObject(),
+          {0.0f, 1.0f}, {180, 54}, {24, -24}, {0.0f, 1.0f});
+    panel.PrimaRiga = kPrimaRiga;
+    panel.AltreRighe = kAltreRighe;
+    page.setActive(false);
+    return page;
+}
+
+void buildSignInScreen(engine::Device& device) {
+    engine::GameObject& screen = canvas(device, "SchermoAccesso", 50);
+    SignInDialog& dialog = screen.addComponent<SignInDialog>();
+    engine::GameObject& window = shade(device, "Finestra", screen, {0.0f, 0.0f, 0.0f, 0.7f});
+    dialog.Finestra = &window;
+    engine::GameObject& box = place(panel(device, "Riquadro", window), {0.5f, 0.5f}, {620, 600});
+    dialog.Titolo = &label(device, "Titolo", box, "Accedi", 40.0f, colors::kGold, TextAlign::Center, true);
+    place(dialog.Titolo->gameObject(), {0.5f, 0.92f}, {560, 56});
+    place(label(device, "Rete", box, "Account Scopa", 20.0f, colors::kDim).gameObject(), {0.5f, 0.845f}, {560, 28});
+    engine::GameObject& names = area(device, "RigheRegistrazione", box);
+    dialog.CampoNome = &campo(device, "CampoNome", names, "Nome");
+    place(dialog.CampoNome->gameObject(), {0.5f, 0.74f}, {500, 52});
+    dialog.CampoCognome = &campo(device, "CampoCognome", names, "Cognome");
+    place(dialog.CampoCognome->gameObject(), {0.5f, 0.635f}, {500, 52});
+    dialog.RigheRegistrazione = &names;
+    dialog.CampoEmail = &campo(device, "CampoEmail", box, "E-mail");
+    place(dialog.CampoEmail->gameObject(), {0.5f, 0.53f}, {500, 52});
+    dialog.CampoPassword = &campo(device, "CampoPassword", box, "Password", true);
+    place(dialog.CampoPassword->gameObject(), {0.5f, 0.425f}, {500, 52});
+    dialog.Messaggio = &label(device, "Messaggio", box, "", 20.0f, colors::kRed);
+    place(dialog.Messaggio->gameObject(), {0.5f, 0.335f}, {560, 30});
+    engine::Ref<SignInDialog> dialogRef(&dialog);
+    place(button(device, "Accedi", box, "Accedi",
+                 [dialogRef] {
+                     if (dialogRef) dialogRef->Accedi();
+                 })
+              .gameObject(),
+          {0.27f, 0.2f}, {230, 60});
+    place(button(device, "Registrati", box, "Registrati",
+                 [dialogRef] {
+                     if (dialogRef) dialogRef->Registrati();
+                 },
+                 Style::Secondary)
+              .gameObject(),
+          {0.73f, 0.2f}, {230, 60});
+    place(button(device, "Annulla", box, "Annulla",
+                 [dialogRef] {
+                     if (dialogRef) dialogRef->Annulla();
+                 },
+                 Style::Secondary, 20.0f)
+              .gameObject(),
+          {0.5f, 0.07f}, {180, 46});
+    window.setActive(false);
+}
+
+}  // namespace
+
+void buildLauncherProfile(engine::Device& device, engine::GameObject& canvas, MenuSemplice& menu) {
+    if (Playfab::instance(device) == nullptr) device.createObject("Playfab").addComponent<Playfab>();
+    rowTemplate(device, kPrimaRiga, {0.36f, 0.28f, 0.08f, 0.95f});
+    rowTemplate(device, kAltreRighe, {0.07f, 0.09f, 0.08f, 0.85f});
+    buildWidget(device, canvas, menu);
+    auto* widget = canvas.findChild("FacebookManager")->getComponent<FacebookManager>();
+
+    PagineLauncher& pages = canvas.addComponent<PagineLauncher>();
+    // Made before the pages, so that an open page covers it.
+    engine::Ref<PagineLauncher> pagesRef(&pages);
+    place(button(device, "AbilitaPannello(1)", canvas, "Classifica",
+                 [pagesRef] {
+                     if (pagesRef) pagesRef->AbilitaPannello(1);
+                 },
+                 Style::Secondary, 24.0f)
+              .gameObject(),
+          {1.0f, 1.0f}, {200, 56}, {-24, -24}, {1.0f, 1.0f});
+    pages.PannelliMenu.push_back(&area(device, "PannelliMenu[0]", canvas));
+    pages.PannelliMenu.push_back(&buildLeaderboardPage(device, canvas, pages, widget));
+    pages.PannelloNoConnection = menu.PannelloNoConnection;
+    menu.Pagine = &pages;
+    engine::Ref<engine::GameObject> noConnection = menu.PannelloNoConnection;
+    device.statics<ProfileHooks>().ShowNoConnection = [noConnection] {
+        if (noConnection) noConnection->setActive(true);
+    };
+    buildSignInScreen(device);
+}
+
+}  // namespace scopa

@@ -1,0 +1,80 @@
+// The match table as the window draws it with the art the build made: the
+// chosen felt under the whole play area, sampled where it belongs in both
+// halves of the table, and a card showing its deck's face.
+
+#include <chrono>
+#include <thread>
+
+#include "app/scenes/game_scenes.h"
+#include "decks/table_backgrounds.h"
+#include "engine/camera_view.h"
+#include "engine/png.h"
+#include "engine/web_client.h"
+#include "online/game_manager.h"
+#include "rules/cards_manager.h"
+#include "table/card_properties.h"
+#include "table/orientations.h"
+#include "window_fixture.h"
+
+namespace scopa::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TableArtProbeTest : public WindowTest {
+protected:
+    TableArtProbeTest() : WindowTest(1280, 720) {}
+};
+
+TEST_F(TableArtProbeTest, TheFeltAndACardShowTheirOwnPictures) {
+    registerGameScenes(*device);
+    buildMatchTableScene(*device);
+    // Without a room the room manager would leave the table at once.
+    device->world().findObjectOfType<GameManager>()->setEnabled(false);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    do {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        frame();
+        std::this_thread::sleep_for(1ms);
+    } while (device->time().time < 2.1 || engine::webClient(*device).activeCount() > 0);
+    // The ace of coins, face up in the middle of the table.
+    CardProperties& asso = *CardsManager::Instance(*device)->Cards[0]->getComponent<CardProperties>();
+    asso.ForceDestination({0.0f, 0.0f, 0.0f});
+    asso.ForceOrientation(FacciaSopraMani);
+    // Only the world: no panel or veil over it.
+    device->world().find("Canvas")->setActive(false);
+    device->world().find("AnimazioneOscura")->setActive(false);
+    frame();
+    const sdl::Pixels pixels = drawn();
+    const engine::CameraView& eye = *device->world().findObjectOfType<engine::CameraView>();
+    const auto onScreen = [&](engine::Vector3 world) {
+        const engine::Vector3 p = eye.camera().worldToScreenPoint(world);
+        return engine::Vector2{p.x, p.y};
+    };
+
+    // Napoletane, its blue boss at the card's centre.
+    const Rgb boss = colourAt(pixels, onScreen({0.0f, 0.0f, 0.0f}));
+    EXPECT_LT(boss.r, 90);
+    EXPECT_GT(boss.b, 150);
+
+    // Background 1's felt spans 32 by 22.5 units centred on the table; each
+    // point shows the felt's own pixel there, in both triangles of its quad.
+    std::string error;
+    const std::optional<engine::Image> felt = engine::readPng(
+        std::filesystem::path(SCOPA_ASSETS_DIR) / table_backgrounds::kCartella / table_backgrounds::tappeto(1), error);
+    ASSERT_TRUE(felt) << error;
+    for (const float x : {-13.0f, -6.0f, 6.0f, 13.0f}) {
+        for (const float z : {-9.0f, -4.0f, 4.0f, 9.0f}) {
+            const int u = static_cast<int>((x + 16.0f) / 32.0f * static_cast<float>(felt->width()));
+            const int v = static_cast<int>((11.25f - z) / 22.5f * static_cast<float>(felt->height()));
+            const engine::Rgba expected = felt->pixel(u, v);
+            const Rgb seen = colourAt(pixels, onScreen({x, 0.0f, z}));
+            EXPECT_NEAR(seen.r, expected.r, 16) << x << ", " << z;
+            EXPECT_NEAR(seen.g, expected.g, 16) << x << ", " << z;
+            EXPECT_NEAR(seen.b, expected.b, 16) << x << ", " << z;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scopa::testing
