@@ -53,9 +53,6 @@ std::optional<engine::Key> keyOf(const SDL_KeyboardEvent& event) {
         case SDLK_INSERT:
             if (shift) return engine::Key::Paste;
             return std::nullopt;
-        case SDLK_s:
-            if (!control) return engine::Key::S;
-            return std::nullopt;
         default:
             return std::nullopt;
     }

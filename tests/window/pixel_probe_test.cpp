@@ -134,6 +134,26 @@ TEST_F(InterfaceProbeTest, AHiddenPanelDrawsNothingAndAShownOneCoversItsRectangl
     EXPECT_GT(colourAt(drawn(), {320.0f + 95.0f, 180.0f}).r, 240);
 }
 
+TEST_F(InterfaceProbeTest, ARawImageShowsThePartOfItsPixelsItIsGiven) {
+    // Left half red, right half blue; the image shows only the right half.
+    auto pixels = std::make_shared<engine::Image>(8, 2);
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 2; ++y) pixels->setPixel(x, y, x < 4 ? engine::Rgba{230, 30, 30, 255} : engine::Rgba{30, 30, 230, 255});
+    }
+    engine::GameObject& object = device->createObject("ProfilePicture", &canvas);
+    object.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {400, 200});
+    auto& raw = object.addComponent<engine::ui::RawImage>();
+    raw.texture = pixels;
+    raw.uvRect = {0.5f, 0.0f, 0.5f, 1.0f};
+    const sdl::Pixels drawnPixels = drawn();
+    EXPECT_GT(colourAt(drawnPixels, {230.0f, 180.0f}).b, 200);
+    EXPECT_GT(colourAt(drawnPixels, {410.0f, 180.0f}).b, 200);
+    raw.uvRect = {0.0f, 0.0f, 1.0f, 1.0f};
+    const sdl::Pixels whole = drawn();
+    EXPECT_GT(colourAt(whole, {230.0f, 180.0f}).r, 200);
+    EXPECT_GT(colourAt(whole, {410.0f, 180.0f}).b, 200);
+}
+
 TEST_F(InterfaceProbeTest, TextWithAccentsIsSetInsideItsRectangle) {
     engine::GameObject& line = device->createObject("Titolo", &canvas);
     line.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {1000, 200});

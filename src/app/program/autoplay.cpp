@@ -241,7 +241,10 @@ void Autoplay::leaveTable(const char* control) {
 
 void Autoplay::onTable() {
     const int sceneId = device_.scenes().active().id;
-    if (sceneId != tableSceneId_) {
+    // A new game: a new table, or (a rematch against the bot) the same
+    // table once its results panel has gone.
+    const bool rematchHere = resultsSeen_ && !leaving_ && !visible("EndGamePanel");
+    if (sceneId != tableSceneId_ || rematchHere) {
         tableSceneId_ = sceneId;
         ++gamesStarted_;
         resultsSeen_ = false;

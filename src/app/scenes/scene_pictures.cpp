@@ -71,6 +71,19 @@ engine::Image paint(ScenePicture which) {
             return plate(200, 300, 16.0f, cream, {0.94f, 0.91f, 0.82f}, ink, 3.0f, 12.0f);
         case ScenePicture::CardBack:
             return plate(200, 300, 16.0f, {0.62f, 0.12f, 0.14f}, {0.42f, 0.06f, 0.09f}, gold, 6.0f, 18.0f);
+        case ScenePicture::CardGlow: {
+            // 24 pixels of halo round a 200 x 300 card, fading outwards.
+            engine::Image image(248, 348);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const float edge = roundedDistance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 248.0f,
+                                                       348.0f, 36.0f, 4.0f);
+                    const float alpha = std::clamp(-edge / 20.0f, 0.0f, 1.0f);
+                    image.setPixel(x, y, bytes({1.0f, 1.0f, 1.0f, alpha}));
+                }
+            }
+            return image;
+        }
         case ScenePicture::White: {
             engine::Image image(4, 4);
             for (int y = 0; y < 4; ++y) {
@@ -92,7 +105,7 @@ engine::Image paint(ScenePicture which) {
     return engine::Image(1, 1);
 }
 
-constexpr std::array<const char*, 8> kNames{"card_face", "card_back", "white", "total_win",
+constexpr std::array<const char*, 9> kNames{"card_face", "card_back", "card_glow", "white", "total_win",
                                             "total_loss", "banner_win", "banner_loss", "banner_draw"};
 
 struct PaintedPictures {

@@ -21,6 +21,8 @@ namespace scopa {
 enum class ScenePicture {
     CardFace,
     CardBack,
+    // A soft white halo a little larger than a card, tinted when shown.
+    CardGlow,
     White,
     TotalWin,
     TotalLoss,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/scenes/scene_pictures.h"
+#include "app/scenes/selection_glow.h"
 #include "app/scenes/table_art.h"
 #include "app/scenes/table_layout.h"
 #include "engine/device.h"
@@ -17,6 +18,8 @@ void buildTableCards(engine::Device& device, CardsManager& tavolo) {
     using namespace table_layout;
     const engine::Picture faccia = scenePicture(device, ScenePicture::CardFace);
     const engine::Picture dorso = scenePicture(device, ScenePicture::CardBack);
+    // Only a table that is drawn shows selections by a halo.
+    const engine::Picture alone = scenePicture(device, ScenePicture::CardGlow);
     engine::GameObject& mazzo = device.createObject("Carte");
     for (int i = 0; i < kCarteNelMazzo; ++i) {
         // Named by CardId, as scripts and the tap handler know it.
@@ -37,7 +40,19 @@ void buildTableCards(engine::Device& device, CardsManager& tavolo) {
         sagoma.size = {kLarghezzaCarta, kAltezzaCarta, kSpessoreCarta};
         // The table state cannot number the cards itself: it sits below the
         // card objects' layer. Each card is built knowing which it is.
-        carta.addComponent<CardProperties>().myValue = i + 1;
+        CardProperties& proprieta = carta.addComponent<CardProperties>();
+        proprieta.myValue = i + 1;
+        if (alone.hasPixels()) {
+            // Just behind the face, within the body, so it rises with it.
+            engine::GameObject& bagliore = device.createObject("Bagliore", &corpo);
+            bagliore.transform().setLocalPosition({0.0f, 0.0f, 0.01f});
+            auto& immagine = bagliore.addComponent<engine::SpriteRenderer>();
+            immagine.sprite = alone;
+            immagine.color.a = 0.0f;
+            auto& evidenzia = carta.addComponent<SelectionGlow>();
+            evidenzia.card = &proprieta;
+            evidenzia.glow = &immagine;
+        }
         tavolo.Cards[static_cast<std::size_t>(i)] = &carta;
     }
     buildTableArt(device, tavolo);

@@ -25,8 +25,6 @@ enum class Key {
     // The paste shortcut (Ctrl+V or Shift+Insert), already recognised by
     // whoever turns the system's keys into these.
     Paste,
-    // The developer screenshot key.
-    S,
 };
 
 // Screen positions are in pixels from the bottom-left corner, y up, as the

@@ -1,5 +1,6 @@
 #include "engine/ui/image.h"
 
+#include "engine/image.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/shapes.h"
 
@@ -93,6 +94,31 @@ void Image::draw(render::DrawContext& context, const DrawArea& area) const {
     }
     render::shapes::fill(context, outline(shape, body, std::max(0.0f, radius - border)), tinted, rect,
                          render::kNoTexture, turn);
+}
+
+void RawImage::draw(render::DrawContext& context, const DrawArea& area) const {
+    if (!texture || texture->empty() || area.rect.empty()) return;
+    const render::TextureId id = context.backend.texture(texture);
+    const Color tinted = effectiveColor(area.alpha);
+    if (id == render::kNoTexture || tinted.a <= 0.0f) return;
+    const auto w = static_cast<float>(texture->width());
+    const auto h = static_cast<float>(texture->height());
+    if (area.rotation == 0.0f) {
+        context.list.addBlit(id, {{uvRect.x * w, uvRect.y * h, uvRect.width * w, uvRect.height * h},
+                                  context.toWindow(area.rect), tinted});
+        return;
+    }
+    const render::shapes::Turn turn{area.rect.center(), area.rotation};
+    const Rect& r = area.rect;
+    // Round the quad from its top-left corner, in screen space (y up).
+    const Vector2 corners[4] = {context.toWindow(turn.apply({r.x, r.y + r.height})),
+                                context.toWindow(turn.apply({r.x + r.width, r.y + r.height})),
+                                context.toWindow(turn.apply({r.x + r.width, r.y})), context.toWindow(turn.apply({r.x, r.y}))};
+    const Vector2 uvs[4] = {{uvRect.x, uvRect.y},
+                            {uvRect.x + uvRect.width, uvRect.y},
+                            {uvRect.x + uvRect.width, uvRect.y + uvRect.height},
+                            {uvRect.x, uvRect.y + uvRect.height}};
+    context.list.addQuad(id, corners, tinted, uvs);
 }
 
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/picture.h"
 #include "engine/ui/graphic.h"
@@ -38,6 +39,18 @@ public:
 private:
     void drawPicture(render::DrawContext& context, const DrawArea& area) const;
     float fillAmount_ = 1.0f;
+};
+
+// An image's pixels shown as they are (a downloaded picture, a frame of a
+// video): the part `uvRect` of the image (fractions of its width and
+// height, from its top-left corner) stretched over the rectangle, tinted by
+// its colour. Nothing shows without an image.
+class RawImage : public Graphic {
+public:
+    std::shared_ptr<const engine::Image> texture;
+    Rect uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+
+    void draw(render::DrawContext& context, const DrawArea& area) const override;
 };
 
 }  // namespace engine::ui

@@ -100,6 +100,28 @@ TEST_F(ButtonTest, AGroupThatIsNotInteractableSilencesTheButtonsBelowIt) {
     EXPECT_EQ(widget.targetGraphic->stateTint, widget.colors.disabled);
 }
 
+TEST_F(ButtonTest, ItsPictureLooksNormalHoveredPressedAndDisabledInTurn) {
+    int clicks = 0;
+    Button& widget = button(box("Play", {200, 200}, {100, 40}), clicks);
+    const ui::Graphic& face = *widget.targetGraphic;
+    frame();
+    EXPECT_EQ(face.stateTint, widget.colors.normal);
+    push(PointerEvent{PointerEvent::Kind::Move, {200, 200}});
+    frame();
+    EXPECT_EQ(face.stateTint, widget.colors.highlighted);
+    push(PointerEvent{PointerEvent::Kind::Down, {200, 200}});
+    frame();
+    EXPECT_EQ(face.stateTint, widget.colors.pressed);
+    push(PointerEvent{PointerEvent::Kind::Up, {200, 200}});
+    push(PointerEvent{PointerEvent::Kind::Move, {600, 600}});
+    frame();
+    EXPECT_EQ(face.stateTint, widget.colors.normal);
+    widget.interactable = false;
+    frame();
+    EXPECT_EQ(face.stateTint, widget.colors.disabled);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, APressOnATextGoesToTheButtonUnderIt) {
     int clicks = 0;
     GameObject& object = box("Play", {200, 200}, {200, 60});
