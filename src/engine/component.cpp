@@ -20,6 +20,18 @@ double Component::updateIdleUntil(double) const { return kNextFrame; }
 
 void Component::skipUpdates(int, double) {}
 
+void Component::pauseUpdates() {
+    if (updatesPaused_) return;
+    updatesPaused_ = true;
+    object_->world().leaveUpdates(*this);
+}
+
+void Component::resumeUpdates() {
+    if (!updatesPaused_) return;
+    updatesPaused_ = false;
+    object_->world().rejoinUpdates(*this);
+}
+
 std::string Component::describe() const {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),

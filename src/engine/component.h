@@ -55,8 +55,8 @@ public:
     // call at all then. It keeps its place in the update order, so one
     // resumed during the update phase still updates in that frame if its
     // turn has not come yet.
-    void pauseUpdates() { updatesPaused_ = true; }
-    void resumeUpdates() { updatesPaused_ = false; }
+    void pauseUpdates();
+    void resumeUpdates();
     bool updatesPaused() const { return updatesPaused_; }
 
     bool enabled() const { return enabled_; }
@@ -97,6 +97,7 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     bool updatesPaused_ = false;
+    bool isUpdater_ = false;  // overrides Update
     int coroutineCount_ = 0;
     Lifetime lifetime_;
 };

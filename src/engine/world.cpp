@@ -78,7 +78,10 @@ bool World::isFindable(const Component& component, bool includeInactive) const {
 void World::registerComponent(Component& component, bool updates, bool fixedUpdates) {
     component.order_ = nextComponentOrder_++;
     components_.push_back(&component);
-    if (updates) updaters_.push_back(&component);
+    if (updates) {
+        component.isUpdater_ = true;
+        updaters_.push_back(&component);
+    }
     if (fixedUpdates) fixedUpdaters_.push_back(&component);
 }
 
@@ -126,13 +129,42 @@ void World::runFixedUpdates() {
     }
 }
 
-void World::runUpdates() {
-    // Components added during the loop wait for the next frame (and their Start).
-    const std::size_t count = updaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = updaters_[i];
-        if (updates(*component)) component->Update();
+void World::leaveUpdates(Component& component) {
+    const auto it = std::lower_bound(updaters_.begin(), updaters_.end(), component.order_,
+                                     [](const Component* c, std::uint64_t order) { return c->order_ < order; });
+    if (it == updaters_.end() || *it != &component) return;  // not an updater
+    const auto at = static_cast<std::size_t>(it - updaters_.begin());
+    updaters_.erase(it);
+    // The one after it moves into its place: it must not be passed over.
+    if (walking_ && at <= walked_) --walked_;
+}
+
+void World::rejoinUpdates(Component& component) {
+    if (component.destroyed_ || !component.isUpdater_) return;
+    const auto it = std::lower_bound(updaters_.begin(), updaters_.end(), component.order_,
+                                     [](const Component* c, std::uint64_t order) { return c->order_ < order; });
+    if (it != updaters_.end() && *it == &component) return;
+    const auto at = static_cast<std::size_t>(it - updaters_.begin());
+    updaters_.insert(it, &component);
+    // Back before the one being visited: its turn has passed this time.
+    if (walking_ && at <= walked_) ++walked_;
+}
+
+template <class Visit>
+void World::walkUpdaters(Visit visit) {
+    // Components made during the walk wait for the next frame (and their Start).
+    const std::uint64_t madeBefore = nextComponentOrder_;
+    walking_ = true;
+    for (walked_ = 0; walked_ < updaters_.size(); ++walked_) {
+        Component* component = updaters_[walked_];
+        if (component->order_ >= madeBefore) break;
+        if (updates(*component)) visit(*component);
     }
+    walking_ = false;
+}
+
+void World::runUpdates() {
+    walkUpdaters([](Component& component) { component.Update(); });
 }
 
 bool World::hasFrameWork() const {
@@ -157,11 +189,7 @@ double World::updatesIdleUntil(double frameStep, double soonest, double until, s
 }
 
 void World::skipUpdates(int frames, double frameStep) {
-    const std::size_t count = updaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = updaters_[i];
-        if (updates(*component)) component->skipUpdates(frames, frameStep);
-    }
+    walkUpdaters([&](Component& component) { component.skipUpdates(frames, frameStep); });
 }
 
 void World::destroyNow(Component& component) {

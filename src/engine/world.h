@@ -83,6 +83,14 @@ private:
     friend DeviceDigest digestOf(Device& device);
 
     void registerComponent(Component& component, bool updates, bool fixedUpdates);
+    // A paused component leaves the list of updaters and comes back to its
+    // place in the update order, even while the list is being walked.
+    void leaveUpdates(Component& component);
+    void rejoinUpdates(Component& component);
+    // Calls `visit` on the updaters in order, taking those that leave or
+    // rejoin meanwhile into account; those made meanwhile wait.
+    template <class Visit>
+    void walkUpdaters(Visit visit);
     void activate(Component& component);
     void deactivate(Component& component);
     void destroyNow(GameObject& object);
@@ -102,7 +110,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Component*> updaters_;
+    std::vector<Component*> updaters_;  // in creation order, without the paused
+    bool walking_ = false;
+    std::size_t walked_ = 0;  // while walking: the updater being visited
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> objectsToDestroy_;

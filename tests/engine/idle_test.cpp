@@ -265,5 +265,40 @@ TEST_F(SkippingDevice, APausedUpdateCostsNothingAndResumesInItsOwnTurn) {
     EXPECT_EQ(counter.updates, 2) << "woken before its turn in the same frame";
 }
 
+// Pauses itself at its first Update, as a card coming to rest does.
+class OneShot : public Counter {
+public:
+    void Update() override {
+        Counter::Update();
+        pauseUpdates();
+    }
+};
+
+// Leaving and rejoining the frame loop in the middle of the update phase
+// changes no one else's turn.
+TEST_F(SkippingDevice, LeavingOrRejoiningMidFrameKeepsEveryoneElsesTurn) {
+    Device device(testing::testDeviceOptions(folder.path()));
+    Counter& before = device.createObject("before").addComponent<Counter>();
+    OneShot& resting = device.createObject("resting").addComponent<OneShot>();
+    Counter& next = device.createObject("next").addComponent<Counter>();
+    Waker& late = device.createObject("late").addComponent<Waker>();
+    late.other = &before;
+    device.step(0.05);
+    EXPECT_EQ(next.updates, 1) << "the one after a component that paused itself still updates";
+    before.pauseUpdates();
+    late.wake = true;  // wakes `before`, whose turn has passed
+    device.step(0.05);
+    EXPECT_EQ(before.updates, 1) << "woken after its turn: it waits for the next frame";
+    EXPECT_EQ(resting.updates, 1);
+    EXPECT_EQ(next.updates, 2);
+    late.wake = false;
+    device.step(0.05);
+    EXPECT_EQ(before.updates, 2);
+    EXPECT_EQ(next.updates, 3);
+    resting.resumeUpdates();
+    device.step(0.05);
+    EXPECT_EQ(resting.updates, 2);
+}
+
 }  // namespace
 }  // namespace engine
