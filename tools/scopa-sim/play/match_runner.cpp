@@ -96,9 +96,9 @@ void MatchRunner::chooseNicknames() {
     }
 }
 
-std::vector<Station*> MatchRunner::pair() const {
-    if (!opponent_) return {host_.get()};
-    return {host_.get(), opponent_};
+std::span<Station* const> MatchRunner::pair() const {
+    pair_ = {host_.get(), opponent_};
+    return {pair_.data(), opponent_ ? 2u : 1u};
 }
 
 int MatchRunner::errorLines() const {
@@ -399,7 +399,8 @@ bool MatchRunner::rematch() {
 }
 
 void MatchRunner::leave() {
-    std::vector<Station*> players = pair();
+    const auto playing = pair();
+    std::vector<Station*> players(playing.begin(), playing.end());
     if (guest_ && opponent_ != guest_.get()) players.push_back(guest_.get());
     for (Station* station : players) {
         engine::Device& device = station->device();
@@ -437,7 +438,7 @@ void MatchRunner::play(const GamePlan& plan, GameOutcome& outcome) {
     Ending ending = Ending::None;
     const bool ran = runUntil(
         [&] {
-            const std::vector<Station*> both = pair();
+            const auto both = pair();
             if (std::all_of(both.begin(), both.end(), [&](Station* s) { return resultsShown(*s); })) {
                 ending = Ending::Results;
             } else if (leaveDue()) {
@@ -514,7 +515,7 @@ PlayedGame MatchRunner::playGame(int number) {
     if (inMatch_) play(plan, outcome);
 
     PlayedGame played;
-    const std::vector<Station*> both = pair();
+    const auto both = pair();
     const bool finished = inMatch_ && !outcome.failed() && !outcome.left &&
                           std::all_of(both.begin(), both.end(), [&](Station* s) { return resultsShown(*s); });
     if (finished) {

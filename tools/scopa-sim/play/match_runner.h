@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -145,7 +147,8 @@ private:
     bool againstBot() const { return options_.opponent == Opponent::Bot; }
     // The devices of the game being played: the host, and its opponent
     // unless that is the bot.
-    std::vector<Station*> pair() const;
+    // Valid until the next call; the runner asks after every frame.
+    std::span<Station* const> pair() const;
     // Every device of the run: the host, the guest unless against the bot,
     // and the joiners. The runner asks after every frame.
     const std::vector<Station*>& stations() const { return stations_; }
@@ -163,6 +166,7 @@ private:
     std::vector<std::unique_ptr<Station>> joinerStations_;
     std::vector<Joiner> joiners_;
     std::vector<Station*> stations_;
+    mutable std::array<Station*, 2> pair_{};
     // Who the host is playing: the guest, an adopted joiner, or none for the
     // bot.
     Station* opponent_ = nullptr;
