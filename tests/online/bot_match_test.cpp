@@ -158,5 +158,21 @@ TEST_F(BotMatchTest, AFriendHostWaitsWithoutABot) {
     EXPECT_FALSE(attesa->chiamato);
 }
 
+// The opponent-disconnected panel's new-opponent action goes back to the
+// launcher asking for another match, which starts by itself a second
+// after the launcher opens, in the same mode.
+TEST_F(BotMatchTest, ANewOpponentIsSoughtBySelfOneSecondAfterTheLauncherOpens) {
+    Giocatore& solo = aggiungi("ANNA");
+    solo.chiediPartita(casuale(true));
+    ASSERT_TRUE(finche([&] { return solo.scena() == kMatchTableScene; }));
+    solo.stanza()->PrepareAutoRiavvia();
+    ASSERT_TRUE(finche([&] { return solo.scena() == kLauncherScene; }));
+    tick(2);
+    EXPECT_EQ(solo.device.prefs().getInt("AutoRestart", -1), 0);
+    EXPECT_FALSE(solo.client().isConnected()) << "nothing before the second has passed";
+    ASSERT_TRUE(finche([&] { return solo.scena() == kWaitingTableScene; }, 3.0));
+    EXPECT_TRUE(solo.device.statics<MatchSetup>().IsScopaFalsetta);
+}
+
 }  // namespace
 }  // namespace scopa::testing

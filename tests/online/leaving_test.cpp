@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     Exits, ExitTest,
     ::testing::Values(Uscita{"Leave", [](GameManager& g) { g.LeaveRoom(); }, 0, 0},
                       Uscita{"MatchError", [](GameManager& g) { g.DisconnessoPerNonRitorno(); }, 1, 0},
-                      Uscita{"NewOpponent", [](GameManager& g) { g.PrepareAutoRiavvia(); }, 0, 1},
+                      // The launcher reads AutoRestart and clears it as it opens, starting
+                      // the new match (BotMatchTest.ANewOpponentIsSoughtBySelf...).
+                      Uscita{"NewOpponent", [](GameManager& g) { g.PrepareAutoRiavvia(); }, 0, 0},
                       // A failure while leaving must not turn a chosen exit into a lost connection.
                       Uscita{"LeaveThenAnError",
                              [](GameManager& g) {

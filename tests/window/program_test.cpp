@@ -3,11 +3,6 @@
 // flags, settings and the no-display path. Each run gets its own home,
 // configuration and data folders.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,24 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scratch_folder.h"
+#include "support/program_run.h"
 
-extern char** environ;
 
 namespace scopa::testing {
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using scopa::testing::ProgramRun;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -55,38 +39,13 @@ protected:
         environment["SDL_AUDIODRIVER"] = "dummy";
     }
 
-    // Output goes to files, so that a chatty child never stalls on a pipe.
     ProgramRun run(const std::vector<std::string>& arguments) {
-        const std::filesystem::path out = folder.path() / "out.txt";
-        const std::filesystem::path err = folder.path() / "err.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> words{SCOPA_PATH};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
         std::vector<std::string> entries;
         for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
         std::vector<char*> envp;
         for (std::string& entry : entries) envp.push_back(entry.data());
         envp.push_back(nullptr);
-        ProgramRun result;
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, SCOPA_PATH, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << SCOPA_PATH;
-            return result;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(out);
-        result.err = readFile(err);
-        return result;
+        return runProgram(SCOPA_PATH, arguments, folder.path() / "run", envp.data());
     }
 
     std::filesystem::path script(const std::string& text) {

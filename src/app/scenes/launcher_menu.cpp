@@ -20,6 +20,34 @@ void MenuSemplice::Start() {
         prefs.save();
     }
     if (NomeGiocatore) NomeGiocatore->text = nome;
+    // The table's new-opponent action left the match asking for another.
+    if (prefs.getInt(kAutoRestartKey, 0) == 1) {
+        MatchSetup& setup = device().statics<MatchSetup>();
+        setup.PlayWithFriendRoom.clear();
+        setup.PlayFriendState = 0;
+        prefs.setInt(kAutoRestartKey, 0);
+        prefs.save();
+        if (PannelloConnecting) PannelloConnecting->setActive(true);
+        StartCoroutine(RiavvioAutomatico());
+    }
+}
+
+engine::Coroutine MenuSemplice::RiavvioAutomatico() {
+    co_await engine::WaitSeconds{kAttesaRiavvio};
+    ActivateConnecting();
+}
+
+void MenuSemplice::ActivateConnecting() {
+    if (!device().facts().isNetworkReachable()) {
+        if (PannelloNoConnection) PannelloNoConnection->setActive(true);
+        return;
+    }
+    if (PannelloConnecting) PannelloConnecting->setActive(true);
+    if (Launcher* launcher = Launcher::Instance(device())) {
+        launcher->Connect();
+    } else {
+        device().log().error("ActivateConnecting: no launcher in the scene");
+    }
 }
 
 void MenuSemplice::Update() {
@@ -41,12 +69,7 @@ void MenuSemplice::LanciatoreConnect(bool falsetta) {
         return;
     }
     setup.IsScopaFalsetta = falsetta;
-    if (PannelloConnecting) PannelloConnecting->setActive(true);
-    if (Launcher* launcher = Launcher::Instance(device())) {
-        launcher->Connect();
-    } else {
-        device().log().error("LanciatoreConnect: no launcher in the scene");
-    }
+    ActivateConnecting();
 }
 
 void MenuSemplice::ChiudiPannelloQuit() {

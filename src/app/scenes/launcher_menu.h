@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/coroutine.h"
 #include "engine/ref.h"
 #include "engine/ui/text.h"
 
@@ -23,8 +24,12 @@ public:
     // The pages over the menu; while one is open the back key is theirs.
     engine::Ref<PagineLauncher> Pagine;
 
+    static constexpr double kAttesaRiavvio = 1.0;
+
     // Gives a player with no nickname yet the generated one a player who is
-    // not logged in gets ("Player" and six digits), and shows it.
+    // not logged in gets ("Player" and six digits), and shows it. When the
+    // last match was left for a new opponent (AutoRestart), a random match
+    // in the same mode starts by itself a second later.
     void Start() override;
     // The back key opens the quit confirmation, and a second press closes it.
     void Update() override;
@@ -32,8 +37,14 @@ public:
     double updateIdleUntil(double frameStep) const override;
 
     void LanciatoreConnect(bool falsetta);
+    // Matchmaking in the mode last used: the connecting panel, then
+    // Launcher.Connect; without network, the no-connection panel.
+    void ActivateConnecting();
     void ChiudiPannelloQuit();
     void CloseApp();
+
+private:
+    engine::Coroutine RiavvioAutomatico();
 };
 
 }  // namespace scopa

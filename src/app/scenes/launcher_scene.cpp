@@ -10,7 +10,6 @@
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
 #include "online/panel_connettendomi.h"
-#include "table/rotation_anim.h"
 
 namespace scopa {
 namespace {
@@ -30,16 +29,6 @@ engine::GameObject& messaggio(engine::Device& device, std::string nome, engine::
     return velo;
 }
 
-engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent) {
-    engine::GameObject& ruota = place(area(device, "Spinner", parent), {0.5f, 0.58f}, {56, 56});
-    auto& arco = ruota.addComponent<engine::ui::Image>();
-    arco.shape = engine::ui::Image::Shape::Ellipse;
-    arco.fill = engine::ui::Image::Fill::Radial360;
-    arco.setFillAmount(0.75f);
-    arco.color = colors::kGold;
-    ruota.addComponent<Rotation_Anim>().speed = 360;
-    return ruota;
-}
 
 }  // namespace
 
@@ -86,7 +75,7 @@ void buildLauncherScene(engine::Device& device) {
     engine::GameObject& riquadro = place(panel(device, "Riquadro", connessione), {0.5f, 0.5f}, {560, 300});
     place(label(device, "Connettendomi", riquadro, "Connessione in corso...", 32.0f).gameObject(), {0.5f, 0.82f},
           {520, 50});
-    spinner(device, riquadro);
+    spinner(device, riquadro, {0.5f, 0.58f});
     engine::GameObject& riprova =
         place(label(device, "ScrittaRiprova", riquadro, "Nuovo tentativo tra poco...", 22.0f, colors::kDim).gameObject(),
               {0.5f, 0.36f}, {520, 32});

@@ -1,5 +1,7 @@
 #include "app/scenes/ui_kit.h"
 
+#include "table/rotation_anim.h"
+
 namespace scopa::ui_kit {
 
 engine::ui::RectTransform& rect(engine::GameObject& object) {
@@ -86,6 +88,17 @@ engine::ui::Button& button(engine::Device& device, std::string name, engine::Gam
     if (onClick) widget.onClick.addListener(std::move(onClick));
     label(device, "Testo", object, std::move(caption), fontSize, ink, engine::TextAlign::Center, true);
     return widget;
+}
+
+engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor) {
+    engine::GameObject& ruota = place(area(device, "Spinner", parent), anchor, {56, 56});
+    auto& arco = ruota.addComponent<engine::ui::Image>();
+    arco.shape = engine::ui::Image::Shape::Ellipse;
+    arco.fill = engine::ui::Image::Fill::Radial360;
+    arco.setFillAmount(0.75f);
+    arco.color = colors::kGold;
+    ruota.addComponent<Rotation_Anim>().speed = 360;
+    return ruota;
 }
 
 }  // namespace scopa::ui_kit

@@ -48,6 +48,9 @@ engine::Text& label(engine::Device& device, std::string name, engine::GameObject
 engine::ui::Button& button(engine::Device& device, std::string name, engine::GameObject& parent, std::string caption,
                            std::function<void()> onClick, Style style = Style::Primary, float fontSize = 26.0f);
 
+// A turning gold arc: something is under way.
+engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor);
+
 engine::ui::RectTransform& rect(engine::GameObject& object);
 // A rectangle of `size` reference units centred at `anchor` of the parent, moved by `offset`.
 engine::GameObject& place(engine::GameObject& object, engine::Vector2 anchor, engine::Vector2 size,

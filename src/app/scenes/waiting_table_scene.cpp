@@ -9,7 +9,6 @@
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
 #include "online/waiting_texts.h"
-#include "table/rotation_anim.h"
 
 namespace scopa {
 
@@ -35,13 +34,7 @@ void buildWaitingTableScene(engine::Device& device) {
     place(sopra.gameObject(), {0.5f, 0.80f}, {780, 50});
     engine::Text& sotto = label(device, "TestoSotto", attesa, "", 24.0f, colors::kDim);
     place(sotto.gameObject(), {0.5f, 0.64f}, {780, 40});
-    engine::GameObject& ruota = place(area(device, "Spinner", attesa), {0.5f, 0.42f}, {56, 56});
-    auto& arco = ruota.addComponent<engine::ui::Image>();
-    arco.shape = engine::ui::Image::Shape::Ellipse;
-    arco.fill = engine::ui::Image::Fill::Radial360;
-    arco.setFillAmount(0.75f);
-    arco.color = colors::kGold;
-    ruota.addComponent<Rotation_Anim>().speed = 360;
+    spinner(device, attesa, {0.5f, 0.42f});
     engine::Ref<ManagerPointer> esci(&uscita);
     place(button(device, "EsciStanzaMatchMaking", attesa, "Annulla",
                  [esci] {

@@ -85,31 +85,28 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
         }
         return true;
     };
+    // Two pixel amounts into `into`.
+    auto pair = [&](const std::string& a, const std::string& b, const char* names, Vector2& into) {
+        const auto first = pixels(a);
+        const auto second = pixels(b);
+        if (!first || !second) {
+            why = std::string(names) + " must be numbers";
+            return false;
+        }
+        into = {static_cast<float>(*first), static_cast<float>(*second)};
+        return true;
+    };
     if (command == "click") {
         if (!count(2, 2, "click NAME")) return std::nullopt;
         line.command = Command::Click;
         line.name = w[1];
     } else if (command == "click-at") {
-        if (!count(3, 3, "click-at X Y")) return std::nullopt;
-        auto x = pixels(w[1]);
-        auto y = pixels(w[2]);
-        if (!x || !y) {
-            why = "X and Y must be numbers";
-            return std::nullopt;
-        }
+        if (!count(3, 3, "click-at X Y") || !pair(w[1], w[2], "X and Y", line.amount)) return std::nullopt;
         line.command = Command::ClickAt;
-        line.amount = {static_cast<float>(*x), static_cast<float>(*y)};
     } else if (command == "drag") {
-        if (!count(4, 4, "drag NAME DX DY")) return std::nullopt;
-        auto dx = pixels(w[2]);
-        auto dy = pixels(w[3]);
-        if (!dx || !dy) {
-            why = "DX and DY must be numbers";
-            return std::nullopt;
-        }
+        if (!count(4, 4, "drag NAME DX DY") || !pair(w[2], w[3], "DX and DY", line.amount)) return std::nullopt;
         line.command = Command::Drag;
         line.name = w[1];
-        line.amount = {static_cast<float>(*dx), static_cast<float>(*dy)};
     } else if (command == "key") {
         if (!count(2, 2, "key KEY")) return std::nullopt;
         auto key = keyNamed(w[1]);
@@ -282,21 +279,22 @@ bool ScriptRunner::pressAndRelease(Vector2 point) {
     }
 }
 
+bool ScriptRunner::find(const std::string& name) {
+    std::string problem;
+    const auto seen = finder_.visibleOne(name, problem);
+    if (seen && seen->point) {
+        point_ = *seen->point;
+        return true;
+    }
+    if (now() - startedAt_ >= kClickWait) fail(problem);
+    return false;
+}
+
 bool ScriptRunner::step(const ScriptLine& line) {
     switch (line.command) {
-        case Command::Click: {
-            if (phase_ == 0) {
-                std::string problem;
-                auto seen = finder_.visibleOne(line.name, problem);
-                if (!seen || !seen->point) {
-                    if (now() - startedAt_ < kClickWait) return false;
-                    fail(problem);
-                    return false;
-                }
-                point_ = *seen->point;
-            }
+        case Command::Click:
+            if (phase_ == 0 && !find(line.name)) return false;
             return pressAndRelease(point_);
-        }
         case Command::ClickAt: {
             const float height = ui::EventSystem::of(device_).screenSize().y;
             return pressAndRelease({line.amount.x, height - line.amount.y});
@@ -304,14 +302,7 @@ bool ScriptRunner::step(const ScriptLine& line) {
         case Command::Drag: {
             using Kind = PointerEvent::Kind;
             if (phase_ == 0) {
-                std::string problem;
-                auto seen = finder_.visibleOne(line.name, problem);
-                if (!seen || !seen->point) {
-                    if (now() - startedAt_ < kClickWait) return false;
-                    fail(problem);
-                    return false;
-                }
-                point_ = *seen->point;
+                if (!find(line.name)) return false;
                 push(PointerEvent{Kind::Move, point_});
                 push(PointerEvent{Kind::Down, point_});
                 ++phase_;

@@ -80,6 +80,9 @@ private:
     void next();
     bool step(const ScriptLine& line);
     bool pressAndRelease(Vector2 point);
+    // Sets point_ to where NAME shows; waits up to kClickWait for it to show,
+    // then fails the line.
+    bool find(const std::string& name);
     bool checkText(const ScriptLine& line);
     bool checkPref(const ScriptLine& line);
     double now() const;

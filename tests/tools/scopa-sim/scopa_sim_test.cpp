@@ -1,13 +1,12 @@
 // Runs the built scopa-sim as scripts do and checks its exact output lines
 // and exit status.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "support/program_run.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,54 +16,13 @@
 
 namespace {
 
-struct SimRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using SimRun = scopa::testing::ProgramRun;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Standard output and error go to files rather than pipes so that neither
-// can fill up and stall the child.
 SimRun runSim(const std::vector<std::string>& arguments) {
-    const std::filesystem::path folder = testing::TempDir();
     // CTest runs each test in its own process, in parallel: the process id
     // keeps their files apart.
-    const std::string stem = "scopa-sim-" + std::to_string(getpid());
-    const std::filesystem::path outPath = folder / (stem + ".out");
-    const std::filesystem::path errPath = folder / (stem + ".err");
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<std::string> words = {SCOPA_SIM_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    SimRun run;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, SCOPA_SIM_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << SCOPA_SIM_PATH;
-        return run;
-    }
-    int waitStatus = 0;
-    waitpid(child, &waitStatus, 0);
-    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    return run;
+    return scopa::testing::runProgram(SCOPA_SIM_PATH, arguments,
+                                      std::filesystem::path(testing::TempDir()) / ("scopa-sim-" + std::to_string(getpid())));
 }
 
 // `value` `times` times, comma separated.
