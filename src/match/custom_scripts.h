@@ -222,6 +222,9 @@ public:
     // The decider's answer: trust (`nonVedo`) or turn the card over. Sent
     // once per falsetta, to every device including this one.
     void SendCardsSeen(bool nonVedo, bool deciderIsMaster);
+    // The answer when the answer time is over and the local player still
+    // owes one: trust.
+    void FiduciaAutomatica();
     // Receiver of "RiceviOk": resolves the pending falsetta. A decision with
     // no falsetta waiting, a second one for the same falsetta, or one naming
     // the layer as decider changes nothing.

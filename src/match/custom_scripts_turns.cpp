@@ -63,10 +63,7 @@ engine::Coroutine CustomScripts::DelayAzioniNextTurn(bool presedatavolo) {
     float& attesa = device().statics<NextTurnWait>().sNextTurn;
     attesa = presedatavolo ? SecondiPrimaDiNextTurnConCartePrese : SecondiPrimaDiNextTurnSenzaCartePrese;
     co_await engine::WaitCountdown{attesa, kAttesaFiduciaAutomatica};
-    if (CalledBluff == FalsettaPendente::DaDecidere) {
-        SendCardsSeen(true, IsMasterClient());
-        CalledBluff = FalsettaPendente::Nessuna;
-    }
+    FiduciaAutomatica();
     co_await engine::WaitCountdown{attesa};
     CardProperties::NessunaCartaInMovimento(device());
     co_await engine::WaitSeconds{0.1};
@@ -81,6 +78,12 @@ engine::Coroutine CustomScripts::DelayAzioniNextTurn(bool presedatavolo) {
     }
 }
 
+void CustomScripts::FiduciaAutomatica() {
+    if (CalledBluff != FalsettaPendente::DaDecidere) return;
+    SendCardsSeen(true, IsMasterClient());
+    CalledBluff = FalsettaPendente::Nessuna;
+}
+
 void CustomScripts::MasterChangeTurn() {
     // The other player has just moved when the master waits: the master
     // plays next. The turn therefore alternates move by move.
@@ -88,10 +91,14 @@ void CustomScripts::MasterChangeTurn() {
 }
 
 void CustomScripts::ChangeTurn(bool ismasterTurn) {
-    // The master gives the next turn once it has resolved the last
-    // falsetta; a device still resolving it has fallen behind, and catches
-    // up before the turn begins.
+    // The master gives the next turn once its own wait is over, which is
+    // also the end of the answer time: a decider whose frames lagged so far
+    // behind that it has not answered yet trusts now, so that its answer
+    // reaches every device ahead of its next move. The master gives the
+    // turn once it has resolved the last falsetta; a device still resolving
+    // it has fallen behind, and catches up before the turn begins.
     try {
+        FiduciaAutomatica();
         CompletaRisoluzione();
     } catch (const std::exception& e) {
         Abbandona("errore ChangeTurn", std::string("the last falsetta's resolution: ") + e.what());

@@ -220,6 +220,34 @@ TEST_F(Falsetta, ATurnHeardBeforeTheResolutionEndsBeginsOnTheTableTheResolutionL
     EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
 }
 
+// The master lays a sweeping falsetta and, its next-turn wait over, gives
+// the guest the turn; the guest, whose frames stood still all that time,
+// hears the falsetta and the turn in one frame and plays at once. Its
+// answer time is over: it trusts before its turn begins, so that every
+// device hears the trust before the guest's move and books the reserved
+// scopa alike.
+TEST_F(Falsetta, ADeciderWhoseAnswerTimeRanOutWhileItLaggedTrustsBeforeItsTurn) {
+    prepara({kCinque, 9}, kTavolo, {19, 29});
+    calaFalsetta(master, kCinque, kTavolo);
+    const int turnoFalsetta = master.turno();
+    for (int frame = 0; frame < 64 * 30 && master.turno() == turnoFalsetta; ++frame) master.device.step(kFrame);
+    ASSERT_EQ(master.turno(), turnoFalsetta + 1);
+
+    guest.device.step(master.device.time().time - guest.device.time().time);
+    ASSERT_EQ(guest.turno(), master.turno());
+    ASSERT_TRUE(match.runUntil([&] { return guest.sceltaAperta(); }));
+    guest.cs().SelezionataCarta(19);
+    match.seconds(30.0);
+
+    for (MatchPeer* peer : {&master, &guest}) {
+        EXPECT_EQ(contaRecord(*peer, idMossa::ConfermaNegativa), 1) << peer->device.name();
+        EXPECT_EQ(constantVariables(peer->device).ListaMosse.size(), 3u) << peer->device.name();
+    }
+    EXPECT_EQ(master.stato().ScopeMaster, 1);
+    EXPECT_EQ(guest.stato().ScopeOpponent, 1);
+    EXPECT_EQ(master.exit.calls + guest.exit.calls, 0);
+}
+
 // A falsetta caught on the last play wins its points as they reach the
 // score: points that fly slowly on one device (a slow machine, a stalled
 // window) must still count in that device's results, as on the other.

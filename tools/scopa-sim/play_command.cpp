@@ -86,7 +86,10 @@ constexpr std::string_view kHelp =
     "                     end on the opponent-disconnected panel with its\n"
     "                     award, and both back at the launcher\n"
     "  --joiners K        K extra random players (0 to 8) looking for a game\n"
-    "                     while each match forms or breaks up\n"
+    "                     while each match forms or breaks up; two who meet\n"
+    "                     in a room of their own play their match until the\n"
+    "                     game ends, checked like a game when it reaches its\n"
+    "                     results (joiner_matches in the JSON)\n"
     "  --server HOST:PORT play through a running scopa-server instead of the\n"
     "                     embedded service (also from the environment variable\n"
     "                     SCOPA_SERVER); each device has its own connection, and\n"
@@ -185,14 +188,20 @@ int run(const Arguments& arguments, std::ostream& out) {
     summary.games = games;
     for (int game = first; game < first + games; ++game) {
         const PlayedGame& played = totals.games[static_cast<std::size_t>(game - first)];
-        const std::vector<std::string> faults = played.record ? findDesyncs(*played.record) : std::vector<std::string>{};
+        std::vector<std::string> faults = played.record ? findDesyncs(*played.record) : std::vector<std::string>{};
+        for (const GameRecord& match : played.joinerMatches) {
+            for (const std::string& fault : findDesyncs(match)) faults.push_back("match between joiners: " + fault);
+        }
         reportGame(game, played, faults);
         if (played.failure) summary.addFailure(game, *played.failure);
         if (played.leftAsPlanned) ++summary.left;
         if (played.againstAJoiner) ++summary.joinerGames;
-        if (!played.record) continue;
-        summary.addFinished(*played.record, played.forcedMoves);
+        summary.joinerMatches += static_cast<int>(played.joinerMatches.size());
         if (!faults.empty()) ++summary.desyncs;
+        // A game that reached its results but failed afterwards (a joiner's
+        // check) counts as failed only.
+        if (!played.record || played.failure) continue;
+        summary.addFinished(*played.record, played.forcedMoves);
         if (perGame) {
             if (json) {
                 writeJsonGame(out, game, *played.record);

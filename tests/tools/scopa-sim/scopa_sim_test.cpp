@@ -235,6 +235,28 @@ TEST(ScopaSimPlay, RacesReplayTheSameWhateverTheConcurrency) {
     EXPECT_EQ(replay.status, 0) << replay.err;
 }
 
+// Two joiners who find each other in a random room of their own play a
+// match of their own beside the game: no failure, and those that reach
+// their results are mirrored like games. Against the bot, with four
+// joiners, some sit down with the host first and the rest pair up.
+TEST(ScopaSimPlay, JoinersWhoMeetEachOtherPlayTheirOwnMatch) {
+    const struct {
+        const char* opponent;
+        const char* joiners;
+    } cases[] = {{"online", "2"}, {"bot", "4"}};
+    for (const auto& c : cases) {
+        const SimRun run = runSim({"play", "--opponent", c.opponent, "--games", "16", "--seed", "6", "--json",
+                                   "--latency", "80:40", "--pause", "0.5:3", "--joiners", c.joiners});
+        ASSERT_EQ(run.status, 0) << c.opponent << ": " << run.err;
+        const auto summary = nlohmann::json::parse(run.out);
+        EXPECT_EQ(summary["failures"], nlohmann::json::array()) << c.opponent;
+        EXPECT_EQ(summary["finished"], 16) << c.opponent;
+        EXPECT_GT(summary["joiner_matches"].get<int>(), 0) << c.opponent;
+        EXPECT_EQ(summary["desyncs"], 0) << c.opponent;
+        EXPECT_EQ(summary["errors"], 0) << c.opponent;
+    }
+}
+
 // One falsetta game on two devices and one against the bot: every falsetta
 // ends one way, the desync check holds, and the bot's side fills the guest.
 TEST(ScopaSimPlay, FalsettaAndBotGamesReportTheirFalsette) {

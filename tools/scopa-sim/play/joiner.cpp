@@ -4,6 +4,7 @@
 #include "net/room_client.h"
 #include "online/game_manager.h"
 #include "online/launcher.h"
+#include "online/pref_keys.h"
 #include "online/scene_names.h"
 #include "rules/match_setup.h"
 
@@ -36,6 +37,8 @@ Joiner::Joiner(Station& station) : station_(station) {
     watcher_ = &object.addComponent<SeatWatcher>();
 }
 
+std::string Joiner::nickname() const { return station_.device().prefs().getString(kNomeFittizioKey, ""); }
+
 bool Joiner::seatedWithNobodyLive() const { return watcher_ && watcher_->seatedWithNobodyLive; }
 
 void Joiner::plan(const JoinerPlan& plan, bool falsetta) {
@@ -45,7 +48,7 @@ void Joiner::plan(const JoinerPlan& plan, bool falsetta) {
     arrivesAt_ = std::numeric_limits<double>::infinity();
     aloneSince_.reset();
     adopted_ = false;
-    satAtAForeignTable_ = false;
+    table_ = {};
     if (watcher_) watcher_->seatedWithNobodyLive = false;
 }
 
@@ -80,8 +83,12 @@ void Joiner::update(double now) {
         if (device.statics<MatchSetup>().IsFakeMatch) {
             // Its own bot came: this player only wanted to look.
             walkAway();
-        } else {
-            satAtAForeignTable_ = true;
+            return;
+        }
+        table_.sat = true;
+        if (!client.inRoom() || client.roomPlayerCount() < 2) table_.alone = true;
+        for (const net::Player& player : client.playerList()) {
+            if (player.actorNumber != client.localActor()) table_.company.insert(player.nickname);
         }
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "engine/ref.h"
 #include "play/game_plan.h"
@@ -15,7 +17,10 @@ class SeatWatcher;
 // same mode at a drawn moment while that game's match forms or breaks up,
 // then gives up after a few seconds alone at a waiting table (or as soon as
 // a bot of its own comes). One seated with the game's host instead is
-// adopted: the game is then played against it, and its script stops.
+// adopted: the game is then played against it, and its script stops. Two
+// joiners who find each other in a random room of their own play their own
+// match until the game is over; the runner tells that match from a table
+// a joiner should never have reached by whom each sat with.
 class Joiner {
 public:
     explicit Joiner(Station& station);
@@ -33,12 +38,22 @@ public:
 
     void adopt() {
         adopted_ = true;
-        satAtAForeignTable_ = false;
+        table_ = {};
     }
     bool adopted() const { return adopted_; }
-    // Sat at a match table against a person while not adopted: a table of
-    // two it should never have been let into, or one with nobody to play.
-    bool satAtAForeignTable() const { return satAtAForeignTable_; }
+    // The name the service knows this player by.
+    std::string nickname() const;
+
+    // Where it sat at a match table with no bot while not adopted, seen
+    // from its own device over every frame it sat there.
+    struct TableSeen {
+        bool sat = false;
+        // Its room held nobody else (or it was no longer in a room).
+        bool alone = false;
+        // The nicknames of everyone else its room held.
+        std::set<std::string> company;
+    };
+    const TableSeen& table() const { return table_; }
     // Seated by random matchmaking in a room whose other players were all
     // gone or held: the service made it master there, which it does only
     // when nobody else in the room is live.
@@ -57,7 +72,7 @@ private:
     double arrivesAt_ = std::numeric_limits<double>::infinity();
     std::optional<double> aloneSince_;
     bool adopted_ = false;
-    bool satAtAForeignTable_ = false;
+    TableSeen table_;
 };
 
 }  // namespace scopa::sim

@@ -529,7 +529,7 @@ PlayedGame MatchRunner::playGame(int number) {
     } else if (inMatch_) {
         leave();
     }
-    settleJoiners(outcome);
+    settleJoiners(outcome, played.joinerMatches);
     played.leftAsPlanned = outcome.left && !outcome.failed();
     if (!finished && !played.leftAsPlanned && !outcome.failed()) outcome.fail("the game ended without its results");
     played.failure = outcome.failure;

@@ -136,7 +136,15 @@ private:
     bool leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutcome& outcome);
     void remainingSeesThePanel(Station& remaining, const LeavePlan& plan, int scoreBefore, GameOutcome& outcome);
     void walkAwayFromTheTable(Station& station, const char* who, GameOutcome& outcome);
-    void settleJoiners(GameOutcome& outcome);
+    // match_runner_joiners.cpp: after every game, checks where each joiner
+    // sat, records the matches two joiners brought to their results between
+    // themselves, and walks every joiner back to the launcher.
+    void settleJoiners(GameOutcome& outcome, std::vector<GameRecord>& joinerMatches);
+    // The joiner this one played a match of their own with: the only player
+    // it sat at a table with, who sat there with this one alone; null for a
+    // joiner that never sat at a table, or sat where it should never be.
+    Joiner* matchPartnerOf(const Joiner& joiner);
+    void followJoinersMatch(Station& one, Station& two, GameOutcome& outcome, std::vector<GameRecord>& matches);
 
     int playsSoFar();
     bool inScene(Station& station, const char* scene) const;

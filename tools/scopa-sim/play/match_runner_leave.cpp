@@ -1,7 +1,4 @@
-// A game's planned leave, what each device must make of it, and the joiners
-// walking away after every game.
-#include <algorithm>
-
+// A game's planned leave, and what each device must make of it.
 #include "net/room_client.h"
 #include "online/game_manager.h"
 #include "online/launcher.h"
@@ -119,30 +116,6 @@ void MatchRunner::walkAwayFromTheTable(Station& station, const char* who, GameOu
     }
     if (const int stored = storedDisconnectionReason(station.device())) {
         outcome.fail(std::string(who) + " stored a reason on leaving", "reason " + std::to_string(stored));
-    }
-}
-
-void MatchRunner::settleJoiners(GameOutcome& outcome) {
-    for (Joiner& joiner : joiners_) {
-        if (joiner.seatedWithNobodyLive()) {
-            outcome.fail("a joiner was offered a room whose other players were all gone or held",
-                         describe(joiner.station()));
-        }
-        if (joiner.satAtAForeignTable()) {
-            outcome.fail("a joiner sat at a match table it was no part of", describe(joiner.station()));
-        }
-        joiner.walkAway();
-    }
-    const auto home = [this](Station& station) {
-        return inScene(station, kLauncherScene) && !net::roomClient(station.device()).isConnected();
-    };
-    if (!runUntil(
-            [&] {
-                return std::all_of(joinerStations_.begin(), joinerStations_.end(),
-                                   [&](const auto& station) { return home(*station); });
-            },
-            kMaxLeavingSeconds)) {
-        outcome.fail("a joiner never got back to the launcher");
     }
 }
 

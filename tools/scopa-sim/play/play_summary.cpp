@@ -64,6 +64,7 @@ void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
                        {"finished", s.finished},
                        {"left", s.left},
                        {"joiner_games", s.joinerGames},
+                       {"joiner_matches", s.joinerMatches},
                        {"aborted", static_cast<int>(s.failures.size())},
                        {"failures", failures},
                        {"failure_reasons", reasons},
@@ -110,6 +111,7 @@ void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
     out << "seed " << s.seed << '\n' << s.finished << " of " << s.games << " games finished";
     if (s.left) out << ", " << s.left << " ended by a planned leave";
     if (s.joinerGames) out << ", " << s.joinerGames << " played against a joiner instead of the bot";
+    if (s.joinerMatches) out << ", " << s.joinerMatches << " matches between joiners to their results";
     if (!s.failures.empty()) out << ", " << s.failures.size() << " failed";
     out << "; master won " << s.winsMaster << ", guest won " << s.winsGuest << ", " << s.draws << " drawn\n"
         << s.moves << " moves, " << s.scope << " scope, " << s.forcedMoves << " forced by the turn clock\n"

@@ -22,6 +22,9 @@ struct PlaySummary {
     int left = 0;
     // Meant against the bot, played against a joiner who sat down first.
     int joinerGames = 0;
+    // Matches two joiners played between themselves to their results while
+    // a game went on, mirrored like the games (their desyncs count too).
+    int joinerMatches = 0;
     // Every game that neither finished nor left as planned, with its reason,
     // in game order; and how many games each reason stopped.
     std::vector<std::pair<int, std::string>> failures;

@@ -34,6 +34,10 @@ struct PlayedGame {
     // A game meant against the bot, played against a joiner who sat down
     // with the host before the room was closed for the bot.
     bool againstAJoiner = false;
+    // Matches two joiners played between themselves in a random room of
+    // their own while this game went on, and brought to their results
+    // before it ended: mirrored like the game's own.
+    std::vector<GameRecord> joinerMatches;
     // Why it did not end as it should: one of a few fixed sentences, so that
     // a run can count them; the details go to `notes`.
     std::optional<std::string> failure;
