@@ -1,8 +1,7 @@
 #include "app/program/game_program.h"
 
-#include <SDL.h>
-
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "engine/web_client.h"
 #include "embedded_services.h"
 #include "services/services_config.h"
+#include "sdl/event_pump.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_system.h"
 
@@ -33,25 +33,6 @@ constexpr double kFrameBudget = 1.0 / 60.0;
 int usageError(const std::string& message) {
     std::cerr << "scopa: " << message << "\n";
     return 2;
-}
-
-std::uint32_t windowOf(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            return event.button.windowID;
-        case SDL_MOUSEMOTION:
-            return event.motion.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            return event.key.windowID;
-        case SDL_TEXTINPUT:
-            return event.text.windowID;
-        case SDL_WINDOWEVENT:
-            return event.window.windowID;
-        default:
-            return 0;
-    }
 }
 
 // Everything the loop runs: the seats at the screen, a headless seat when
@@ -87,6 +68,7 @@ public:
             seat.window.title = options.pair ? (i == 0 ? "Scopa (1)" : "Scopa (2)") : "Scopa";
             if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
             seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
+            windows_.push_back(seats_.back()->window());
         }
         startServices(settings);
     }
@@ -171,14 +153,7 @@ private:
 
     // False once a window was closed or the system asked the program to quit.
     bool pumpEvents() {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) return false;
-            const std::uint32_t id = windowOf(event);
-            for (auto& seat : seats_) {
-                if (id == 0 ? seat == seats_.front() : seat->window()->id() == id) seat->window()->handle(event);
-            }
-        }
+        if (!sdl::dispatchEvents(windows_)) return false;
         for (auto& seat : seats_) {
             if (seat->window()->closeRequested() || seat->device().facts().quitRequested()) return false;
         }
@@ -193,6 +168,7 @@ private:
     std::unique_ptr<net::LocalRoomHub> hub_;
     std::unique_ptr<sdl::SdlAudio> audio_;
     std::vector<std::unique_ptr<Seat>> seats_;
+    std::vector<sdl::Window*> windows_;
     std::vector<engine::Device*> headless_;
     std::unique_ptr<Driver> driver_;
 };
