@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "support/black_hole.h"
 #include "net/open_file_limit.h"
 #include "net/server_address.h"
 #include "net/tcp_client_transport.h"
@@ -273,27 +274,13 @@ int lifecycle(const Flags& flags) {
 
 int blackhole(const Flags& flags) {
     const double limit = flags.number("--limit", 10);
-    // A listener whose backlog is full and never accepted from drops every
-    // further connection's first packet, as a black-holed address does.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::listen(listener, 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        ::connect(fillers.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    }
+    const scopa::testing::BlackHole hole;
     engine::Log log("blackhole");
     log.setStderrLevel(engine::LogLevel::Error);
     net::TcpClientOptions options;
     options.connectTimeout = std::chrono::milliseconds(static_cast<long>(limit * 1000));
     const auto start = Clock::now();
-    auto transport = net::openTcpConnection({"127.0.0.1", ntohs(address.sin_port)}, log, options);
+    auto transport = net::openTcpConnection({"127.0.0.1", hole.port()}, log, options);
     transport->send(net::ConnectRequest{"1Classica", "MARCO", "Marco"});
     double longestPollMs = 0;
     long polls = 0;
@@ -308,8 +295,6 @@ int blackhole(const Flags& flags) {
                 "\"cause\":\"%s\"}\n",
                 limit, secondsSince(start), polls, longestPollMs,
                 transport->isOpen() ? "still open" : net::toString(transport->closeCause()));
-    for (int fd : fillers) ::close(fd);
-    ::close(listener);
     return 0;
 }
 

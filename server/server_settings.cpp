@@ -2,30 +2,17 @@
 
 #include <sstream>
 
-#include "engine/parse_number.h"
+#include "engine/flag_values.h"
 
 namespace scopa::server {
 namespace {
 
 double parseNumber(std::string_view flag, std::string_view text, double min, double max) {
-    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
-    std::ostringstream message;
-    message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
-    throw UsageError(message.str());
+    return engine::flagNumber<UsageError>(flag, text, min, max);
 }
 
 Milliseconds parseSeconds(std::string_view flag, std::string_view text) {
     return Milliseconds{static_cast<long long>(parseNumber(flag, text, 0.01, 3600.0) * 1000.0)};
-}
-
-// HOST:PORT, the host possibly a bracketed IPv6 address.
-void parseListenAddress(std::string_view text, ServerSettings& settings) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) throw UsageError("--rooms: expected HOST:PORT, got '" + std::string(text) + "'");
-    std::string_view host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    settings.host = std::string(host);
-    settings.port = static_cast<std::uint16_t>(parseNumber("--rooms port", text.substr(colon + 1), 0, 65535));
 }
 
 }  // namespace
@@ -89,7 +76,9 @@ std::optional<ServerSettings> parseCommandLine(std::span<const std::string_view>
         if (i + 1 >= words.size()) throw UsageError("unknown flag or missing value: '" + std::string(flag) + "'");
         const std::string_view value = words[++i];
         if (flag == "--rooms") {
-            parseListenAddress(value, settings);
+            auto address = engine::flagListenAddress<UsageError>("--rooms", value);
+            settings.host = std::move(address.host);
+            settings.port = address.port;
         } else if (flag == "--keep-alive") {
             settings.keepAliveTimeout = parseSeconds(flag, value);
         } else if (flag == "--first-frame") {

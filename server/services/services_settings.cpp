@@ -3,28 +3,13 @@
 #include <algorithm>
 #include <sstream>
 
-#include "engine/parse_number.h"
+#include "engine/flag_values.h"
 
 namespace scopa::services {
 namespace {
 
 double parseNumber(std::string_view flag, std::string_view text, double min, double max) {
-    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
-    std::ostringstream message;
-    message << flag << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
-    throw ServicesUsageError(message.str());
-}
-
-// HOST:PORT, the host possibly a bracketed IPv6 address; port 0 allowed.
-void parseListenAddress(std::string_view text, ServicesSettings& settings) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) {
-        throw ServicesUsageError("--services: expected HOST:PORT, got '" + std::string(text) + "'");
-    }
-    std::string_view host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    settings.host = std::string(host);
-    settings.port = static_cast<std::uint16_t>(parseNumber("--services port", text.substr(colon + 1), 0, 65535));
+    return engine::flagNumber<ServicesUsageError>(flag, text, min, max);
 }
 
 std::string checkedTitleId(std::string_view text) {
@@ -44,7 +29,9 @@ bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags)
 
 void apply(std::string_view flag, std::string_view value, ServicesSettings& settings) {
     if (flag == "--services") {
-        parseListenAddress(value, settings);
+        auto address = engine::flagListenAddress<ServicesUsageError>("--services", value);
+        settings.host = std::move(address.host);
+        settings.port = address.port;
     } else if (flag == "--data") {
         if (value.empty()) throw ServicesUsageError("--data: expected a folder");
         settings.dataDir = std::string(value);

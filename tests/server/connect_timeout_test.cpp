@@ -1,10 +1,9 @@
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "server_fixture.h"
+#include "support/black_hole.h"
 
 // Reaching a server that never answers, or a name that never resolves, must
 // not hold up the device's frames: the connect is given up after its limit
@@ -12,52 +11,7 @@
 namespace scopa::server::testing {
 namespace {
 
-// A listener whose backlog is full and never accepted from: the system drops
-// every further connection's first packet, as a black-holed address does.
-class BlackHole {
-public:
-    BlackHole() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        // Connects that fill the backlog, then one that must hang.
-        for (int i = 0; i < 4; ++i) fillers_.push_back(startConnect());
-    }
-    ~BlackHole() {
-        for (int fd : fillers_) ::close(fd);
-        ::close(listener_);
-    }
-    // Whether a fresh connect here stays unanswered for a while.
-    bool swallows() {
-        const int probe = startConnect();
-        pollfd entry{probe, POLLOUT, 0};
-        const bool answered = ::poll(&entry, 1, 300) > 0;
-        fillers_.push_back(probe);
-        return !answered;
-    }
-    std::uint16_t port() const { return port_; }
-
-private:
-    int startConnect() const {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port_);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        return fd;
-    }
-
-    int listener_ = -1;
-    std::uint16_t port_ = 0;
-    std::vector<int> fillers_;
-};
+using scopa::testing::BlackHole;
 
 class ConnectTimeoutTest : public ServerTest {
 protected:
