@@ -42,25 +42,25 @@ private:
     std::optional<engine::Picture> ownPicture_;
 };
 
-// Asks for the player's "total_score" and its top list.
-class ClassicLeaderboard : public AbstractLeaderboard {
+// What both variants hold: their own score label and own-picture image.
+class LeaderboardVariant : public AbstractLeaderboard {
 public:
     engine::Ref<engine::Text> txtCurrentScore;
     engine::Ref<engine::ui::Image> imgYourProfile;
 
     engine::Text* TxtCurrentScore() override { return txtCurrentScore.get(); }
     engine::ui::Image* ImgYourProfile() override { return imgYourProfile.get(); }
+};
+
+// Asks for the player's "total_score" and its top list.
+class ClassicLeaderboard : public LeaderboardVariant {
+public:
     void Crea() override;
 };
 
 // Asks for the player's "Classifica" and its top list.
-class MultiplayerLeaderboard : public AbstractLeaderboard {
+class MultiplayerLeaderboard : public LeaderboardVariant {
 public:
-    engine::Ref<engine::Text> txtCurrentScore;
-    engine::Ref<engine::ui::Image> imgYourProfile;
-
-    engine::Text* TxtCurrentScore() override { return txtCurrentScore.get(); }
-    engine::ui::Image* ImgYourProfile() override { return imgYourProfile.get(); }
     void Crea() override;
 };
 

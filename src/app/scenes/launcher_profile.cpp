@@ -132,9 +132,7 @@ void buildWidget(engine::Device& device, engine::GameObject& canvas, MenuSemplic
     widget.ContainerImmagine = &frame;
     engine::Ref<FacebookManager> widgetRef(&widget);
     engine::ui::Button& login = button(device, "BottoneLogga", holder, "Accedi",
-                                       [widgetRef] {
-                                           if (widgetRef) widgetRef->LoggaInFacebook();
-                                       },
+                                       callOn(widgetRef, &FacebookManager::LoggaInFacebook),
                                        Style::Secondary, 22.0f);
     place(login.gameObject(), {0.0f, 0.0f}, {150, 48}, {100, 108}, {0.0f, 0.0f});
     login.gameObject().addComponent<AspettoBottoneLogga>();
@@ -184,17 +182,13 @@ engine::GameObject& buildLeaderboardPage(engine::Device& device, engine::GameObj
     invite.wrap = true;
     place(invite.gameObject(), {0.5f, 0.55f}, {700, 100});
     place(button(device, "LoggaInFacebook", loggedOut, "Accedi",
-                 [widget] {
-                     if (widget) widget->LoggaInFacebook();
-                 })
+                 callOn(widget, &FacebookManager::LoggaInFacebook))
               .gameObject(),
           {0.5f, 0.38f}, {240, 64});
 
     engine::Ref<PagineLauncher> pagesRef(&pages);
     place(button(device, "AbilitaPannello(0)", page, "Indietro",
-                 [pagesRef] {
-                     if (pagesRef) pagesRef->AbilitaPannello(0);
-                 },
+                 callOn(pagesRef, &PagineLauncher::AbilitaPannello, 0),
                  Style::Secondary, 22.0f)
               .gameObject(),
           {0.0f, 1.0f}, {180, 54}, {24, -24}, {0.0f, 1.0f});
@@ -227,22 +221,16 @@ void buildSignInScreen(engine::Device& device) {
     place(dialog.Messaggio->gameObject(), {0.5f, 0.335f}, {560, 30});
     engine::Ref<SignInDialog> dialogRef(&dialog);
     place(button(device, "Accedi", box, "Accedi",
-                 [dialogRef] {
-                     if (dialogRef) dialogRef->Accedi();
-                 })
+                 callOn(dialogRef, &SignInDialog::Accedi))
               .gameObject(),
           {0.27f, 0.2f}, {230, 60});
     place(button(device, "Registrati", box, "Registrati",
-                 [dialogRef] {
-                     if (dialogRef) dialogRef->Registrati();
-                 },
+                 callOn(dialogRef, &SignInDialog::Registrati),
                  Style::Secondary)
               .gameObject(),
           {0.73f, 0.2f}, {230, 60});
     place(button(device, "Annulla", box, "Annulla",
-                 [dialogRef] {
-                     if (dialogRef) dialogRef->Annulla();
-                 },
+                 callOn(dialogRef, &SignInDialog::Annulla),
                  Style::Secondary, 20.0f)
               .gameObject(),
           {0.5f, 0.07f}, {180, 46});
@@ -262,9 +250,7 @@ void buildLauncherProfile(engine::Device& device, engine::GameObject& canvas, Me
     // Made before the pages, so that an open page covers it.
     engine::Ref<PagineLauncher> pagesRef(&pages);
     place(button(device, "AbilitaPannello(1)", canvas, "Classifica",
-                 [pagesRef] {
-                     if (pagesRef) pagesRef->AbilitaPannello(1);
-                 },
+                 callOn(pagesRef, &PagineLauncher::AbilitaPannello, 1),
                  Style::Secondary, 24.0f)
               .gameObject(),
           {1.0f, 1.0f}, {200, 56}, {-24, -24}, {1.0f, 1.0f});
@@ -273,9 +259,7 @@ void buildLauncherProfile(engine::Device& device, engine::GameObject& canvas, Me
     pages.PannelloNoConnection = menu.PannelloNoConnection;
     menu.Pagine = &pages;
     engine::Ref<engine::GameObject> noConnection = menu.PannelloNoConnection;
-    device.statics<ProfileHooks>().ShowNoConnection = [noConnection] {
-        if (noConnection) noConnection->setActive(true);
-    };
+    device.statics<ProfileHooks>().ShowNoConnection = callOn(noConnection, &engine::GameObject::setActive, true);
     buildSignInScreen(device);
 }
 

@@ -45,15 +45,11 @@ void buildLauncherScene(engine::Device& device) {
           {0.5f, 0.68f}, {1000, 40});
     engine::Ref<MenuSemplice> menuRef(&menu);
     place(button(device, "LanciatoreConnect(false)", tela, "Gioca: Classica",
-                 [menuRef] {
-                     if (menuRef) menuRef->LanciatoreConnect(false);
-                 })
+                 callOn(menuRef, &MenuSemplice::LanciatoreConnect, false))
               .gameObject(),
           {0.5f, 0.50f}, {440, 76});
     place(button(device, "LanciatoreConnect(true)", tela, "Gioca: Falsetta",
-                 [menuRef] {
-                     if (menuRef) menuRef->LanciatoreConnect(true);
-                 })
+                 callOn(menuRef, &MenuSemplice::LanciatoreConnect, true))
               .gameObject(),
           {0.5f, 0.37f}, {440, 76});
     place(label(device, "Spiegazione", tela,
@@ -103,9 +99,7 @@ void buildLauncherScene(engine::Device& device) {
         messaggio(device, "PanelNoConnessione", tela, "Nessuna connessione. Controlla la rete e riprova.");
     engine::Ref<engine::GameObject> nessunaReteRef(&nessunaRete);
     place(button(device, "Chiudi", *nessunaRete.findChild("Riquadro"), "OK",
-                 [nessunaReteRef] {
-                     if (nessunaReteRef) nessunaReteRef->setActive(false);
-                 })
+                 callOn(nessunaReteRef, &engine::GameObject::setActive, false))
               .gameObject(),
           {0.5f, 0.2f}, {200, 56});
     watchdog.PanelNoConnessione = &nessunaRete;
@@ -117,16 +111,12 @@ void buildLauncherScene(engine::Device& device) {
     engine::GameObject& esci = messaggio(device, "PannelloQuit", tela, "Vuoi uscire dal gioco?");
     engine::GameObject& riquadroEsci = *esci.findChild("Riquadro");
     place(button(device, "CloseApp", riquadroEsci, "Esci",
-                 [menuRef] {
-                     if (menuRef) menuRef->CloseApp();
-                 },
+                 callOn(menuRef, &MenuSemplice::CloseApp),
                  Style::Danger)
               .gameObject(),
           {0.32f, 0.22f}, {200, 56});
     place(button(device, "ChiudiPannelloQuit", riquadroEsci, "Resta",
-                 [menuRef] {
-                     if (menuRef) menuRef->ChiudiPannelloQuit();
-                 },
+                 callOn(menuRef, &MenuSemplice::ChiudiPannelloQuit),
                  Style::Secondary)
               .gameObject(),
           {0.68f, 0.22f}, {200, 56});

@@ -5,6 +5,7 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -47,6 +48,14 @@ engine::Text& label(engine::Device& device, std::string name, engine::GameObject
 // A button named after the operation it calls, its caption inside.
 engine::ui::Button& button(engine::Device& device, std::string name, engine::GameObject& parent, std::string caption,
                            std::function<void()> onClick, Style style = Style::Primary, float fontSize = 26.0f);
+// An action for a button or a hook: `method` of `target` with `args`, or
+// nothing once the target is gone.
+template <class T, class... Params, class... Args>
+std::function<void()> callOn(engine::Ref<T> target, void (T::*method)(Params...), Args... args) {
+    return [target, method, args...] {
+        if (target) (target.get()->*method)(args...);
+    };
+}
 
 // A turning gold arc: something is under way.
 engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor);

@@ -37,9 +37,7 @@ void buildWaitingTableScene(engine::Device& device) {
     spinner(device, attesa, {0.5f, 0.42f});
     engine::Ref<ManagerPointer> esci(&uscita);
     place(button(device, "EsciStanzaMatchMaking", attesa, "Annulla",
-                 [esci] {
-                     if (esci) esci->EsciStanzaMatchMaking();
-                 },
+                 callOn(esci, &ManagerPointer::EsciStanzaMatchMaking),
                  Style::Secondary)
               .gameObject(),
           {0.5f, 0.15f}, {220, 56});
