@@ -18,6 +18,14 @@ struct LiveColliders {
 
 std::vector<BoxCollider*>& liveColliders(Device& device) { return device.statics<LiveColliders>().colliders; }
 
+// No part of a box lies farther from its centre than its corners (`reach`):
+// whatever lies `apart` from the centre by more than that and `margin`, with
+// room to spare for rounding, cannot touch it.
+bool beyondReach(Vector3 apart, float reach, float margin) {
+    const float limit = (reach + margin) * 1.001f + 1e-4f;
+    return glm::dot(apart, apart) > limit * limit;
+}
+
 }  // namespace
 
 bool BoxCollider::keptBoxIsCurrent() const {
@@ -65,10 +73,7 @@ ColliderBoxes::ColliderBoxes(Device& device) : colliders_(liveColliders(device))
 void ColliderBoxes::keepNear(Vector3 low, Vector3 high, float margin) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        const Vector3 apart = boxes_[i].center - glm::clamp(boxes_[i].center, low, high);
-        // The same allowance for rounding as a sphere query's.
-        const float reach = (reach_[i] + margin) * 1.001f + 1e-4f;
-        if (glm::dot(apart, apart) > reach * reach) continue;
+        if (beyondReach(boxes_[i].center - glm::clamp(boxes_[i].center, low, high), reach_[i], margin)) continue;
         colliders_[kept] = colliders_[i];
         boxes_[kept] = boxes_[i];
         reach_[kept] = reach_[i];
@@ -88,11 +93,7 @@ std::optional<RaycastHit> ColliderBoxes::raycast(const Ray& ray, float maxDistan
 std::vector<BoxCollider*> ColliderBoxes::overlapSphere(Vector3 center, float radius) const {
     std::vector<BoxCollider*> touched;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        // No part of a box lies farther from its centre than its corners; a
-        // sphere beyond them, with room to spare for rounding, cannot touch it.
-        const Vector3 apart = center - boxes_[i].center;
-        const float reach = (reach_[i] + radius) * 1.001f + 1e-4f;
-        if (glm::dot(apart, apart) > reach * reach) continue;
+        if (beyondReach(center - boxes_[i].center, reach_[i], radius)) continue;
         if (overlaps(boxes_[i], center, radius)) touched.push_back(colliders_[i]);
     }
     return touched;
