@@ -34,13 +34,9 @@ void Text::draw(render::DrawContext& context, const ui::DrawArea& area) const {
         return;
     }
     const render::shapes::Turn turn{area.rect.center(), area.rotation};
-    // Corners round the quad in screen space (y up), from the top-left.
-    const Vector2 corners[4] = {context.toWindow(turn.apply(topLeft)),
-                                context.toWindow(turn.apply(topLeft + Vector2{image.size.x, 0.0f})),
-                                context.toWindow(turn.apply(topLeft + Vector2{image.size.x, -image.size.y})),
-                                context.toWindow(turn.apply(topLeft + Vector2{0.0f, -image.size.y}))};
+    const ui::Rect placed{topLeft.x, topLeft.y - image.size.y, image.size.x, image.size.y};
     const Vector2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    context.list.addQuad(image.texture, corners, tinted, uvs);
+    render::shapes::fillTurnedRect(context, placed, turn, image.texture, tinted, uvs);
 }
 
 }  // namespace engine
