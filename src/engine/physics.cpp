@@ -28,30 +28,10 @@ bool beyondReach(Vector3 apart, float reach, float margin) {
 
 }  // namespace
 
-bool BoxCollider::keptBoxIsCurrent() const {
-    if (kept_.depth < 0 || kept_.center != center || kept_.size != size) return false;
-    int level = 0;
-    for (const Transform* link = &transform(); link; link = link->parent(), ++level) {
-        if (level == kept_.depth || kept_.chain[level] != link || kept_.versions[level] != link->version()) return false;
-    }
-    return level == kept_.depth;
-}
-
 Box BoxCollider::worldBox() const {
-    if (keptBoxIsCurrent()) return kept_.box;
-    kept_.box = engine::worldBox(transform(), center, size);
-    kept_.center = center;
-    kept_.size = size;
-    kept_.depth = 0;
-    for (const Transform* link = &transform(); link; link = link->parent()) {
-        if (kept_.depth == kCachedDepth) {
-            kept_.depth = -1;
-            break;
-        }
-        kept_.chain[kept_.depth] = link;
-        kept_.versions[kept_.depth] = link->version();
-        ++kept_.depth;
-    }
+    const std::uint64_t stamp = transform().worldStamp();
+    if (kept_.stamp == stamp && kept_.center == center && kept_.size == size) return kept_.box;
+    kept_ = {engine::worldBox(transform(), center, size), center, size, stamp};
     return kept_.box;
 }
 
