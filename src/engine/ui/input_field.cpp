@@ -142,7 +142,7 @@ void InputField::drawOver(render::DrawContext& context, const DrawArea& area) co
     const auto* labelRect = label->gameObject().getComponent<RectTransform>();
     const Rect line = labelRect && !labelRect->screenRect().empty() ? labelRect->screenRect() : rect;
     render::TextStyle style;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize * scale)));
+    style.pixelSize = label->pixelSize(scale);
     style.bold = label->bold;
     const float whole = context.backend.textWidth(shown(), style);
     const float before = context.backend.textWidth(shown(caret_), style);

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/render_backend.h"
@@ -16,12 +17,14 @@ Vector2 Text::origin(const ui::Rect& rect, Vector2 size, TextAlign alignment) {
     return {std::round(x), std::round(top)};
 }
 
+int Text::pixelSize(float scale) const { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
+
 void Text::draw(render::DrawContext& context, const ui::DrawArea& area) const {
     if (text.empty()) return;
     const Color tinted = effectiveColor(area.alpha);
     if (tinted.a <= 0.0f) return;
     render::TextStyle style;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * area.scale)));
+    style.pixelSize = pixelSize(area.scale);
     style.bold = bold;
     style.wrapWidth = wrap ? std::max(1, static_cast<int>(area.rect.width)) : 0;
     style.wrapAlign = static_cast<int>(alignment) % 3;
