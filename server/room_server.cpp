@@ -158,7 +158,7 @@ void RoomServer::flushLogs() {
 int RoomServer::nextTimeoutMs() const {
     Clock::time_point next = nextSweep_;
     if (stopping_) next = std::min(next, goodbyeDeadline_);
-    if (!listening_ && listener_ >= 0 && !stopping_) next = std::min(next, acceptResumesAt_);
+    if (acceptPaused()) next = std::min(next, acceptResumesAt_);
     const auto wait = std::chrono::duration_cast<Milliseconds>(next - Clock::now()).count() + 1;
     return static_cast<int>(std::clamp<long long>(wait, 0, 1000));
 }
@@ -443,7 +443,7 @@ void RoomServer::close(ClientConnection& connection, Ending ending, std::string_
 // ---- time ----
 
 void RoomServer::runTimers() {
-    if (!listening_ && listener_ >= 0 && !stopping_ && now_ >= acceptResumesAt_) {
+    if (acceptPaused() && now_ >= acceptResumesAt_) {
         control(epoll_, EPOLL_CTL_ADD, listener_, EPOLLIN, kListenerToken);
         listening_ = true;
     }
