@@ -90,8 +90,8 @@ engine::ui::Button& button(engine::Device& device, std::string name, engine::Gam
     return widget;
 }
 
-engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor) {
-    engine::GameObject& ruota = place(area(device, "Spinner", parent), anchor, {56, 56});
+engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor, std::string name) {
+    engine::GameObject& ruota = place(area(device, std::move(name), parent), anchor, {56, 56});
     auto& arco = ruota.addComponent<engine::ui::Image>();
     arco.shape = engine::ui::Image::Shape::Ellipse;
     arco.fill = engine::ui::Image::Fill::Radial360;

@@ -58,7 +58,8 @@ std::function<void()> callOn(engine::Ref<T> target, void (T::*method)(Params...)
 }
 
 // A turning gold arc: something is under way.
-engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor);
+engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor,
+                            std::string name = "Spinner");
 
 engine::ui::RectTransform& rect(engine::GameObject& object);
 // A rectangle of `size` reference units centred at `anchor` of the parent, moved by `offset`.
