@@ -31,13 +31,6 @@ namespace {
 constexpr std::array<const char*, 4> kScritte{"Tocca a te: gioca una carta", "Scegli le carte da prendere",
                                               "Turno dell'avversario", "Mossa in corso..."};
 
-engine::GameObject& modale(engine::Device& device, std::string nome, engine::GameObject& canvas,
-                           engine::Vector2 dimensioni) {
-    engine::GameObject& velo = shade(device, std::move(nome), canvas);
-    place(panel(device, "Riquadro", velo), {0.5f, 0.5f}, dimensioni);
-    return velo;
-}
-
 engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine::GameObject& canvas) {
     // Built hidden with its component, so that showing it runs the award.
     engine::GameObject& pannelloAvversario = shade(device, "PannelloAvversarioDisconnesso", canvas);
@@ -197,7 +190,7 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
               .gameObject(),
           {1.0f, 1.0f}, {120, 48}, {-76, -36});
 
-    engine::GameObject& uscita = modale(device, "ExitPanel", canvas, {620, 280});
+    engine::GameObject& uscita = modal(device, "ExitPanel", canvas, {620, 280});
     engine::GameObject& riquadroUscita = *uscita.findChild("Riquadro");
     engine::Text& domanda = label(device, "Domanda", riquadroUscita, "Vuoi abbandonare la partita?", 32.0f);
     rect(domanda.gameObject()).span({0.0f, 0.5f}, {1.0f, 1.0f}, {20, 0}, {20, 20});

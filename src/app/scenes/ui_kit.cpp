@@ -52,6 +52,12 @@ engine::GameObject& shade(engine::Device& device, std::string name, engine::Game
     return object;
 }
 
+engine::GameObject& modal(engine::Device& device, std::string name, engine::GameObject& parent, engine::Vector2 size) {
+    engine::GameObject& veil = shade(device, std::move(name), parent);
+    place(panel(device, "Riquadro", veil), {0.5f, 0.5f}, size);
+    return veil;
+}
+
 engine::Text& label(engine::Device& device, std::string name, engine::GameObject& parent, std::string text,
                     float fontSize, engine::Color color, engine::TextAlign alignment, bool bold) {
     engine::GameObject& object = area(device, std::move(name), parent);
