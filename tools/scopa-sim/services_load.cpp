@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "play/echo_timer.h"
+#include "play/percentiles.h"
 
 namespace scopa::sim {
 namespace {
