@@ -17,7 +17,7 @@
 #include "online/launcher.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
-#include "play/echo_timer.h"
+#include "play/percentiles.h"
 #include "play/random_player.h"
 #include "rules/match_setup.h"
 #include "table/card_properties.h"
