@@ -74,8 +74,8 @@ int run(const Arguments& arguments, std::ostream& out) {
     json["reads_per_second"] = report.readsPerSecond;
     nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
     for (const auto& [kind, figures] : report.kinds) {
-        kinds[kind] = {{"count", figures.count}, {"errors", figures.errors}, {"p50_ms", figures.p50Ms}, {"p99_ms", figures.p99Ms},
-                       {"max_ms", figures.maxMs}};
+        kinds[kind] = {{"count", figures.count}, {"errors", figures.errors}, {"p50_ms", figures.ms.p50}, {"p99_ms", figures.ms.p99},
+                       {"max_ms", figures.ms.max}};
     }
     json["kinds"] = kinds;
     out << json.dump() << '\n';
