@@ -37,19 +37,15 @@ int lockFolder(const std::filesystem::path& folder) {
 }
 
 std::unique_ptr<SqliteStore> openStore(const ServicesSettings& settings) {
-    try {
-        auto store = std::make_unique<SqliteStore>(settings.dataDir / "services.sqlite");
-        const auto title = store->titleId();
-        if (!title) {
-            store->setTitleId(settings.titleId);
-        } else if (*title != settings.titleId) {
-            throw ServicesStartError("the data in " + settings.dataDir.string() + " belongs to the title '" + *title +
-                                     "', not to '" + settings.titleId + "'");
-        }
-        return store;
-    } catch (const StoreError& failure) {
-        throw ServicesStartError(failure.what());
+    auto store = std::make_unique<SqliteStore>(settings.dataDir / "services.sqlite");
+    const auto title = store->titleId();
+    if (!title) {
+        store->setTitleId(settings.titleId);
+    } else if (*title != settings.titleId) {
+        throw ServicesStartError("the data in " + settings.dataDir.string() + " belongs to the title '" + *title +
+                                 "', not to '" + settings.titleId + "'");
     }
+    return store;
 }
 
 ApiRequest toApiRequest(const httplib::Request& request) {
@@ -109,7 +105,7 @@ struct ServicesServer::Parts {
 ServicesServer::ServicesServer(ServicesSettings settings, engine::Log& log) {
     try {
         parts_ = std::make_unique<Parts>(std::move(settings), log);
-    } catch (const StoreError& failure) {
+    } catch (const StoreError& failure) {  // opening or loading the store
         throw ServicesStartError(failure.what());
     }
     auto& parts = *parts_;
