@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "api.h"
+#include "engine/flag_values.h"
 #include "identity.h"
 #include "player_services.h"
 #include "services_server.h"
@@ -171,9 +172,7 @@ void ServicesServer::stop() {
 }
 
 std::string ServicesServer::baseUrl() const {
-    const std::string& host = parts_->settings.host;
-    const bool v6 = host.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(parts_->port);
+    return "http://" + engine::hostPort(parts_->settings.host, parts_->port);
 }
 
 PlayerServices& ServicesServer::players() { return parts_->players; }
