@@ -13,6 +13,7 @@
 
 #include "leaderboards.h"
 #include "rank_index.h"
+#include "services_seed_data.h"
 #include "sqlite.h"
 
 namespace {
@@ -20,13 +21,12 @@ namespace {
 using scopa::services::RankIndex;
 using scopa::services::RankKey;
 
-// Totals as a real board spreads them: many small, few large, many ties.
 std::vector<RankKey> boardKeys(std::size_t count) {
     std::mt19937_64 random(42);
-    std::exponential_distribution<double> games(1.0 / 40.0);
+    scopa::services::bench::BoardTotals totalOf;
     std::vector<RankKey> keys(count);
     for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = {static_cast<std::int64_t>(games(random) * 3.5) * 100, i + 1, static_cast<std::uint32_t>(i + 1)};
+        keys[i] = {totalOf(random), i + 1, static_cast<std::uint32_t>(i + 1)};
     }
     return keys;
 }

@@ -24,7 +24,7 @@ std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t pl
     SqliteStore store(dataDir / "services.sqlite");
     if (!store.titleId()) store.setTitleId("scopa");
     std::mt19937_64 random(seed);
-    std::exponential_distribution<double> games(1.0 / 40.0);  // games played, 40 on average
+    BoardTotals totalOf;
     constexpr std::uint32_t kBatch = 100'000;
     const std::uint32_t first = store.lastPlayerNumber() + 1;
     for (std::uint32_t from = 0; from < players; from += kBatch) {
@@ -38,9 +38,7 @@ std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t pl
             player.socialUserId = (std::uint64_t{1} << 60) + number;  // above every real user id (those stay below 2^53)
             player.displayName = "Player " + std::to_string(number);
             batch.push_back(std::move(player));
-            // About 350 points a game, in hundreds as the game posts them.
-            const auto total = static_cast<std::int64_t>(games(random) * 3.5) * 100;
-            totals.push_back({number, "total_score", total, number});
+            totals.push_back({number, "total_score", totalOf(random), number});
         }
         store.addInBulk(batch, totals);
     }

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/flag_values.h"
 #include "engine/log.h"
 #include "net/open_file_limit.h"
 #include "room_server.h"
@@ -21,10 +22,7 @@ namespace {
 constexpr int kCannotListen = 1;
 constexpr int kBadInput = 2;
 
-std::string printable(const net::ServerAddress& address) {
-    const bool v6 = address.host.find(':') != std::string::npos;
-    return (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
-}
+std::string printable(const net::ServerAddress& address) { return engine::hostPort(address.host, address.port); }
 
 }  // namespace
 

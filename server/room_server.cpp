@@ -1,6 +1,5 @@
 #include "room_server.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
@@ -18,6 +17,7 @@
 
 #include "address_group.h"
 #include "net/log_text.h"
+#include "net/name_lookup.h"
 #include "net/wire/byte_writer.h"
 
 namespace scopa::server {
@@ -109,26 +109,13 @@ std::int64_t RoomServer::nowMs() const {
 }
 
 net::ServerAddress RoomServer::start() {
-    sockaddr_storage wanted{};
-    socklen_t length = 0;
-    auto& v4 = reinterpret_cast<sockaddr_in&>(wanted);
-    auto& v6 = reinterpret_cast<sockaddr_in6&>(wanted);
-    if (::inet_pton(AF_INET, settings_.host.c_str(), &v4.sin_addr) == 1) {
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(settings_.port);
-        length = sizeof v4;
-    } else if (::inet_pton(AF_INET6, settings_.host.c_str(), &v6.sin6_addr) == 1) {
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(settings_.port);
-        length = sizeof v6;
-    } else {
-        throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not an IP address");
-    }
-    listener_ = ::socket(wanted.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const auto wanted = net::numericAddress(settings_.host, settings_.port);
+    if (!wanted) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not an IP address");
+    listener_ = ::socket(wanted->bytes.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listener_ < 0) throw systemError("socket");
     const int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&wanted), length) != 0) throw systemError("bind");
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&wanted->bytes), wanted->length) != 0) throw systemError("bind");
     if (::listen(listener_, SOMAXCONN) != 0) throw systemError("listen");
     control(epoll_, EPOLL_CTL_ADD, listener_, EPOLLIN, kListenerToken);
     listening_ = true;
@@ -171,7 +158,7 @@ void RoomServer::flushLogs() {
 int RoomServer::nextTimeoutMs() const {
     Clock::time_point next = nextSweep_;
     if (stopping_) next = std::min(next, goodbyeDeadline_);
-    if (!listening_ && listener_ >= 0 && !stopping_) next = std::min(next, acceptResumesAt_);
+    if (acceptPaused()) next = std::min(next, acceptResumesAt_);
     const auto wait = std::chrono::duration_cast<Milliseconds>(next - Clock::now()).count() + 1;
     return static_cast<int>(std::clamp<long long>(wait, 0, 1000));
 }
@@ -456,7 +443,7 @@ void RoomServer::close(ClientConnection& connection, Ending ending, std::string_
 // ---- time ----
 
 void RoomServer::runTimers() {
-    if (!listening_ && listener_ >= 0 && !stopping_ && now_ >= acceptResumesAt_) {
+    if (acceptPaused() && now_ >= acceptResumesAt_) {
         control(epoll_, EPOLL_CTL_ADD, listener_, EPOLLIN, kListenerToken);
         listening_ = true;
     }

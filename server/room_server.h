@@ -72,6 +72,9 @@ private:
 
     void acceptAll();
     void pauseAccepting(int error);
+    // Out of the event set until acceptResumesAt_; a stopped server has
+    // closed its listener.
+    bool acceptPaused() const { return listener_ >= 0 && !listening_; }
     void admit(int fd, const sockaddr_storage& peer);
     void readFrom(ClientConnection& connection);
     void onFrame(ClientConnection& connection, const net::wire::FrameView& frame);

@@ -127,12 +127,29 @@ std::string bearerToken(const std::string& authorization) {
     return authorization.substr(kScheme.size());
 }
 
+// The stand-in's user that the request's bearer token belongs to, or 401.
+SocialUser bearerUser(Identity& identity, const ApiRequest& request) {
+    const std::string token = bearerToken(request.authorization);
+    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
+    return identity.userForToken(token);
+}
+
+std::string errorJson(int status, const std::string& message) { return dump(Json{{"error", message}, {"code", status}}); }
+
+ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSeconds = 0) {
+    ApiResponse response;
+    response.status = status;
+    response.body = errorJson(status, message);
+    response.retryAfterSeconds = retryAfterSeconds;
+    return response;
+}
+
 }  // namespace
 
 Api::Api(Identity& identity, PlayerServices& players, const ServicesSettings& settings, ServicesLog& log)
     : identity_(identity), players_(players), log_(log), perTicket_(settings.perTicket), perAddress_(settings.perAddress) {}
 
-std::string Api::errorBody(int status, const std::string& message) { return dump(Json{{"error", message}, {"code", status}}); }
+std::string Api::errorBody(int status, const std::string& message) { return errorJson(status, message); }
 
 ApiResponse Api::handle(const ApiRequest& request) {
     try {
@@ -141,23 +158,13 @@ ApiResponse Api::handle(const ApiRequest& request) {
         }
         return route(request);
     } catch (const ApiError& error) {
-        ApiResponse response;
-        response.status = error.status();
-        response.body = errorBody(error.status(), error.what());
-        response.retryAfterSeconds = error.retryAfterSeconds();
-        return response;
+        return errorAnswer(error.status(), error.what(), error.retryAfterSeconds());
     } catch (const StoreError& error) {
         log_.error(request.method + " " + request.path + ": storage failure: " + error.what());
-        ApiResponse response;
-        response.status = 500;
-        response.body = errorBody(500, "storage failure; nothing was changed");
-        return response;
+        return errorAnswer(500, "storage failure; nothing was changed");
     } catch (const std::exception& error) {
         log_.error(request.method + " " + request.path + ": " + error.what());
-        ApiResponse response;
-        response.status = 500;
-        response.body = errorBody(500, "internal error");
-        return response;
+        return errorAnswer(500, "internal error");
     }
 }
 
@@ -233,9 +240,7 @@ ApiResponse Api::socialLogin(const ApiRequest& request) {
 }
 
 ApiResponse Api::socialMe(const ApiRequest& request) {
-    const std::string token = bearerToken(request.authorization);
-    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
-    const SocialUser user = identity_.userForToken(token);
+    const SocialUser user = bearerUser(identity_, request);
     const std::string* fields = queryValue(request, "fields");
     const std::vector<std::string> names = fields != nullptr ? commaList(*fields, "fields")
                                                              : std::vector<std::string>{"id", "first_name", "last_name"};
@@ -257,9 +262,7 @@ ApiResponse Api::socialMe(const ApiRequest& request) {
 }
 
 ApiResponse Api::socialMyPicture(const ApiRequest& request) {
-    const std::string token = bearerToken(request.authorization);
-    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
-    return pngAnswer(identity_.userForToken(token).id, request);
+    return pngAnswer(bearerUser(identity_, request).id, request);
 }
 
 ApiResponse Api::socialPublicPicture(const ApiRequest& request, std::string_view userId) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "api.h"
+#include "engine/flag_values.h"
 #include "identity.h"
 #include "player_services.h"
 #include "services_server.h"
@@ -37,19 +38,15 @@ int lockFolder(const std::filesystem::path& folder) {
 }
 
 std::unique_ptr<SqliteStore> openStore(const ServicesSettings& settings) {
-    try {
-        auto store = std::make_unique<SqliteStore>(settings.dataDir / "services.sqlite");
-        const auto title = store->titleId();
-        if (!title) {
-            store->setTitleId(settings.titleId);
-        } else if (*title != settings.titleId) {
-            throw ServicesStartError("the data in " + settings.dataDir.string() + " belongs to the title '" + *title +
-                                     "', not to '" + settings.titleId + "'");
-        }
-        return store;
-    } catch (const StoreError& failure) {
-        throw ServicesStartError(failure.what());
+    auto store = std::make_unique<SqliteStore>(settings.dataDir / "services.sqlite");
+    const auto title = store->titleId();
+    if (!title) {
+        store->setTitleId(settings.titleId);
+    } else if (*title != settings.titleId) {
+        throw ServicesStartError("the data in " + settings.dataDir.string() + " belongs to the title '" + *title +
+                                 "', not to '" + settings.titleId + "'");
     }
+    return store;
 }
 
 ApiRequest toApiRequest(const httplib::Request& request) {
@@ -109,7 +106,7 @@ struct ServicesServer::Parts {
 ServicesServer::ServicesServer(ServicesSettings settings, engine::Log& log) {
     try {
         parts_ = std::make_unique<Parts>(std::move(settings), log);
-    } catch (const StoreError& failure) {
+    } catch (const StoreError& failure) {  // opening or loading the store
         throw ServicesStartError(failure.what());
     }
     auto& parts = *parts_;
@@ -175,9 +172,7 @@ void ServicesServer::stop() {
 }
 
 std::string ServicesServer::baseUrl() const {
-    const std::string& host = parts_->settings.host;
-    const bool v6 = host.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(parts_->port);
+    return "http://" + engine::hostPort(parts_->settings.host, parts_->port);
 }
 
 PlayerServices& ServicesServer::players() { return parts_->players; }

@@ -249,17 +249,22 @@ std::vector<LeaderboardEntry> PlayerServices::top(std::string_view statistic, st
 std::vector<LeaderboardEntry> PlayerServices::around(std::string_view statistic, std::string_view playerId, std::int64_t max) const {
     if (!isStatisticName(statistic)) throw badRequest("statistic must be 1 to 64 of A-Z a-z 0-9 _ - .");
     checkMax(max);
-    const auto publicId = parsePlayerId(playerId);
-    if (!publicId) throw badRequest("player_id must be 16 hexadecimal digits");
     std::shared_lock lock(state_);
-    const auto number = players_.byPublicId(*publicId);
-    if (!number) throw notFound("no player has this player_id");
+    const std::uint32_t number = numberOf(playerId);
     const Board* board = boards_.find(statistic);
     if (board == nullptr) return {};
     const auto count = static_cast<std::size_t>(max);
     // A player with no value yet would enter at the bottom: show the bottom.
-    const std::size_t position = board->position(*number).value_or(board->size());
+    const std::size_t position = board->position(number).value_or(board->size());
     return entries(*board, aroundStart(position, board->size(), count), count);
+}
+
+std::uint32_t PlayerServices::numberOf(std::string_view playerId) const {
+    const auto publicId = parsePlayerId(playerId);
+    if (!publicId) throw badRequest("player_id must be 16 hexadecimal digits");
+    const auto number = players_.byPublicId(*publicId);
+    if (!number) throw notFound("no player has this player_id");
+    return *number;
 }
 
 PlayerProfile PlayerServices::profileOf(const PlayerRecord& player) const {
@@ -272,12 +277,8 @@ PlayerProfile PlayerServices::account(std::uint32_t player) const {
 }
 
 PlayerProfile PlayerServices::profile(std::string_view playerId) const {
-    const auto publicId = parsePlayerId(playerId);
-    if (!publicId) throw badRequest("player_id must be 16 hexadecimal digits");
     std::shared_lock lock(state_);
-    const auto number = players_.byPublicId(*publicId);
-    if (!number) throw notFound("no player has this player_id");
-    return profileOf(*players_.find(*number));
+    return profileOf(*players_.find(numberOf(playerId)));
 }
 
 std::vector<Champion> PlayerServices::champions() {

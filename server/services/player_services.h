@@ -133,6 +133,9 @@ private:
     LeaderboardEntry entryFor(const RankKey& key, std::size_t position) const;
     std::vector<LeaderboardEntry> entries(const Board& board, std::size_t start, std::size_t count) const;
     PlayerProfile profileOf(const PlayerRecord& player) const;
+    // The number of the player a client's player id names: 400 for no id,
+    // 404 for nobody. The caller holds `state_`.
+    std::uint32_t numberOf(std::string_view playerId) const;
 
     Store& store_;
     Identity& identity_;

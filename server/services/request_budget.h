@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "net/token_bucket.h"
+
 namespace scopa::services {
 
 // How many requests one key (a session ticket, an address) may make: `rate`
@@ -20,7 +22,7 @@ struct BudgetRule {
 // keys cannot grow the table without end.
 class RequestBudget {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = net::TokenBucket::Clock;
 
     explicit RequestBudget(BudgetRule rule) : rule_(rule) {}
 
@@ -31,15 +33,11 @@ public:
     std::size_t trackedKeys() const;
 
 private:
-    struct Bucket {
-        double tokens;
-        Clock::time_point updated;
-    };
     void forgetFullBuckets(Clock::time_point now);
 
     BudgetRule rule_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, Bucket> buckets_;
+    std::unordered_map<std::string, net::TokenBucket> buckets_;
     std::size_t pruneAt_ = 4096;
 };
 

@@ -129,8 +129,17 @@ struct SqliteStore::Statements {
 
 namespace {
 
-SocialUser readUser(sqlite::Statement& statement) {
-    return SocialUser{asUnsigned(statement.integer(0)), statement.text(1), statement.text(2), statement.text(3), statement.text(4)};
+// Runs a bound query of social_users; the user of its first row, if any.
+std::optional<SocialUser> firstUser(sqlite::Statement& query) {
+    if (!query.step()) return std::nullopt;
+    return SocialUser{asUnsigned(query.integer(0)), query.text(1), query.text(2), query.text(3), query.text(4)};
+}
+
+void putStatistics(sqlite::Statement& put, const std::vector<StatisticRecord>& values) {
+    for (const StatisticRecord& value : values) {
+        sqlite::Use use(put);
+        use->bind(1, value.player).bind(2, value.name).bind(3, value.value).bind(4, asStored(value.reached)).run();
+    }
 }
 
 }  // namespace
@@ -172,16 +181,14 @@ std::optional<SocialUser> SqliteStore::socialUserByEmail(const std::string& emai
     std::lock_guard lock(mutex_);
     sqlite::Use query(sql_->userByEmail);
     query->bind(1, email);
-    if (!query->step()) return std::nullopt;
-    return readUser(sql_->userByEmail);
+    return firstUser(sql_->userByEmail);
 }
 
 std::optional<SocialUser> SqliteStore::socialUser(std::uint64_t id) {
     std::lock_guard lock(mutex_);
     sqlite::Use query(sql_->userById);
     query->bind(1, asStored(id));
-    if (!query->step()) return std::nullopt;
-    return readUser(sql_->userById);
+    return firstUser(sql_->userById);
 }
 
 void SqliteStore::replacePasswordHash(std::uint64_t userId, const std::string& passwordHash) {
@@ -236,10 +243,7 @@ void SqliteStore::addTicket(const SecretRecord& ticket) {
 void SqliteStore::writeStatistics(const std::vector<StatisticRecord>& values, const std::optional<MonthlyPointsChange>& monthly) {
     std::lock_guard lock(mutex_);
     sqlite::Transaction transaction(sql_->db);
-    for (const StatisticRecord& value : values) {
-        sqlite::Use put(sql_->putStatistic);
-        put->bind(1, value.player).bind(2, value.name).bind(3, value.value).bind(4, asStored(value.reached)).run();
-    }
+    putStatistics(sql_->putStatistic, values);
     if (monthly) {
         sqlite::Use add(sql_->addMonthly);
         add->bind(1, monthly->yearMonth).bind(2, monthly->player).bind(3, monthly->add).bind(4, asStored(monthly->reached)).run();
@@ -324,10 +328,7 @@ void SqliteStore::addInBulk(const std::vector<PlayerRecord>& players, const std:
         }
         insert->bind(5, player.avatarUrl).run();
     }
-    for (const StatisticRecord& value : statistics) {
-        sqlite::Use put(sql_->putStatistic);
-        put->bind(1, value.player).bind(2, value.name).bind(3, value.value).bind(4, asStored(value.reached)).run();
-    }
+    putStatistics(sql_->putStatistic, statistics);
     transaction.commit();
 }
 

@@ -38,4 +38,11 @@ ListenAddress flagListenAddress(std::string_view flag, std::string_view text) {
     return ListenAddress{std::string(host), static_cast<std::uint16_t>(port)};
 }
 
+// HOST:PORT as it is written back, in a message or a URL: an IPv6 host in
+// brackets.
+inline std::string hostPort(std::string_view host, std::uint16_t port) {
+    const bool v6 = host.find(':') != std::string_view::npos;
+    return (v6 ? "[" + std::string(host) + "]" : std::string(host)) + ":" + std::to_string(port);
+}
+
 }  // namespace engine

@@ -17,25 +17,6 @@ struct NameLookup::Shared {
 
 namespace {
 
-std::optional<SocketAddress> numeric(const std::string& host, std::uint16_t port) {
-    SocketAddress address;
-    auto& v4 = reinterpret_cast<sockaddr_in&>(address.bytes);
-    auto& v6 = reinterpret_cast<sockaddr_in6&>(address.bytes);
-    if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(port);
-        address.length = sizeof v4;
-        return address;
-    }
-    if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(port);
-        address.length = sizeof v6;
-        return address;
-    }
-    return std::nullopt;
-}
-
 NameLookup::Answer resolve(const std::string& host, std::uint16_t port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -61,8 +42,27 @@ NameLookup::Answer resolve(const std::string& host, std::uint16_t port) {
 
 }  // namespace
 
+std::optional<SocketAddress> numericAddress(const std::string& host, std::uint16_t port) {
+    SocketAddress address;
+    auto& v4 = reinterpret_cast<sockaddr_in&>(address.bytes);
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(address.bytes);
+    if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(port);
+        address.length = sizeof v4;
+        return address;
+    }
+    if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(port);
+        address.length = sizeof v6;
+        return address;
+    }
+    return std::nullopt;
+}
+
 NameLookup::NameLookup(const std::string& host, std::uint16_t port) : shared_(std::make_shared<Shared>()) {
-    if (auto address = numeric(host, port)) {
+    if (auto address = numericAddress(host, port)) {
         ready_ = Answer{{*address}, ""};
         return;
     }

@@ -15,6 +15,10 @@ struct SocketAddress {
     socklen_t length = 0;
 };
 
+// A numeric IPv4 or IPv6 address with its port, read at once; none for
+// anything else, a name included.
+std::optional<SocketAddress> numericAddress(const std::string& host, std::uint16_t port);
+
 // Turns a host and port into the addresses to try, without ever holding up
 // the caller: a numeric address is read at once; a name is looked up on a
 // thread of its own, since the system's resolver only blocks, and its answer

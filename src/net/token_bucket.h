@@ -11,20 +11,25 @@ class TokenBucket {
 public:
     using Clock = std::chrono::steady_clock;
 
-    TokenBucket(double rate, int burst, Clock::time_point now) : rate_(rate), burst_(burst), tokens_(burst), last_(now) {}
+    TokenBucket(double rate, double burst, Clock::time_point now) : rate_(rate), burst_(burst), tokens_(burst), last_(now) {}
 
     bool take(Clock::time_point now) {
-        const double elapsed = std::chrono::duration<double>(now - last_).count();
+        tokens_ = std::min(burst_, tokens_ + elapsed(now) * rate_);
         last_ = now;
-        tokens_ = std::min<double>(burst_, tokens_ + elapsed * rate_);
         if (tokens_ < 1.0) return false;
         tokens_ -= 1.0;
         return true;
     }
+    // After a take() that failed: the seconds until one would succeed.
+    double secondsToNext() const { return (1.0 - tokens_) / rate_; }
+    // Refilled to its burst by `now`, as good as a new one.
+    bool fullAt(Clock::time_point now) const { return tokens_ + elapsed(now) * rate_ >= burst_; }
 
 private:
+    double elapsed(Clock::time_point now) const { return std::chrono::duration<double>(now - last_).count(); }
+
     double rate_;
-    int burst_;
+    double burst_;
     double tokens_;
     Clock::time_point last_;
 };

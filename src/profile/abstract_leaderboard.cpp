@@ -7,22 +7,9 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "profile/classifica_texts.h"
-#include "profile/playfab.h"
 #include "profile/profile_prefs.h"
 
 namespace scopa {
-namespace {
-
-void askFor(engine::Device& device, const char* statistic) {
-    Playfab* playfab = Playfab::instance(device);
-    if (playfab == nullptr) return;
-    playfab->PlayersName.clear();
-    playfab->PlayersScore.clear();
-    playfab->GetCurrentScoreOnLeaderboard(statistic);
-    playfab->GetPlayersFromLeaderboard(statistic);
-}
-
-}  // namespace
 
 void AbstractLeaderboard::Crea() {
     engine::ui::Image* image = ImgYourProfile();
@@ -40,12 +27,12 @@ void AbstractLeaderboard::OnEnable() {
 }
 
 void ClassicLeaderboard::Crea() {
-    askFor(device(), kTotalScoreStatistic);
+    askForTopList(device(), kTotalScoreStatistic);
     AbstractLeaderboard::Crea();
 }
 
 void MultiplayerLeaderboard::Crea() {
-    askFor(device(), "Classifica");
+    askForTopList(device(), "Classifica");
     AbstractLeaderboard::Crea();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/web_client.h"
+#include "table/utility.h"
 
 namespace scopa {
 namespace {
@@ -28,12 +29,9 @@ void ElementoClassifica::Init(const std::string& place, const std::string& name,
     Init(place, name, score);
     // Other players chose these addresses: only web addresses are fetched,
     // never a file of this device.
-    if (!pictureUrl.starts_with("https://") && !pictureUrl.starts_with("http://")) return;
-    engine::WebRequest request;
-    request.url = pictureUrl;
-    request.expect = engine::WebBody::Picture;
+    if (!isWebAddress(pictureUrl)) return;
+    engine::WebRequest request = profilePictureRequest(pictureUrl);
     request.timeoutSeconds = 30.0;
-    request.maxResponseBytes = std::size_t{4} << 20;
     engine::webClient(device()).send(std::move(request), lifetime(), [this](const engine::WebResponse& response) {
         if (!response.succeeded() || !response.picture) return;
         picture_ = response.picture;

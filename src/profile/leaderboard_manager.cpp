@@ -24,12 +24,7 @@ engine::Text* textTagged(engine::GameObject& row, std::string_view tag) {
 }  // namespace
 
 void LeaderboardManager::Start() {
-    Playfab* playfab = Playfab::instance(device());
-    if (playfab == nullptr) return;
-    playfab->PlayersName.clear();
-    playfab->PlayersScore.clear();
-    playfab->GetCurrentScoreOnLeaderboard(kClassifica);
-    playfab->GetPlayersFromLeaderboard(kClassifica);
+    askForTopList(device(), kClassifica);
     showOwnPicture(*this, imgYourProfile, ownPicture_);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/web_client.h"
 #include "profile/playfab.h"
 #include "services/player_service_client.h"
+#include "table/utility.h"
 
 namespace scopa {
 
@@ -35,6 +36,15 @@ void snapContent(LeaderboardRows& rows, engine::Transform& content, double fixed
     content.setLocalPosition({0.0f, snap.contentY, place.z});
 }
 
+void askForTopList(engine::Device& device, const std::string& statistic) {
+    Playfab* playfab = Playfab::instance(device);
+    if (playfab == nullptr) return;
+    playfab->PlayersName.clear();
+    playfab->PlayersScore.clear();
+    playfab->GetCurrentScoreOnLeaderboard(statistic);
+    playfab->GetPlayersFromLeaderboard(statistic);
+}
+
 void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Image>& image, std::optional<engine::Picture>& shown) {
     engine::Device& device = owner.device();
     Playfab* playfab = Playfab::instance(device);
@@ -45,12 +55,8 @@ void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Imag
         return;
     }
     const std::string& url = playfab->currentUserUrlProfilePicture;
-    if (!::services::PlayerServiceClient::of(device).IsClientLoggedIn() || !(url.starts_with("https://") || url.starts_with("http://"))) return;
-    engine::WebRequest request;
-    request.url = url;
-    request.expect = engine::WebBody::Picture;
-    request.maxResponseBytes = std::size_t{4} << 20;
-    engine::webClient(device).send(std::move(request), owner.lifetime(), [&device, &shown, image](const engine::WebResponse& response) {
+    if (!::services::PlayerServiceClient::of(device).IsClientLoggedIn() || !isWebAddress(url)) return;
+    engine::webClient(device).send(profilePictureRequest(url), owner.lifetime(), [&device, &shown, image](const engine::WebResponse& response) {
         if (!response.succeeded() || !response.picture) return;
         shown = response.picture;
         if (image) {

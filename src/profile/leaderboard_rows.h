@@ -42,6 +42,10 @@ Snap snapTowardsNearest(const std::vector<engine::Vector2>& rowPositions, float 
 // scrolled object) towards the nearest row and sets its horizontal place to 0.
 void snapContent(LeaderboardRows& rows, engine::Transform& content, double fixedDeltaTime);
 
+// Empties Playfab's last top list and asks anew for the player's value of
+// `statistic` and its top list; nothing without a Playfab.
+void askForTopList(engine::Device& device, const std::string& statistic);
+
 // Shows the player's own picture: the one Playfab holds, or else (when the
 // service login is active and the address is known) a download that Playfab
 // then keeps for later screens.

@@ -156,13 +156,9 @@ void MenuEndgame::PassoProtetto(std::string_view diagnostica, const std::functio
 int MenuEndgame::InizializzaMenu() {
     puntiMaster = 0;
     puntiOpponent = 0;
-    try {
-        return RiempiPannello();
-    } catch (const std::exception& e) {
-        device().log().error(std::string("errore inizializzamenu: ") + e.what());
-        abandonMatch(device());
-        return 0;
-    }
+    int punti = 0;
+    PassoProtetto("errore inizializzamenu", [this, &punti] { punti = RiempiPannello(); });
+    return punti;
 }
 
 int MenuEndgame::RiempiPannello() {

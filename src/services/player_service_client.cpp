@@ -145,22 +145,23 @@ std::function<void(const std::string&)> expectObject(PlayerServiceClient::Failur
     };
 }
 
+// For a request whose answer carries nothing the caller needs.
+std::function<void(const std::string&)> whenDone(PlayerServiceClient::Done onSuccess) {
+    return [onSuccess = std::move(onSuccess)](const std::string&) {
+        if (onSuccess) onSuccess();
+    };
+}
+
 }  // namespace
 
 void PlayerServiceClient::UpdateUserTitleDisplayName(const std::string& name, const engine::Lifetime& owner, Done onSuccess,
                                                      Failure onError) {
-    call("POST", "/client/display-name", Json{{"display_name", name}}.dump(), owner,
-         [onSuccess = std::move(onSuccess)](const std::string&) {
-             if (onSuccess) onSuccess();
-         },
+    call("POST", "/client/display-name", Json{{"display_name", name}}.dump(), owner, whenDone(std::move(onSuccess)),
          std::move(onError));
 }
 
 void PlayerServiceClient::UpdateAvatarUrl(const std::string& url, const engine::Lifetime& owner, Done onSuccess, Failure onError) {
-    call("POST", "/client/avatar-url", Json{{"url", url}}.dump(), owner,
-         [onSuccess = std::move(onSuccess)](const std::string&) {
-             if (onSuccess) onSuccess();
-         },
+    call("POST", "/client/avatar-url", Json{{"url", url}}.dump(), owner, whenDone(std::move(onSuccess)),
          std::move(onError));
 }
 
@@ -168,10 +169,7 @@ void PlayerServiceClient::UpdatePlayerStatistics(const std::vector<StatisticUpda
                                                  Failure onError) {
     Json list = Json::array();
     for (const StatisticUpdate& value : values) list.push_back({{"name", value.StatisticName}, {"value", value.Value}});
-    call("POST", "/client/statistics", Json{{"statistics", std::move(list)}}.dump(), owner,
-         [onSuccess = std::move(onSuccess)](const std::string&) {
-             if (onSuccess) onSuccess();
-         },
+    call("POST", "/client/statistics", Json{{"statistics", std::move(list)}}.dump(), owner, whenDone(std::move(onSuccess)),
          std::move(onError));
 }
 

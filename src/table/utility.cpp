@@ -10,13 +10,24 @@
 #include "engine/ui/text.h"
 #include "engine/web_client.h"
 
-namespace scopa::Utility {
+namespace scopa {
+
+bool isWebAddress(std::string_view url) { return url.starts_with("https://") || url.starts_with("http://"); }
+
+engine::WebRequest profilePictureRequest(std::string url) {
+    engine::WebRequest request;
+    request.url = std::move(url);
+    request.expect = engine::WebBody::Picture;
+    request.maxResponseBytes = std::size_t{4} << 20;
+    return request;
+}
+
+namespace Utility {
 namespace {
 
 constexpr double kSecondiDissolvenza = 2.0;
 // Screen pixels the label rises while it fades.
 constexpr float kSalita = 60.0f;
-constexpr std::size_t kMassimoImmagineProfilo = std::size_t{4} << 20;
 constexpr glm::vec2 kPivotImmagineProfilo{0.4f, 0.4f};
 
 engine::Coroutine saleESvanisce(engine::Text& label) {
@@ -52,12 +63,8 @@ bool IsPointerOverCard(engine::Device& device, const engine::CameraView& camera)
 
 void SetProfileImageFromUrl(engine::ui::Image& image, std::string url, bool localPlayer) {
     engine::Device& device = image.device();
-    engine::WebRequest request;
-    request.url = std::move(url);
-    request.expect = engine::WebBody::Picture;
-    request.maxResponseBytes = kMassimoImmagineProfilo;
     engine::Ref<engine::ui::Image> target(&image);
-    engine::webClient(device).send(std::move(request), image.lifetime(),
+    engine::webClient(device).send(profilePictureRequest(std::move(url)), image.lifetime(),
                                    [&device, target, localPlayer](const engine::WebResponse& response) {
                                        if (!response.succeeded() || !response.picture || !target) return;
                                        engine::Picture picture = *response.picture;
@@ -67,4 +74,5 @@ void SetProfileImageFromUrl(engine::ui::Image& image, std::string url, bool loca
                                    });
 }
 
-}  // namespace scopa::Utility
+}  // namespace Utility
+}  // namespace scopa

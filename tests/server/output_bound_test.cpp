@@ -23,11 +23,6 @@ ServerSettings generousBudget() {
     return s;
 }
 
-void connect(RawClient& client, const std::string& userId) {
-    client.send(net::ConnectRequest{"1Classica", userId, userId});
-    ASSERT_TRUE(client.nextOf<net::ConnectedEvent>());
-}
-
 TEST(OutputBound, AClientThatAsksAndNeverReadsIsClosedOnceItsUnreadOutputPassesTheBound) {
     ServerSettings settings = generousBudget();
     settings.maxQueuedBytes = 64 * 1024;

@@ -10,11 +10,6 @@
 namespace scopa::server::testing {
 namespace {
 
-void connect(RawClient& client, const std::string& userId) {
-    client.send(net::ConnectRequest{"1Classica", userId, userId});
-    ASSERT_TRUE(client.nextOf<net::ConnectedEvent>());
-}
-
 TEST(RoomLifetime, ARandomJoinNeverLandsInARoomWhoseOnlyPlayerIsHeldForADroppedLink) {
     RunningServer server;
     {

@@ -144,6 +144,12 @@ private:
     std::vector<std::pair<net::wire::FrameType, Bytes>> frames_;
 };
 
+// Connects to the classic world as `userId`, which is its nickname too.
+inline void connect(RawClient& client, const std::string& userId) {
+    client.send(net::ConnectRequest{"1Classica", userId, userId});
+    ASSERT_TRUE(client.nextOf<net::ConnectedEvent>());
+}
+
 // One device whose room client talks to the server: the scenes, template,
 // journal and call recorder of the room tests.
 struct ServerPeer {

@@ -34,6 +34,16 @@ void lozenge(cairo_t* cr, double x, double y, double halfWidth, double halfHeigh
     cairo_close_path(cr);
 }
 
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_restore(cr);
+}
+
 Canvas::Canvas(int width, int height)
     : width_(width),
       height_(height),

@@ -29,6 +29,9 @@ void roundedRectangle(cairo_t* cr, double x, double y, double width, double heig
 // Adds a lozenge centred on (x, y) to the path, its points `halfWidth` and
 // `halfHeight` from the centre.
 void lozenge(cairo_t* cr, double x, double y, double halfWidth, double halfHeight);
+// Adds an ellipse centred on (cx, cy) to the path as a sub-path of its own,
+// its radii `rx` across and `ry` down, turned by `angle`.
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle = 0.0);
 
 // One drawing surface of 32-bit pixels with alpha, drawn with Cairo, made
 // into an image with straight alpha when finished.

@@ -241,20 +241,12 @@ void backMedallion(cairo_t* cr, const DeckStyle& s) {
     const double cy = cardHeight() / 2.0;
     switch (s.back) {
         case Back::Lattice:
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, 44, 60);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-            cairo_restore(cr);
+            ellipse(cr, cx, cy, 44, 60);
             fillAndStroke(cr, s.backPattern, s.ink, 2.0);
             drawSuitMark(cr, s, Suit::Denari, cx, cy, 60);
             break;
         case Back::Diamonds:
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, 48, 66);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-            cairo_restore(cr);
+            ellipse(cr, cx, cy, 48, 66);
             fillAndStroke(cr, s.paper, s.backPattern, 4.0);
             for (int i = 0; i < 12; ++i) {
                 const double a = i * kPi / 6;

@@ -32,16 +32,6 @@ void polygon(cairo_t* cr, std::initializer_list<Point> points) {
     cairo_close_path(cr);
 }
 
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle = 0.0) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, angle);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
-
 struct Pen {
     cairo_t* cr;
     const DeckStyle& s;

@@ -76,19 +76,11 @@ void coin(cairo_t* cr, const DeckStyle& s, double line) {
 
 void cup(cairo_t* cr, const DeckStyle& s, double line) {
     // Foot, stem with a knot, then the bowl and its rim.
-    cairo_save(cr);
-    cairo_translate(cr, 0, 0.82);
-    cairo_scale(cr, 0.52, 0.14);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipse(cr, 0, 0.82, 0.52, 0.14);
     fillAndStroke(cr, s.gold, s.ink, line);
     cairo_rectangle(cr, -0.09, 0.05, 0.18, 0.72);
     fillAndStroke(cr, s.gold, s.ink, line);
-    cairo_save(cr);
-    cairo_translate(cr, 0, 0.36);
-    cairo_scale(cr, 0.2, 0.11);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipse(cr, 0, 0.36, 0.2, 0.11);
     fillAndStroke(cr, s.red, s.ink, line);
     if (s.cup == CupShape::Handled) {
         // Two loop handles, drawn first so the bowl covers their roots.
@@ -125,11 +117,7 @@ void cup(cairo_t* cr, const DeckStyle& s, double line) {
     setColour(cr, s.gold);
     cairo_set_line_width(cr, 0.1);
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 0, -0.74);
-    cairo_scale(cr, rim + 0.02, 0.14);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    ellipse(cr, 0, -0.74, rim + 0.02, 0.14);
     fillAndStroke(cr, s.gold, s.ink, line);
 }
 

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <sstream>
 
-#include "engine/parse_number.h"
+#include "engine/flag_values.h"
 
 namespace scopa::sim {
 namespace {
@@ -87,10 +86,7 @@ std::vector<int> parseIntegerList(std::string_view text, std::string_view what) 
 }
 
 double parseReal(std::string_view text, std::string_view what, double min, double max) {
-    if (const auto value = engine::parseRealInRange(text, min, max)) return *value;
-    std::ostringstream message;
-    message << what << ": expected a number from " << min << " to " << max << ", got '" << text << "'";
-    throw UsageError(message.str());
+    return engine::flagNumber<UsageError>(what, text, min, max);
 }
 
 }  // namespace scopa::sim

@@ -1,11 +1,12 @@
 #include <array>
-#include <charconv>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "command.h"
+#include "engine/parse_number.h"
 #include "load_generator.h"
 #include "net/open_file_limit.h"
 
@@ -65,12 +66,9 @@ constexpr std::string_view kHelp =
     "otherwise (the first error on standard error); 2 for bad flags.\n";
 
 double parseRate(std::string_view text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !(value > 0.0 && value <= 100.0)) {
-        throw UsageError("--rate: expected a number above 0 up to 100, got '" + std::string(text) + "'");
-    }
-    return value;
+    // Above 0: from the smallest positive number there is.
+    if (const auto rate = engine::parseRealInRange(text, std::numeric_limits<double>::denorm_min(), 100.0)) return *rate;
+    throw UsageError("--rate: expected a number above 0 up to 100, got '" + std::string(text) + "'");
 }
 
 int run(const Arguments& arguments, std::ostream& out) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <barrier>
-#include <cmath>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -52,16 +51,6 @@ constexpr const char* nameOf(CallKind kind) {
         case CallKind::ChangeTurn: return "ChangeTurn";
     }
     return "?";
-}
-
-Percentiles percentilesOf(std::vector<std::uint32_t>& us) {
-    if (us.empty()) return {};
-    std::sort(us.begin(), us.end());
-    const auto at = [&](double q) {
-        const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(us.size())));
-        return us[std::clamp<std::size_t>(rank, 1, us.size()) - 1] / 1000.0;
-    };
-    return {at(0.50), at(0.99), us.back() / 1000.0};
 }
 
 std::uint32_t microsecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -577,7 +566,7 @@ LoadReport runLoad(const LoadOptions& options) {
     r.generators = generators;
     r.seconds = options.seconds;
     r.stormRooms = options.stormRooms;
-    std::vector<std::uint32_t> stormJoinUs;
+    std::vector<double> stormJoinMs;
     Clock::time_point stormStart = Clock::time_point::max(), stormEnd{};
     for (ShardResult& shard : results) {
         r.calls += shard.calls;
@@ -587,7 +576,7 @@ LoadReport runLoad(const LoadOptions& options) {
         r.errors += shard.errors;
         r.stormJoins += shard.stormJoins;
         if (r.firstError.empty()) r.firstError = shard.firstError;
-        stormJoinUs.insert(stormJoinUs.end(), shard.stormJoinUs.begin(), shard.stormJoinUs.end());
+        for (const std::uint32_t us : shard.stormJoinUs) stormJoinMs.push_back(us / 1000.0);
         if (shard.stormStart != Clock::time_point{}) stormStart = std::min(stormStart, shard.stormStart);
         stormEnd = std::max(stormEnd, shard.stormEnd);
     }
@@ -596,18 +585,20 @@ LoadReport runLoad(const LoadOptions& options) {
     }
     const bool stormed = stormEnd > stormStart;
     const auto fromEpochMs = [&](Clock::time_point t) { return microsecondsBetween(epoch, t) / 1000; };
-    std::vector<std::uint32_t> relayUs, stormRelayUs;
+    const std::uint32_t stormFromMs = stormed ? fromEpochMs(stormStart) : 0;
+    const std::uint32_t stormToMs = stormed ? fromEpochMs(stormEnd) : 0;
+    std::vector<double> relayMs, stormRelayMs;
     for (const ShardResult& shard : results) {
         for (const RelaySample& sample : shard.relays) {
-            relayUs.push_back(sample.us);
-            if (stormed && sample.sentMs >= fromEpochMs(stormStart) && sample.sentMs <= fromEpochMs(stormEnd)) {
-                stormRelayUs.push_back(sample.us);
+            relayMs.push_back(sample.us / 1000.0);
+            if (stormed && sample.sentMs >= stormFromMs && sample.sentMs <= stormToMs) {
+                stormRelayMs.push_back(sample.us / 1000.0);
             }
         }
     }
-    r.relayMs = percentilesOf(relayUs);
-    r.relayDuringStormMs = percentilesOf(stormRelayUs);
-    r.stormJoinMs = percentilesOf(stormJoinUs);
+    r.relayMs = percentiles(std::move(relayMs));
+    r.relayDuringStormMs = percentiles(std::move(stormRelayMs));
+    r.stormJoinMs = percentiles(std::move(stormJoinMs));
     if (stormed) r.stormSeconds = std::chrono::duration<double>(stormEnd - stormStart).count();
     if (timeline.atStart && timeline.atEnd) {
         r.serverCpuSeconds = timeline.atEnd->cpuSeconds - timeline.atStart->cpuSeconds;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/server_address.h"
+#include "play/percentiles.h"
 
 namespace scopa::sim {
 
@@ -25,12 +26,6 @@ struct LoadOptions {
     int stormRooms = 0;
     // The server's process, for its CPU time and memory over the traffic.
     std::optional<int> serverPid;
-};
-
-struct Percentiles {
-    double p50 = 0.0;
-    double p99 = 0.0;
-    double max = 0.0;
 };
 
 // What a load run saw. A call is one remote call written to the server; a

@@ -3,10 +3,8 @@
 #include <iostream>
 #include <cstdlib>
 #include <random>
-#include <sstream>
 
 #include "command.h"
-#include "engine/parse_number.h"
 #include "net/server_address.h"
 #include "net/tcp_client_transport.h"
 #include "play/match_runner.h"

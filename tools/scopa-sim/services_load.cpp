@@ -11,8 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "play/echo_timer.h"
-
 namespace scopa::sim {
 namespace {
 
@@ -182,11 +180,8 @@ public:
             }
         }
         for (auto& [kind, ms] : merged) {
-            const Percentiles p = percentiles(std::move(ms));
             RequestFigures& figures = report.kinds[kind];
-            figures.p50Ms = p.p50;
-            figures.p99Ms = p.p99;
-            figures.maxMs = p.max;
+            figures.ms = percentiles(std::move(ms));
             report.requests += figures.count;
         }
         if (report.readSeconds > 0) report.readsPerSecond = static_cast<double>(reads) / report.readSeconds;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "play/percentiles.h"
+
 namespace scopa::sim {
 
 struct ServicesLoadOptions {
@@ -21,9 +23,7 @@ struct ServicesLoadOptions {
 struct RequestFigures {
     std::int64_t count = 0;
     std::int64_t errors = 0;
-    double p50Ms = 0.0;
-    double p99Ms = 0.0;
-    double maxMs = 0.0;
+    Percentiles ms;  // from sending a request to its whole answer
 };
 
 struct ServicesLoadReport {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command.h"
+#include "engine/flag_values.h"
 #include "engine/parse_number.h"
 #include "net/server_address.h"
 #include "services_load.h"
@@ -53,8 +54,7 @@ int run(const Arguments& arguments, std::ostream& out) {
     ServicesLoadOptions options;
     const auto services = net::parseServerAddress(arguments.text("--services"));
     if (!services) throw UsageError("--services: expected HOST:PORT, got '" + std::string(arguments.text("--services")) + "'");
-    const bool v6 = services->host.find(':') != std::string::npos;
-    options.baseUrl = "http://" + (v6 ? "[" + services->host + "]" : services->host) + ":" + std::to_string(services->port);
+    options.baseUrl = "http://" + engine::hostPort(services->host, services->port);
     options.players = arguments.integer("--players", 1, 1, 100'000);
     options.seconds = arguments.integer("--seconds", 1, 1, 3600);
     options.connections = arguments.integer("--connections", 8, 1, 256);
@@ -74,8 +74,8 @@ int run(const Arguments& arguments, std::ostream& out) {
     json["reads_per_second"] = report.readsPerSecond;
     nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
     for (const auto& [kind, figures] : report.kinds) {
-        kinds[kind] = {{"count", figures.count}, {"errors", figures.errors}, {"p50_ms", figures.p50Ms}, {"p99_ms", figures.p99Ms},
-                       {"max_ms", figures.maxMs}};
+        kinds[kind] = {{"count", figures.count}, {"errors", figures.errors}, {"p50_ms", figures.ms.p50}, {"p99_ms", figures.ms.p99},
+                       {"max_ms", figures.ms.max}};
     }
     json["kinds"] = kinds;
     out << json.dump() << '\n';

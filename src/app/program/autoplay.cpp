@@ -1,6 +1,5 @@
 #include "app/program/autoplay.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -18,6 +17,7 @@
 #include "online/launcher.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
+#include "play/percentiles.h"
 #include "play/random_player.h"
 #include "rules/match_setup.h"
 #include "table/card_properties.h"
@@ -37,13 +37,6 @@ constexpr float kTableBottom = 0.32f;
 constexpr float kTableTop = 0.68f;
 constexpr float kMovedPixels = 0.5f;
 constexpr std::uint64_t kLookEveryFrames = 6;
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
-    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
 
 double rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
@@ -319,7 +312,8 @@ void Autoplay::chooseTableCards() {
     // The cards a player may pick rock; a picked one stands raised and still.
     std::vector<CardSeen> candidates;
     for (const CardSeen& card : cards(kTableBottom, kTableTop, true)) {
-        engine::GameObject* object = device_.world().find("Card" + std::to_string(card.id));
+        // cards() has just found every card object.
+        engine::GameObject* object = cardObjects_[static_cast<std::size_t>(card.id - 1)].get();
         const auto* look = object ? object->getComponent<CardProperties>() : nullptr;
         if (look && look->AttivaAnimazioneSelezione == AnimazioneSelezione::Candidata) candidates.push_back(card);
     }
@@ -362,14 +356,12 @@ int Autoplay::finish() {
     errors_ = errorLines() - baselineErrors_ + static_cast<int>(problems_.size());
     for (const std::string& problem : problems_) std::cerr << "scopa: autoplay: " << problem << "\n";
     if (options_.json) {
+        const sim::Percentiles frames = sim::percentiles(frameMs_);
         nlohmann::json line{{"games", options_.games},
                             {"finished", gamesFinished_},
                             {"errors", errors_},
                             {"frames", frameMs_.size()},
-                            {"frame_ms",
-                             {{"p50", rounded(percentile(frameMs_, 0.5))},
-                              {"p99", rounded(percentile(frameMs_, 0.99))},
-                              {"max", rounded(frameMs_.empty() ? 0.0 : *std::max_element(frameMs_.begin(), frameMs_.end()))}}},
+                            {"frame_ms", {{"p50", rounded(frames.p50)}, {"p99", rounded(frames.p99)}, {"max", rounded(frames.max)}}},
                             {"screenshots", screenshots_}};
         std::cout << line.dump() << std::endl;
     }

@@ -91,8 +91,7 @@ public:
                 return driver_ ? driver_->finish() : 0;
             }
             const double dt = options_.fixedStep ? kFixedStep : clock.next();
-            for (auto& seat : seats_) seat->device().step(dt);
-            for (engine::Device* device : headless_) device->step(dt);
+            forEachDevice([dt](engine::Device& device) { device.step(dt); });
             const double frameSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
             if (driver_) driver_->afterFrame(frameSeconds);
@@ -136,15 +135,20 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         const auto pending = [this] {
             bool any = false;
-            for (auto& seat : seats_) any = any || engine::webClient(seat->device()).activeCount() > 0;
-            for (engine::Device* device : headless_) any = any || engine::webClient(*device).activeCount() > 0;
+            forEachDevice([&any](engine::Device& device) { any = any || engine::webClient(device).activeCount() > 0; });
             return any;
         };
         while (pending() && std::chrono::steady_clock::now() < deadline) {
-            for (auto& seat : seats_) engine::webClient(seat->device()).poll();
-            for (engine::Device* device : headless_) engine::webClient(*device).poll();
+            forEachDevice([](engine::Device& device) { engine::webClient(device).poll(); });
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    // The seats' devices, then the headless ones.
+    template <class F>
+    void forEachDevice(F each) {
+        for (auto& seat : seats_) each(seat->device());
+        for (engine::Device* device : headless_) each(*device);
     }
 
     std::int64_t nowMs() const {

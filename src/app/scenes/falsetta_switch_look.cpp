@@ -30,6 +30,8 @@ void FalsettaSwitchLook::Update() {
     if (auto* caption = gameObject().getComponentInChildren<engine::Text>(true)) {
         caption->text = armed ? "Falsetta: scegli la carta" : "Falsetta";
         caption->fontSize = armed ? 18.0f : 24.0f;
+        // The armed caption is wider than the button: two lines inside it.
+        caption->wrap = true;
     }
 }
 

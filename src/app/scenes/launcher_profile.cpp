@@ -15,7 +15,6 @@
 #include "profile/panel_classifica.h"
 #include "profile/playfab.h"
 #include "profile/sign_in_dialog.h"
-#include "table/rotation_anim.h"
 
 namespace scopa {
 namespace {
@@ -119,7 +118,7 @@ void rowTemplate(engine::Device& device, const char* name, engine::Color color) 
 }
 
 // The profile widget beside the player's name, bottom left.
-void buildWidget(engine::Device& device, engine::GameObject& canvas, MenuSemplice& menu) {
+FacebookManager& buildWidget(engine::Device& device, engine::GameObject& canvas, MenuSemplice& menu) {
     engine::GameObject& holder = device.createObject("FacebookManager", &canvas);
     rect(holder);
     FacebookManager& widget = holder.addComponent<FacebookManager>();
@@ -145,6 +144,7 @@ void buildWidget(engine::Device& device, engine::GameObject& canvas, MenuSemplic
     name.interactable = false;
     name.gameObject().setActive(false);
     widget.TestoInput = &name;
+    return widget;
 }
 
 engine::GameObject& buildLeaderboardPage(engine::Device& device, engine::GameObject& canvas, PagineLauncher& pages,
@@ -167,14 +167,7 @@ engine::GameObject& buildLeaderboardPage(engine::Device& device, engine::GameObj
     engine::GameObject& list = place(area(device, "ParentBottoni", loggedIn), {0.64f, 0.42f}, {720, 520});
     list.addComponent<ColonnaRighe>();
     panel.ParentBottoni = &list;
-    engine::GameObject& loading = place(area(device, "OggettoCaricamento", loggedIn), {0.64f, 0.45f}, {56, 56});
-    auto& wheel = loading.addComponent<engine::ui::Image>();
-    wheel.shape = engine::ui::Image::Shape::Ellipse;
-    wheel.fill = engine::ui::Image::Fill::Radial360;
-    wheel.setFillAmount(0.75f);
-    wheel.color = colors::kGold;
-    loading.addComponent<Rotation_Anim>().speed = 360;
-    panel.OggettoCaricamento = &loading;
+    panel.OggettoCaricamento = &spinner(device, loggedIn, {0.64f, 0.45f}, "OggettoCaricamento");
 
     engine::GameObject& loggedOut = area(device, "AttivaSeSloggato", page);
     panel.AttivaSeSloggato = &loggedOut;
@@ -243,8 +236,7 @@ void buildLauncherProfile(engine::Device& device, engine::GameObject& canvas, Me
     if (Playfab::instance(device) == nullptr) device.createObject("Playfab").addComponent<Playfab>();
     rowTemplate(device, kPrimaRiga, {0.36f, 0.28f, 0.08f, 0.95f});
     rowTemplate(device, kAltreRighe, {0.07f, 0.09f, 0.08f, 0.85f});
-    buildWidget(device, canvas, menu);
-    auto* widget = canvas.findChild("FacebookManager")->getComponent<FacebookManager>();
+    FacebookManager& widget = buildWidget(device, canvas, menu);
 
     PagineLauncher& pages = canvas.addComponent<PagineLauncher>();
     // Made before the pages, so that an open page covers it.
@@ -255,7 +247,7 @@ void buildLauncherProfile(engine::Device& device, engine::GameObject& canvas, Me
               .gameObject(),
           {1.0f, 1.0f}, {200, 56}, {-24, -24}, {1.0f, 1.0f});
     pages.PannelliMenu.push_back(&area(device, "PannelliMenu[0]", canvas));
-    pages.PannelliMenu.push_back(&buildLeaderboardPage(device, canvas, pages, widget));
+    pages.PannelliMenu.push_back(&buildLeaderboardPage(device, canvas, pages, &widget));
     pages.PannelloNoConnection = menu.PannelloNoConnection;
     menu.Pagine = &pages;
     engine::Ref<engine::GameObject> noConnection = menu.PannelloNoConnection;

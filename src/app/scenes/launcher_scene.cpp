@@ -20,9 +20,8 @@ using engine::TextAlign;
 // A modal message: a shade over the screen and a panel with a line of text.
 engine::GameObject& messaggio(engine::Device& device, std::string nome, engine::GameObject& canvas, std::string testo,
                               engine::Vector2 dimensioni = {600, 260}) {
-    engine::GameObject& velo = shade(device, std::move(nome), canvas);
-    engine::GameObject& riquadro = place(panel(device, "Riquadro", velo), {0.5f, 0.5f}, dimensioni);
-    engine::Text& riga = label(device, "Testo", riquadro, std::move(testo), 30.0f);
+    engine::GameObject& velo = modal(device, std::move(nome), canvas, dimensioni);
+    engine::Text& riga = label(device, "Testo", *velo.findChild("Riquadro"), std::move(testo), 30.0f);
     riga.wrap = true;
     rect(riga.gameObject()).span({0.0f, 0.45f}, {1.0f, 1.0f}, {30, 0}, {30, 24});
     velo.setActive(false);

@@ -31,24 +31,7 @@ namespace {
 constexpr std::array<const char*, 4> kScritte{"Tocca a te: gioca una carta", "Scegli le carte da prendere",
                                               "Turno dell'avversario", "Mossa in corso..."};
 
-// Buttons reach their components through handles, so that a press after
-// the scene has gone does nothing.
-template <class T, class F>
-std::function<void()> chiama(T& component, F action) {
-    engine::Ref<T> target(&component);
-    return [target, action] {
-        if (target) action(*target);
-    };
-}
-
-engine::GameObject& modale(engine::Device& device, std::string nome, engine::GameObject& canvas,
-                           engine::Vector2 dimensioni) {
-    engine::GameObject& velo = shade(device, std::move(nome), canvas);
-    place(panel(device, "Riquadro", velo), {0.5f, 0.5f}, dimensioni);
-    return velo;
-}
-
-engine::GameObject* pannelloAvversarioDisconnesso(engine::Device& device, engine::GameObject& canvas) {
+engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine::GameObject& canvas) {
     // Built hidden with its component, so that showing it runs the award.
     engine::GameObject& pannelloAvversario = shade(device, "PannelloAvversarioDisconnesso", canvas);
     pannelloAvversario.setActive(false);
@@ -59,7 +42,7 @@ engine::GameObject* pannelloAvversarioDisconnesso(engine::Device& device, engine
     rect(messaggio.gameObject()).span({0.0f, 0.45f}, {1.0f, 1.0f}, {30, 0}, {30, 24});
     contenitore.setActive(false);
     pannelloAvversario.addComponent<menuAvversarioDisconnesso>().Container = &contenitore;
-    return &pannelloAvversario;
+    return pannelloAvversario;
 }
 
 void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
@@ -107,6 +90,7 @@ void controlliFalsetta(engine::Device& device, engine::GameObject& canvas) {
 
     engine::GameObject& sfondo = place(panel(device, "BgScelta", canvas), {0.5f, 0.0f}, {600, 96}, {0, 196});
     controlli.BgScelta = &sfondo;
+    const engine::Ref<ComandiFalsetta> comandiRef(&comandi);
     const auto coppia = [&](const char* nome, const char* testo, float x, std::function<void()> azione, Style stile) {
         engine::GameObject& bottone = button(device, nome, canvas, testo, std::move(azione), stile, 24.0f).gameObject();
         place(bottone, {0.5f, 0.0f}, {260, 64}, {x, 196});
@@ -114,17 +98,17 @@ void controlliFalsetta(engine::Device& device, engine::GameObject& canvas) {
         return &bottone;
     };
     controlli.BottoneOkCarte = coppia("BottoneOkCarte", "Mi fido", -140,
-                                      chiama(comandi, [](ComandiFalsetta& c) { c.SetConfirmCards(true); }), Style::Primary);
+                                      callOn(comandiRef, &ComandiFalsetta::SetConfirmCards, true), Style::Primary);
     controlli.BottoneGIRACarte = coppia("BottoneGIRACarte", "Gira la carta", 140,
-                                        chiama(comandi, [](ComandiFalsetta& c) { c.SetConfirmCards(false); }), Style::Danger);
+                                        callOn(comandiRef, &ComandiFalsetta::SetConfirmCards, false), Style::Danger);
     controlli.ButtonConfirmBluff = coppia("ButtonConfirmBluff", "Cala la falsetta", -140,
-                                          chiama(comandi, [](ComandiFalsetta& c) { c.ConfirmBluff(true); }), Style::Primary);
+                                          callOn(comandiRef, &ComandiFalsetta::ConfirmBluff, true), Style::Primary);
     controlli.ButtonDenyBluff = coppia("ButtonDenyBluff", "Annulla", 140,
-                                       chiama(comandi, [](ComandiFalsetta& c) { c.ConfirmBluff(false); }), Style::Secondary);
+                                       callOn(comandiRef, &ComandiFalsetta::ConfirmBluff, false), Style::Secondary);
     sfondo.setActive(false);
 
     engine::ui::Button& interruttore =
-        button(device, "ButtonBluffa", canvas, "Falsetta", chiama(comandi, [](ComandiFalsetta& c) { c.SwithchFalsetta(); }),
+        button(device, "ButtonBluffa", canvas, "Falsetta", callOn(comandiRef, &ComandiFalsetta::SwithchFalsetta),
                Style::Secondary, 24.0f);
     place(interruttore.gameObject(), {1.0f, 0.0f}, {180, 60}, {-100, 230});
     interruttore.gameObject().addComponent<FalsettaSwitchLook>();
@@ -196,58 +180,55 @@ void buildTurnClocks(engine::Device& device, engine::GameObject& canvas, Manager
     }
 }
 
-PannelliTavolo buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo,
-                                GameManager& stanza, ManagerPointer& orologio) {
+void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo, GameManager& stanza,
+                      ManagerPointer& orologio) {
     TableHud& hud = *canvas.findChild("TableHud")->getComponent<TableHud>();
+    const engine::Ref<TableHud> hudRef(&hud);
     // The corner control opens the exit panel, as the back key does.
-    place(button(device, "voidChiamatoUscita", canvas, "Esci", chiama(hud, [](TableHud& h) { h.voidChiamatoUscita(); }),
+    place(button(device, "voidChiamatoUscita", canvas, "Esci", callOn(hudRef, &TableHud::voidChiamatoUscita),
                  Style::Secondary, 22.0f)
               .gameObject(),
           {1.0f, 1.0f}, {120, 48}, {-76, -36});
 
-    PannelliTavolo pannelli{};
-    engine::GameObject& uscita = modale(device, "ExitPanel", canvas, {620, 280});
+    engine::GameObject& uscita = modal(device, "ExitPanel", canvas, {620, 280});
     engine::GameObject& riquadroUscita = *uscita.findChild("Riquadro");
     engine::Text& domanda = label(device, "Domanda", riquadroUscita, "Vuoi abbandonare la partita?", 32.0f);
     rect(domanda.gameObject()).span({0.0f, 0.5f}, {1.0f, 1.0f}, {20, 0}, {20, 20});
     place(button(device, "EsciStanza", riquadroUscita, "Abbandona",
-                 chiama(orologio, [](ManagerPointer& m) { m.EsciStanza(); }), Style::Danger)
+                 callOn(engine::Ref<ManagerPointer>(&orologio), &ManagerPointer::EsciStanza), Style::Danger)
               .gameObject(),
           {0.3f, 0.24f}, {240, 60});
-    place(button(device, "voidChiamatoUscita", riquadroUscita, "Continua",
-                 chiama(hud, [](TableHud& h) { h.voidChiamatoUscita(); }), Style::Secondary)
+    place(button(device, "voidChiamatoUscita", riquadroUscita, "Continua", callOn(hudRef, &TableHud::voidChiamatoUscita),
+                 Style::Secondary)
               .gameObject(),
           {0.7f, 0.24f}, {240, 60});
     uscita.setActive(false);
-    pannelli.ExitPanel = &uscita;
 
     engine::GameObject& connessione = shade(device, "ConnectingPanel", canvas, {0.0f, 0.0f, 0.0f, 0.35f});
     place(label(device, "Attesa", connessione, "La partita sta per cominciare...", 30.0f).gameObject(), {0.5f, 0.5f},
           {800, 50});
-    pannelli.ConnectingPanel = &connessione;
 
-    pannelli.EndGamePanel = &buildResultsPanel(device, canvas);
-    pannelli.EndGameContainer = pannelli.EndGamePanel->findChild("Container");
+    engine::GameObject& risultati = buildResultsPanel(device, canvas);
 
-    pannelli.PannelloAvversarioDisconnesso = pannelloAvversarioDisconnesso(device, canvas);
-    engine::GameObject& contenitore = *pannelli.PannelloAvversarioDisconnesso->findChild("Container");
+    engine::GameObject& avversarioUscito = pannelloAvversarioDisconnesso(device, canvas);
+    engine::GameObject& contenitore = *avversarioUscito.findChild("Container");
+    const engine::Ref<GameManager> stanzaRef(&stanza);
     place(button(device, "PrepareAutoRiavvia", contenitore, "Nuovo avversario",
-                 chiama(stanza, [](GameManager& g) { g.PrepareAutoRiavvia(); }))
+                 callOn(stanzaRef, &GameManager::PrepareAutoRiavvia))
               .gameObject(),
           {0.28f, 0.2f}, {280, 60});
-    place(button(device, "LeaveRoom", contenitore, "Torna al menu", chiama(stanza, [](GameManager& g) { g.LeaveRoom(); }),
+    place(button(device, "LeaveRoom", contenitore, "Torna al menu", callOn(stanzaRef, &GameManager::LeaveRoom),
                  Style::Secondary)
               .gameObject(),
           {0.72f, 0.2f}, {280, 60});
 
-    hud.ConnectingPanel = pannelli.ConnectingPanel;
-    hud.ExitPanel = pannelli.ExitPanel;
-    tavolo.ExitPanel = pannelli.ExitPanel;
-    tavolo.EndGamePanel = pannelli.EndGamePanel;
-    tavolo.EndGameContainer = pannelli.EndGameContainer;
-    tavolo.ConnectingPanel = pannelli.ConnectingPanel;
-    stanza.PannelloAvversarioDisconnesso = pannelli.PannelloAvversarioDisconnesso;
-    return pannelli;
+    hud.ConnectingPanel = &connessione;
+    hud.ExitPanel = &uscita;
+    tavolo.ExitPanel = &uscita;
+    tavolo.EndGamePanel = &risultati;
+    tavolo.EndGameContainer = risultati.findChild("Container");
+    tavolo.ConnectingPanel = &connessione;
+    stanza.PannelloAvversarioDisconnesso = &avversarioUscito;
 }
 
 }  // namespace scopa

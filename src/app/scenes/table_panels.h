@@ -11,18 +11,6 @@ class CardsManager;
 class GameManager;
 class ManagerPointer;
 
-// The match table's panels, under the table's canvas.
-struct PannelliTavolo {
-    engine::GameObject* ExitPanel;
-    // The results panel; the results component sits on it.
-    engine::GameObject* EndGamePanel;
-    engine::GameObject* EndGameContainer;
-    // Covers the table until the first cards arrive.
-    engine::GameObject* ConnectingPanel;
-    engine::GameObject* PannelloAvversarioDisconnesso;
-};
-
-
 // Under everything else on the canvas: the area whose taps reach the
 // table camera's ray (ManagerPointer.ActionButtonPressed).
 void buildTapArea(engine::Device& device, engine::GameObject& canvas);
@@ -36,10 +24,11 @@ void buildTableHud(engine::Device& device, engine::GameObject& canvas, CardsMana
 void buildTurnClocks(engine::Device& device, engine::GameObject& canvas, ManagerPointer& orologio);
 
 // The corner exit control and the panels over the table: the exit panel,
-// the connecting panel, the results panel and the opponent-disconnected
-// panel, wired to the table state, the room manager and the turn clock.
-// Built last, so that they lie over everything else.
-PannelliTavolo buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo,
-                                GameManager& stanza, ManagerPointer& orologio);
+// the connecting panel (it covers the table until the first cards arrive),
+// the results panel, which carries the results component, and the
+// opponent-disconnected panel, wired to the table state, the room manager
+// and the turn clock. Built last, so that they lie over everything else.
+void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo, GameManager& stanza,
+                      ManagerPointer& orologio);
 
 }  // namespace scopa

@@ -52,6 +52,12 @@ engine::GameObject& shade(engine::Device& device, std::string name, engine::Game
     return object;
 }
 
+engine::GameObject& modal(engine::Device& device, std::string name, engine::GameObject& parent, engine::Vector2 size) {
+    engine::GameObject& veil = shade(device, std::move(name), parent);
+    place(panel(device, "Riquadro", veil), {0.5f, 0.5f}, size);
+    return veil;
+}
+
 engine::Text& label(engine::Device& device, std::string name, engine::GameObject& parent, std::string text,
                     float fontSize, engine::Color color, engine::TextAlign alignment, bool bold) {
     engine::GameObject& object = area(device, std::move(name), parent);
@@ -90,8 +96,8 @@ engine::ui::Button& button(engine::Device& device, std::string name, engine::Gam
     return widget;
 }
 
-engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor) {
-    engine::GameObject& ruota = place(area(device, "Spinner", parent), anchor, {56, 56});
+engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor, std::string name) {
+    engine::GameObject& ruota = place(area(device, std::move(name), parent), anchor, {56, 56});
     auto& arco = ruota.addComponent<engine::ui::Image>();
     arco.shape = engine::ui::Image::Shape::Ellipse;
     arco.fill = engine::ui::Image::Fill::Radial360;

@@ -42,6 +42,9 @@ engine::GameObject& panel(engine::Device& device, std::string name, engine::Game
 // A flat shade over everything below it, taking every press.
 engine::GameObject& shade(engine::Device& device, std::string name, engine::GameObject& parent,
                           engine::Color color = colors::kShade);
+// A modal panel: a shade named `name` over everything below it, and on it
+// a panel "Riquadro" of `size` at the centre, which the caller fills.
+engine::GameObject& modal(engine::Device& device, std::string name, engine::GameObject& parent, engine::Vector2 size);
 engine::Text& label(engine::Device& device, std::string name, engine::GameObject& parent, std::string text,
                     float fontSize = 28.0f, engine::Color color = colors::kLight,
                     engine::TextAlign alignment = engine::TextAlign::Center, bool bold = false);
@@ -58,7 +61,8 @@ std::function<void()> callOn(engine::Ref<T> target, void (T::*method)(Params...)
 }
 
 // A turning gold arc: something is under way.
-engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor);
+engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor,
+                            std::string name = "Spinner");
 
 engine::ui::RectTransform& rect(engine::GameObject& object);
 // A rectangle of `size` reference units centred at `anchor` of the parent, moved by `offset`.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "play/echo_timer.h"
+#include "play/percentiles.h"
 
 namespace scopa::sim {
 namespace {

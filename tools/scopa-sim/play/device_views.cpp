@@ -5,7 +5,9 @@
 #include "net/room_client.h"
 #include "online/disconnection_reason.h"
 #include "online/game_manager.h"
+#include "online/launcher.h"
 #include "online/menu_avversario_disconnesso.h"
+#include "online/scene_names.h"
 #include "rules/cards_manager.h"
 #include "rules/constant_variables.h"
 #include "rules/match_setup.h"
@@ -50,6 +52,29 @@ EndGameCount countSide(const SideRecord& side) {
 }
 
 }  // namespace
+
+bool inScene(engine::Device& device, const char* scene) {
+    return !device.scenes().isLoading() && device.scenes().active().name == scene;
+}
+
+bool readyAtTheLauncher(engine::Device& device) {
+    return inScene(device, kLauncherScene) && Launcher::Instance(device) && !net::roomClient(device).isConnected();
+}
+
+void pickRandomGame(engine::Device& device, bool falsetta) {
+    MatchSetup& setup = device.statics<MatchSetup>();
+    setup.IsScopaFalsetta = falsetta;
+    setup.PlayFriendState = 0;
+    setup.PlayWithFriendRoom.clear();
+}
+
+void leaveTheRoom(engine::Device& device) {
+    if (GameManager* manager = GameManager::Instance(device)) {
+        manager->LeaveRoom();
+    } else if (net::roomClient(device).isConnected()) {
+        net::roomClient(device).disconnect();
+    }
+}
 
 bool resultsPanelShown(engine::Device& device) {
     const CardsManager* table = CardsManager::Instance(device);

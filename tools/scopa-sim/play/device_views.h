@@ -17,6 +17,18 @@ namespace scopa::sim {
 // What the runner reads off one device of a game, as a person would see it
 // or as its checks need it.
 
+// The scene is the active one, and none is loading.
+bool inScene(engine::Device& device, const char* scene);
+// On the launcher, its script there, and connected to no room service: a
+// player can pick a game now.
+bool readyAtTheLauncher(engine::Device& device);
+// Picks a game of the mode through random rooms, as the launcher's buttons
+// do before it connects.
+void pickRandomGame(engine::Device& device, bool falsetta);
+// Leaves the room the game's way, or only drops the connection of a device
+// with no room to leave.
+void leaveTheRoom(engine::Device& device);
+
 // The match table's controller, or null. The runner asks after every frame,
 // so the one found is kept until it is gone or no longer active, which is
 // when a search of the objects could find another.

@@ -1,8 +1,5 @@
 #include "play/echo_timer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/device.h"
 #include "net/call_observer.h"
 
@@ -18,16 +15,6 @@ void EchoTimer::attach(engine::Device& device) {
             sent_.pop_front();
         }
     };
-}
-
-Percentiles percentiles(std::vector<double> samples) {
-    if (samples.empty()) return {};
-    std::sort(samples.begin(), samples.end());
-    const auto rank = [&samples](double fraction) {
-        const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(samples.size()))) - 1;
-        return samples[std::min(index, samples.size() - 1)];
-    };
-    return Percentiles{rank(0.50), rank(0.99), samples.back()};
 }
 
 }  // namespace scopa::sim

@@ -2,10 +2,10 @@
 
 #include "net/room_callbacks.h"
 #include "net/room_client.h"
-#include "online/game_manager.h"
 #include "online/launcher.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
+#include "play/device_views.h"
 #include "rules/match_setup.h"
 
 namespace scopa::sim {
@@ -22,14 +22,6 @@ public:
 
     bool seatedWithNobodyLive = false;
 };
-
-namespace {
-
-bool inScene(engine::Device& device, const char* scene) {
-    return !device.scenes().isLoading() && device.scenes().active().name == scene;
-}
-
-}  // namespace
 
 Joiner::Joiner(Station& station) : station_(station) {
     engine::GameObject& object = station.device().createObject("SeatWatcher");
@@ -67,14 +59,10 @@ double Joiner::nextEventAt() const {
 void Joiner::update(double now) {
     engine::Device& device = station_.device();
     if (phase_ == Phase::Coming && now >= arrivesAt_) {
-        Launcher* launcher = Launcher::Instance(device);
         // Still on its way back from the last game: it comes when it can.
-        if (!launcher || !inScene(device, kLauncherScene) || net::roomClient(device).isConnected()) return;
-        MatchSetup& setup = device.statics<MatchSetup>();
-        setup.IsScopaFalsetta = falsetta_;
-        setup.PlayFriendState = 0;
-        setup.PlayWithFriendRoom.clear();
-        launcher->Connect();
+        if (!readyAtTheLauncher(device)) return;
+        pickRandomGame(device, falsetta_);
+        Launcher::Instance(device)->Connect();
         phase_ = Phase::Looking;
     }
     if (phase_ != Phase::Looking || adopted_) return;
@@ -103,12 +91,7 @@ void Joiner::update(double now) {
 
 void Joiner::walkAway() {
     phase_ = Phase::Done;
-    engine::Device& device = station_.device();
-    if (GameManager* manager = GameManager::Instance(device)) {
-        manager->LeaveRoom();
-    } else if (net::roomClient(device).isConnected()) {
-        net::roomClient(device).disconnect();
-    }
+    leaveTheRoom(station_.device());
 }
 
 }  // namespace scopa::sim

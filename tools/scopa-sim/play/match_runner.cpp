@@ -230,10 +230,7 @@ bool MatchRunner::runUntil(const std::function<bool()>& done, double maxSeconds)
     return true;
 }
 
-bool MatchRunner::inScene(Station& station, const char* scene) const {
-    engine::Device& device = station.device();
-    return !device.scenes().isLoading() && device.scenes().active().name == scene;
-}
+bool MatchRunner::inScene(Station& station, const char* scene) const { return sim::inScene(station.device(), scene); }
 
 bool MatchRunner::atMatchTable(Station& station) const {
     return inScene(station, kMatchTableScene) && tableController(station.device()) != nullptr;
@@ -279,12 +276,7 @@ bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
     }
     std::vector<Station*> players{host_.get()};
     if (guest_) players.push_back(guest_.get());
-    for (Station* station : players) {
-        MatchSetup& setup = station->device().statics<MatchSetup>();
-        setup.IsScopaFalsetta = options_.mode == GameMode::Falsetta;
-        setup.PlayFriendState = 0;
-        setup.PlayWithFriendRoom.clear();
-    }
+    for (Station* station : players) pickRandomGame(station->device(), options_.mode == GameMode::Falsetta);
     if (asFriends) {
         host_->device().statics<MatchSetup>().PlayFriendState = 1;
         MatchSetup& guest = guest_->device().statics<MatchSetup>();
@@ -292,10 +284,7 @@ bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
         guest.PlayWithFriendRoom = host_->device().prefs().getString(kNomeFittizioKey);
         for (char& c : guest.PlayWithFriendRoom) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    const auto atLauncher = [this](Station& station) {
-        return inScene(station, kLauncherScene) && Launcher::Instance(station.device()) &&
-               !net::roomClient(station.device()).isConnected();
-    };
+    const auto atLauncher = [](Station& station) { return readyAtTheLauncher(station.device()); };
     const auto everyone = [&](const std::function<bool(Station&)>& holds) {
         return std::all_of(players.begin(), players.end(), [&](Station* s) { return holds(*s); });
     };
@@ -402,14 +391,7 @@ void MatchRunner::leave() {
     const auto playing = pair();
     std::vector<Station*> players(playing.begin(), playing.end());
     if (guest_ && opponent_ != guest_.get()) players.push_back(guest_.get());
-    for (Station* station : players) {
-        engine::Device& device = station->device();
-        if (GameManager* manager = GameManager::Instance(device)) {
-            manager->LeaveRoom();
-        } else if (net::roomClient(device).isConnected()) {
-            net::roomClient(device).disconnect();
-        }
-    }
+    for (Station* station : players) leaveTheRoom(station->device());
     runUntil(
         [&] {
             return std::all_of(players.begin(), players.end(), [&](Station* s) { return inScene(*s, kLauncherScene); });

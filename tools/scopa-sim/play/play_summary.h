@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "play/echo_timer.h"
 #include "play/game_record.h"
+#include "play/percentiles.h"
 
 namespace scopa::sim {
 
