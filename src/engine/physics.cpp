@@ -18,32 +18,20 @@ struct LiveColliders {
 
 std::vector<BoxCollider*>& liveColliders(Device& device) { return device.statics<LiveColliders>().colliders; }
 
-}  // namespace
-
-bool BoxCollider::keptBoxIsCurrent() const {
-    if (kept_.depth < 0 || kept_.center != center || kept_.size != size) return false;
-    int level = 0;
-    for (const Transform* link = &transform(); link; link = link->parent(), ++level) {
-        if (level == kept_.depth || kept_.chain[level] != link || kept_.versions[level] != link->version()) return false;
-    }
-    return level == kept_.depth;
+// No part of a box lies farther from its centre than its corners (`reach`):
+// whatever lies `apart` from the centre by more than that and `margin`, with
+// room to spare for rounding, cannot touch it.
+bool beyondReach(Vector3 apart, float reach, float margin) {
+    const float limit = (reach + margin) * 1.001f + 1e-4f;
+    return glm::dot(apart, apart) > limit * limit;
 }
 
+}  // namespace
+
 Box BoxCollider::worldBox() const {
-    if (keptBoxIsCurrent()) return kept_.box;
-    kept_.box = engine::worldBox(transform(), center, size);
-    kept_.center = center;
-    kept_.size = size;
-    kept_.depth = 0;
-    for (const Transform* link = &transform(); link; link = link->parent()) {
-        if (kept_.depth == kCachedDepth) {
-            kept_.depth = -1;
-            break;
-        }
-        kept_.chain[kept_.depth] = link;
-        kept_.versions[kept_.depth] = link->version();
-        ++kept_.depth;
-    }
+    const std::uint64_t stamp = transform().worldStamp();
+    if (kept_.stamp == stamp && kept_.center == center && kept_.size == size) return kept_.box;
+    kept_ = {engine::worldBox(transform(), center, size), center, size, stamp};
     return kept_.box;
 }
 
@@ -65,10 +53,7 @@ ColliderBoxes::ColliderBoxes(Device& device) : colliders_(liveColliders(device))
 void ColliderBoxes::keepNear(Vector3 low, Vector3 high, float margin) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        const Vector3 apart = boxes_[i].center - glm::clamp(boxes_[i].center, low, high);
-        // The same allowance for rounding as a sphere query's.
-        const float reach = (reach_[i] + margin) * 1.001f + 1e-4f;
-        if (glm::dot(apart, apart) > reach * reach) continue;
+        if (beyondReach(boxes_[i].center - glm::clamp(boxes_[i].center, low, high), reach_[i], margin)) continue;
         colliders_[kept] = colliders_[i];
         boxes_[kept] = boxes_[i];
         reach_[kept] = reach_[i];
@@ -88,11 +73,7 @@ std::optional<RaycastHit> ColliderBoxes::raycast(const Ray& ray, float maxDistan
 std::vector<BoxCollider*> ColliderBoxes::overlapSphere(Vector3 center, float radius) const {
     std::vector<BoxCollider*> touched;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        // No part of a box lies farther from its centre than its corners; a
-        // sphere beyond them, with room to spare for rounding, cannot touch it.
-        const Vector3 apart = center - boxes_[i].center;
-        const float reach = (reach_[i] + radius) * 1.001f + 1e-4f;
-        if (glm::dot(apart, apart) > reach * reach) continue;
+        if (beyondReach(center - boxes_[i].center, reach_[i], radius)) continue;
         if (overlaps(boxes_[i], center, radius)) touched.push_back(colliders_[i]);
     }
     return touched;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -30,16 +29,12 @@ public:
     void OnDisable() override;
 
 private:
-    static constexpr int kCachedDepth = 8;  // deeper chains are not kept
     struct KeptBox {
         Box box;
         Vector3 center{0.0f};
         Vector3 size{0.0f};
-        int depth = -1;  // none kept
-        std::array<const Transform*, kCachedDepth> chain{};
-        std::array<std::uint64_t, kCachedDepth> versions{};
+        std::uint64_t stamp = 0;  // the transform's world stamp; 0: none kept
     };
-    bool keptBoxIsCurrent() const;
     mutable KeptBox kept_;
 };
 

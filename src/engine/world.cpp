@@ -129,9 +129,13 @@ void World::runFixedUpdates() {
     }
 }
 
+std::vector<Component*>::iterator World::updaterSlot(const Component& component) {
+    return std::lower_bound(updaters_.begin(), updaters_.end(), component.order_,
+                            [](const Component* c, std::uint64_t order) { return c->order_ < order; });
+}
+
 void World::leaveUpdates(Component& component) {
-    const auto it = std::lower_bound(updaters_.begin(), updaters_.end(), component.order_,
-                                     [](const Component* c, std::uint64_t order) { return c->order_ < order; });
+    const auto it = updaterSlot(component);
     if (it == updaters_.end() || *it != &component) return;  // not an updater
     const auto at = static_cast<std::size_t>(it - updaters_.begin());
     updaters_.erase(it);
@@ -141,8 +145,7 @@ void World::leaveUpdates(Component& component) {
 
 void World::rejoinUpdates(Component& component) {
     if (component.destroyed_ || !component.isUpdater_) return;
-    const auto it = std::lower_bound(updaters_.begin(), updaters_.end(), component.order_,
-                                     [](const Component* c, std::uint64_t order) { return c->order_ < order; });
+    const auto it = updaterSlot(component);
     if (it != updaters_.end() && *it == &component) return;
     const auto at = static_cast<std::size_t>(it - updaters_.begin());
     updaters_.insert(it, &component);

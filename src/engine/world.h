@@ -87,6 +87,8 @@ private:
     // place in the update order, even while the list is being walked.
     void leaveUpdates(Component& component);
     void rejoinUpdates(Component& component);
+    // Where the component stands, or would stand, among the updaters.
+    std::vector<Component*>::iterator updaterSlot(const Component& component);
     // Calls `visit` on the updaters in order, taking those that leave or
     // rejoin meanwhile into account; those made meanwhile wait.
     template <class Visit>

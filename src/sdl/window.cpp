@@ -1,14 +1,15 @@
 #include "sdl/window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/device.h"
+#include "engine/image.h"
 #include "engine/input/input.h"
+#include "engine/png.h"
 #include "engine/ui/event_system.h"
 
 namespace sdl {
@@ -72,14 +73,8 @@ SDL_GameController* firstController() {
 
 std::optional<std::string> savePng(const Pixels& pixels, const std::filesystem::path& file) {
     if (pixels.width <= 0 || pixels.height <= 0) return "nothing was drawn";
-    std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width,
-                                                              pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return std::string(SDL_GetError());
-    const int failed = IMG_SavePNG(surface, file.c_str());
-    SDL_FreeSurface(surface);
-    if (failed != 0) return std::string(IMG_GetError());
+    std::string error;
+    if (!engine::writePng(file, engine::Image(pixels.width, pixels.height, pixels.rgba), error)) return error;
     return std::nullopt;
 }
 

@@ -53,16 +53,12 @@ std::optional<Sighting> ScreenFinder::lookOnCanvas(GameObject& object) const {
     const std::vector<ui::Element>& elements = events.elements();
     const auto it = std::ranges::find_if(elements, [&object](const ui::Element& e) { return e.object == &object; });
     if (it == elements.end()) return std::nullopt;
-    const Vector2 screen = events.screenSize();
-    ui::Rect shown = it->rect;
-    const ui::Rect bounds = it->clip.value_or(ui::Rect{0.0f, 0.0f, screen.x, screen.y});
-    const float x0 = std::max({shown.x, bounds.x, 0.0f});
-    const float y0 = std::max({shown.y, bounds.y, 0.0f});
-    const float x1 = std::min({shown.x + shown.width, bounds.x + bounds.width, screen.x});
-    const float y1 = std::min({shown.y + shown.height, bounds.y + bounds.height, screen.y});
+    const Vector2 size = events.screenSize();
+    const ui::Rect screen{0.0f, 0.0f, size.x, size.y};
+    const ui::Rect shown = it->rect.intersection(it->clip.value_or(screen)).intersection(screen);
     Sighting sighting{&object, false, std::nullopt};
-    if (x1 > x0 && y1 > y0) {
-        sighting.point = Vector2{(x0 + x1) / 2.0f, (y0 + y1) / 2.0f};
+    if (!shown.empty()) {
+        sighting.point = shown.center();
         sighting.visible = it->alpha > 0.01f;
     }
     return sighting;

@@ -264,15 +264,18 @@ ScriptRunner::State ScriptRunner::beforeFrame() {
     return State::Passed;
 }
 
+void ScriptRunner::press(Vector2 point) {
+    push(PointerEvent{PointerEvent::Kind::Move, point});
+    push(PointerEvent{PointerEvent::Kind::Down, point});
+}
+
 bool ScriptRunner::pressAndRelease(Vector2 point) {
-    using Kind = PointerEvent::Kind;
     switch (phase_++) {
         case 0:
-            push(PointerEvent{Kind::Move, point});
-            push(PointerEvent{Kind::Down, point});
+            press(point);
             return false;
         case 1:
-            push(PointerEvent{Kind::Up, point});
+            push(PointerEvent{PointerEvent::Kind::Up, point});
             return false;
         default:
             return true;
@@ -303,8 +306,7 @@ bool ScriptRunner::step(const ScriptLine& line) {
             using Kind = PointerEvent::Kind;
             if (phase_ == 0) {
                 if (!find(line.name)) return false;
-                push(PointerEvent{Kind::Move, point_});
-                push(PointerEvent{Kind::Down, point_});
+                press(point_);
                 ++phase_;
                 return false;
             }

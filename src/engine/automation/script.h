@@ -79,6 +79,8 @@ private:
     State fail(const std::string& why);
     void next();
     bool step(const ScriptLine& line);
+    // A finger moved to `point` and put down there.
+    void press(Vector2 point);
     bool pressAndRelease(Vector2 point);
     // Sets point_ to where NAME shows; waits up to kClickWait for it to show,
     // then fails the line.

@@ -26,11 +26,14 @@ void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
     // Widgets draw over their object's whole subtree (a caret over its
     // text), so each waits on this stack until its subtree is done.
     std::vector<int> pendingOver;
+    const auto clipTo = [&](const ui::Element& element) {
+        list_.setClip(element.clip ? std::optional(context.toWindow(*element.clip)) : std::nullopt);
+    };
     auto drawOverUntil = [&](int index) {
         while (!pendingOver.empty() && elements[static_cast<std::size_t>(pendingOver.back())].subtreeEnd <= index) {
             const ui::Element& done = elements[static_cast<std::size_t>(pendingOver.back())];
             pendingOver.pop_back();
-            list_.setClip(done.clip ? std::optional(context.toWindow(*done.clip)) : std::nullopt);
+            clipTo(done);
             done.selectable->drawOver(context, done.area());
         }
     };
@@ -38,7 +41,7 @@ void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
         drawOverUntil(i);
         const ui::Element& element = elements[static_cast<std::size_t>(i)];
         if (element.alpha <= 0.0f) continue;
-        list_.setClip(element.clip ? std::optional(context.toWindow(*element.clip)) : std::nullopt);
+        clipTo(element);
         if (element.graphic && element.graphic->isActiveAndEnabled()) {
             element.graphic->draw(context, element.area());
         }

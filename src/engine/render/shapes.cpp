@@ -81,15 +81,25 @@ Vector2 Turn::apply(Vector2 point) const {
     return centre + Vector2{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
 }
 
+void fillTurnedRect(DrawContext& context, const ui::Rect& rect, Turn turn, TextureId texture, Color color,
+                    const Vector2 (&uvs)[4]) {
+    // Round the quad from its top-left corner, in screen space (y up).
+    const Vector2 corners[4] = {context.toWindow(turn.apply({rect.x, rect.y + rect.height})),
+                                context.toWindow(turn.apply({rect.x + rect.width, rect.y + rect.height})),
+                                context.toWindow(turn.apply({rect.x + rect.width, rect.y})),
+                                context.toWindow(turn.apply({rect.x, rect.y}))};
+    context.list.addQuad(texture, corners, color, uvs);
+}
+
 void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color, const ui::Rect& rect,
-          TextureId texture, Turn turn) {
+          TextureId texture, Turn turn, const ui::Rect& uv) {
     if (polygon.size() < 3 || color.a <= 0.0f) return;
     DrawList& list = context.list;
     const std::uint32_t first = list.begin(texture);
     for (const Vector2& point : polygon) {
-        const Vector2 uv{rect.width > 0.0f ? (point.x - rect.x) / rect.width : 0.0f,
-                         rect.height > 0.0f ? 1.0f - (point.y - rect.y) / rect.height : 0.0f};
-        list.addVertex(context.toWindow(turn.apply(point)), color, uv);
+        const float s = rect.width > 0.0f ? (point.x - rect.x) / rect.width : 0.0f;
+        const float t = rect.height > 0.0f ? 1.0f - (point.y - rect.y) / rect.height : 0.0f;
+        list.addVertex(context.toWindow(turn.apply(point)), color, {uv.x + s * uv.width, uv.y + t * uv.height});
     }
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) list.addTriangle(first, first + i, first + i + 1);
 }

@@ -26,10 +26,15 @@ struct Turn {
     Vector2 apply(Vector2 point) const;
 };
 
+// An upright rectangle turned by `turn`, as one quad; `uvs` are the texture
+// coordinates of its top-left, top-right, bottom-right and bottom-left corners.
+void fillTurnedRect(DrawContext& context, const ui::Rect& rect, Turn turn, TextureId texture, Color color,
+                    const Vector2 (&uvs)[4]);
+
 // Fills a convex polygon given round its rim (or a fan whose first point is
 // its centre), turned by `turn`. Texture coordinates map `rect` onto the
-// whole texture.
+// part `uv` of the texture (fractions of it, from its top-left corner).
 void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color, const ui::Rect& rect,
-          TextureId texture = kNoTexture, Turn turn = {});
+          TextureId texture = kNoTexture, Turn turn = {}, const ui::Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f});
 
 }  // namespace engine::render::shapes

@@ -29,7 +29,6 @@ struct Placed {
     TextureId texture;
     glm::mat4 toWorld;
     float depth;
-    std::size_t order;
 };
 
 Vector3 onPicture(const glm::mat4& toWorld, const Picture& picture, float s, float t) {
@@ -117,9 +116,7 @@ void drawWorld(Device& device, DrawContext& context) {
     const Vector3 eye = view->transform().position();
     const Vector3 forward = view->transform().forward();
     std::vector<Placed> placed;
-    std::size_t order = 0;
     for (const SpriteRenderer* sprite : device.world().findObjectsOfType<SpriteRenderer>()) {
-        ++order;
         if (!sprite->sprite.hasPixels() || sprite->color.a <= 0.0f) continue;
         const Transform& where = sprite->transform();
         const Vector3 centre = where.position();
@@ -127,7 +124,7 @@ void drawWorld(Device& device, DrawContext& context) {
         if (glm::dot(where.forward(), eye - centre) >= 0.0f) continue;
         const TextureId texture = context.backend.texture(sprite->sprite.image);
         if (texture == kNoTexture) continue;
-        placed.push_back({sprite, texture, where.localToWorldMatrix(), glm::dot(centre - eye, forward), order});
+        placed.push_back({sprite, texture, where.localToWorldMatrix(), glm::dot(centre - eye, forward)});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
     for (const Placed& p : placed) drawPlaced(p, camera, context);

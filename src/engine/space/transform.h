@@ -56,10 +56,10 @@ public:
     // scale vector cannot express; this is then only an approximation.
     Vector3 lossyScale() const;
 
-    // Grows with every change of this transform's own values or parent, so
-    // that something computed from a chain of transforms can be kept until
-    // one of them changes.
-    std::uint64_t version() const { return version_; }
+    // Changes whenever this transform or one above it has changed since the
+    // last call, and never returns to an earlier value: what was computed
+    // from the chain under an older stamp is stale.
+    std::uint64_t worldStamp() const;
 
     glm::mat4 localToWorldMatrix() const;
     // A zero scale component has no inverse; it maps to 0 along that axis
@@ -85,9 +85,6 @@ public:
 private:
     glm::mat4 localMatrix() const;
     glm::mat4 inverseLocalMatrix() const;
-    // Changes whenever this transform or one above it has changed since the
-    // last call: the world values kept under an older stamp are stale.
-    std::uint64_t worldStamp() const;
 
     // A world value and the stamp it was computed under.
     template <class Value>
@@ -100,6 +97,7 @@ private:
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_ = glm::identity<Quaternion>();
     Vector3 localScale_{1.0f};
+    // Grows with every change of this transform's own values or parent.
     std::uint64_t version_ = 0;
 
     // What the stamp was last worked out from.

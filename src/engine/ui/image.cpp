@@ -46,26 +46,16 @@ void Image::drawPicture(render::DrawContext& context, const DrawArea& area) cons
                                        context.toWindow(rect), tinted});
         return;
     }
+    Rect shown = rect;
+    if (fill == Fill::Horizontal) shown.width *= fillAmount_;
+    const std::vector<Vector2> polygon = fill == Fill::Radial360 ? render::shapes::sector(rect, fillAmount_)
+                                                                  : render::shapes::roundedRectangle(shown, 0.0f);
+    // The fan's texture coordinates come from the rectangle, mapped onto the
+    // picture's part of its image.
     const float w = static_cast<float>(picture.image->width());
     const float h = static_cast<float>(picture.image->height());
-    // Texture coordinates run from the image's top-left corner; the fan's
-    // come from the rectangle, so they are mapped onto the picture's part.
-    std::vector<Vector2> polygon = fill == Fill::Radial360 ? render::shapes::sector(rect, fillAmount_)
-                                                            : render::shapes::roundedRectangle(rect, 0.0f);
-    if (fill == Fill::Horizontal) {
-        polygon = render::shapes::roundedRectangle({rect.x, rect.y, rect.width * fillAmount_, rect.height}, 0.0f);
-    }
-    const render::shapes::Turn turn{rect.center(), area.rotation};
-    render::DrawList& list = context.list;
-    if (polygon.size() < 3) return;
-    const std::uint32_t first = list.begin(texture);
-    for (const Vector2& point : polygon) {
-        const float s = (point.x - rect.x) / rect.width;
-        const float t = 1.0f - (point.y - rect.y) / rect.height;
-        list.addVertex(context.toWindow(turn.apply(point)), tinted,
-                       {(picture.rect.x + s * picture.rect.width) / w, (picture.rect.y + t * picture.rect.height) / h});
-    }
-    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) list.addTriangle(first, first + i, first + i + 1);
+    const Rect part{picture.rect.x / w, picture.rect.y / h, picture.rect.width / w, picture.rect.height / h};
+    render::shapes::fill(context, polygon, tinted, rect, texture, {rect.center(), area.rotation}, part);
 }
 
 void Image::draw(render::DrawContext& context, const DrawArea& area) const {
@@ -109,16 +99,11 @@ void RawImage::draw(render::DrawContext& context, const DrawArea& area) const {
         return;
     }
     const render::shapes::Turn turn{area.rect.center(), area.rotation};
-    const Rect& r = area.rect;
-    // Round the quad from its top-left corner, in screen space (y up).
-    const Vector2 corners[4] = {context.toWindow(turn.apply({r.x, r.y + r.height})),
-                                context.toWindow(turn.apply({r.x + r.width, r.y + r.height})),
-                                context.toWindow(turn.apply({r.x + r.width, r.y})), context.toWindow(turn.apply({r.x, r.y}))};
     const Vector2 uvs[4] = {{uvRect.x, uvRect.y},
                             {uvRect.x + uvRect.width, uvRect.y},
                             {uvRect.x + uvRect.width, uvRect.y + uvRect.height},
                             {uvRect.x, uvRect.y + uvRect.height}};
-    context.list.addQuad(id, corners, tinted, uvs);
+    render::shapes::fillTurnedRect(context, area.rect, turn, id, tinted, uvs);
 }
 
 }  // namespace engine::ui

@@ -12,6 +12,18 @@ namespace {
 
 bool continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// Where character `characters` of UTF-8 text begins; the text's size when it
+// has no more than that many.
+std::size_t offsetOfCharacter(const std::string& text, std::size_t characters) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (continuation(text[i])) continue;
+        if (seen == characters) return i;
+        ++seen;
+    }
+    return text.size();
+}
+
 // What a one-line field keeps of typed or pasted text: no line breaks, tabs
 // or other control characters.
 std::string printable(const std::string& text) {
@@ -31,28 +43,11 @@ std::size_t utf8Length(const std::string& text) {
 
 std::size_t InputField::length() const { return utf8Length(text_); }
 
-std::size_t InputField::byteOffset(std::size_t characters) const {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text_.size(); ++i) {
-        if (continuation(text_[i])) continue;
-        if (seen == characters) return i;
-        ++seen;
-    }
-    return text_.size();
-}
+std::size_t InputField::byteOffset(std::size_t characters) const { return offsetOfCharacter(text_, characters); }
 
 void InputField::setText(std::string text) {
     text = printable(text);
-    if (characterLimit > 0 && utf8Length(text) > characterLimit) {
-        std::size_t seen = 0;
-        std::size_t cut = 0;
-        for (; cut < text.size(); ++cut) {
-            if (continuation(text[cut])) continue;
-            if (seen == characterLimit) break;
-            ++seen;
-        }
-        text.resize(cut);
-    }
+    if (characterLimit > 0) text.resize(offsetOfCharacter(text, characterLimit));
     const bool changed = text != text_;
     text_ = std::move(text);
     caret_ = std::min(caret_, length());
@@ -64,14 +59,7 @@ void InputField::insert(const std::string& typed) {
     std::string kept = printable(typed);
     if (characterLimit > 0) {
         const std::size_t room = characterLimit > length() ? characterLimit - length() : 0;
-        std::size_t seen = 0;
-        std::size_t cut = 0;
-        for (; cut < kept.size(); ++cut) {
-            if (continuation(kept[cut])) continue;
-            if (seen == room) break;
-            ++seen;
-        }
-        kept.resize(cut);
+        kept.resize(offsetOfCharacter(kept, room));
     }
     if (kept.empty()) return;
     text_.insert(byteOffset(caret_), kept);
@@ -154,7 +142,7 @@ void InputField::drawOver(render::DrawContext& context, const DrawArea& area) co
     const auto* labelRect = label->gameObject().getComponent<RectTransform>();
     const Rect line = labelRect && !labelRect->screenRect().empty() ? labelRect->screenRect() : rect;
     render::TextStyle style;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize * scale)));
+    style.pixelSize = label->pixelSize(scale);
     style.bold = label->bold;
     const float whole = context.backend.textWidth(shown(), style);
     const float before = context.backend.textWidth(shown(caret_), style);

@@ -1,7 +1,5 @@
 #include "engine/ui/layout.h"
 
-#include <algorithm>
-
 #include "engine/device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -12,15 +10,6 @@
 
 namespace engine::ui {
 namespace {
-
-std::optional<Rect> intersect(const std::optional<Rect>& a, const Rect& b) {
-    if (!a) return b;
-    const float x0 = std::max(a->x, b.x);
-    const float y0 = std::max(a->y, b.y);
-    const float x1 = std::min(a->x + a->width, b.x + b.width);
-    const float y1 = std::min(a->y + a->height, b.y + b.height);
-    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
 
 struct Inherited {
     Rect rect;
@@ -70,7 +59,7 @@ void visit(GameObject& object, int parent, Inherited from, std::vector<Element>&
     Inherited down{element.rect,         element.scale,          element.alpha, element.rotation,
                    element.interactable, element.blocksRaycasts, element.clip};
     const auto* carousel = dynamic_cast<const Carousel*>(element.selectable);
-    if (carousel) down.clip = intersect(element.clip, element.rect);
+    if (carousel) down.clip = element.clip ? element.clip->intersection(element.rect) : element.rect;
     const auto& children = object.children();
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (carousel) {

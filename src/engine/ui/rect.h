@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/space/math.h"
 
 namespace engine::ui {
@@ -20,6 +22,14 @@ struct Rect {
     }
     bool empty() const { return width <= 0.0f || height <= 0.0f; }
     Rect translated(Vector2 by) const { return {x + by.x, y + by.y, width, height}; }
+    // The part both cover; no width or height where they do not meet.
+    Rect intersection(const Rect& other) const {
+        const float x0 = std::max(x, other.x);
+        const float y0 = std::max(y, other.y);
+        const float x1 = std::min(x + width, other.x + other.width);
+        const float y1 = std::min(y + height, other.y + other.height);
+        return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/render_backend.h"
@@ -16,12 +17,14 @@ Vector2 Text::origin(const ui::Rect& rect, Vector2 size, TextAlign alignment) {
     return {std::round(x), std::round(top)};
 }
 
+int Text::pixelSize(float scale) const { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
+
 void Text::draw(render::DrawContext& context, const ui::DrawArea& area) const {
     if (text.empty()) return;
     const Color tinted = effectiveColor(area.alpha);
     if (tinted.a <= 0.0f) return;
     render::TextStyle style;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * area.scale)));
+    style.pixelSize = pixelSize(area.scale);
     style.bold = bold;
     style.wrapWidth = wrap ? std::max(1, static_cast<int>(area.rect.width)) : 0;
     style.wrapAlign = static_cast<int>(alignment) % 3;
@@ -34,13 +37,9 @@ void Text::draw(render::DrawContext& context, const ui::DrawArea& area) const {
         return;
     }
     const render::shapes::Turn turn{area.rect.center(), area.rotation};
-    // Corners round the quad in screen space (y up), from the top-left.
-    const Vector2 corners[4] = {context.toWindow(turn.apply(topLeft)),
-                                context.toWindow(turn.apply(topLeft + Vector2{image.size.x, 0.0f})),
-                                context.toWindow(turn.apply(topLeft + Vector2{image.size.x, -image.size.y})),
-                                context.toWindow(turn.apply(topLeft + Vector2{0.0f, -image.size.y}))};
+    const ui::Rect placed{topLeft.x, topLeft.y - image.size.y, image.size.x, image.size.y};
     const Vector2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    context.list.addQuad(image.texture, corners, tinted, uvs);
+    render::shapes::fillTurnedRect(context, placed, turn, image.texture, tinted, uvs);
 }
 
 }  // namespace engine

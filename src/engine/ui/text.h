@@ -25,6 +25,10 @@ public:
 
     void draw(render::DrawContext& context, const ui::DrawArea& area) const override;
 
+    // The font's size in pixels at `scale` pixels per reference unit, as
+    // drawn (and as a caret measures it).
+    int pixelSize(float scale) const;
+
     // The top-left corner, in screen pixels, at which text of `size` pixels
     // sits in `rect` under `alignment`.
     static Vector2 origin(const ui::Rect& rect, Vector2 size, TextAlign alignment);
