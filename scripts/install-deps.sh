@@ -10,7 +10,7 @@ packages=(
   libglm-dev                        # vector and quaternion math
   libasio-dev                       # networking (standalone Asio)
   nlohmann-json3-dev                # JSON
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev   # the window
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev   # the window
   fonts-dejavu-core                 # the window's fonts
   libpng-dev libcairo2-dev          # pictures; card art drawn at build time
   libcurl4-openssl-dev              # web requests (multi interface)
