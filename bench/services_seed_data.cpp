@@ -3,21 +3,10 @@
 #include <random>
 #include <vector>
 
+#include "engine/random.h"
 #include "sqlite_store.h"
 
 namespace scopa::services::bench {
-namespace {
-
-// A bijection on 64 bits (splitmix64's finaliser), so that player numbers
-// give distinct public ids that look random.
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
-}  // namespace
 
 std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t players, std::uint64_t seed) {
     std::filesystem::create_directories(dataDir);
@@ -34,7 +23,8 @@ std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t pl
             const std::uint32_t number = first + n;
             PlayerRecord player;
             player.number = number;
-            player.publicId = mix(number ^ (seed << 32));
+            // A bijection: distinct numbers give distinct ids that look random.
+            player.publicId = engine::splitmix64(number ^ (seed << 32));
             player.socialUserId = (std::uint64_t{1} << 60) + number;  // above every real user id (those stay below 2^53)
             player.displayName = "Player " + std::to_string(number);
             batch.push_back(std::move(player));

@@ -3,19 +3,25 @@
 namespace engine {
 namespace {
 
-std::uint64_t splitmix64(std::uint64_t& x) {
-    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
 
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 }  // namespace
 
+std::uint64_t splitmix64(std::uint64_t x) {
+    x += kGolden;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 void Random::reseed(std::uint64_t seed) {
-    for (auto& word : state_) word = splitmix64(seed);
+    // The splitmix64 sequence from the seed.
+    for (auto& word : state_) {
+        word = splitmix64(seed);
+        seed += kGolden;
+    }
 }
 
 std::uint64_t Random::nextU64() {

@@ -7,6 +7,10 @@ namespace engine {
 class Device;
 struct DeviceDigest;
 
+// splitmix64 of one value: a bijection on 64 bits that scatters nearby
+// inputs far apart. For deriving seeds and ids from counters.
+std::uint64_t splitmix64(std::uint64_t x);
+
 // The random generator of one device (xoshiro256**, seeded through
 // splitmix64). Its draws are defined here rather than by the standard
 // library's distributions so that one seed gives the same game on every

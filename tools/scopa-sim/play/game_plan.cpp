@@ -5,12 +5,7 @@
 namespace scopa::sim {
 namespace {
 
-std::uint64_t splitmix64(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
+using engine::splitmix64;
 
 constexpr double kRematchChance = 0.5;
 // A game has 36 plays; a leave comes after one of the first 35, or before
