@@ -141,19 +141,23 @@ std::string fileUrl(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (ec) absolute = path;
-    std::string url = "file://";
-    for (const unsigned char c : absolute.generic_string()) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    return "file://" + percentEncode(absolute.generic_string(), "/");
+}
+
+std::string percentEncode(std::string_view text, std::string_view alsoKeep) {
+    std::string out;
+    for (const unsigned char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || alsoKeep.find(static_cast<char>(c)) != std::string_view::npos;
         if (plain) {
-            url += static_cast<char>(c);
+            out += static_cast<char>(c);
         } else {
             char escaped[4];
             std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            url += escaped;
+            out += escaped;
         }
     }
-    return url;
+    return out;
 }
 
 // --- WebTransfer -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/picture.h"
@@ -74,5 +75,8 @@ struct WebProgress {
 // A file as a URL the request layer reads: the path made absolute and
 // percent-encoded, so spaces and '#' in a folder name stay part of it.
 std::string fileUrl(const std::filesystem::path& path);
+// Every byte of `text` but the unreserved ones (A-Z a-z 0-9 - . _ ~) and
+// those in `alsoKeep` as %XX, for a URL's path or query.
+std::string percentEncode(std::string_view text, std::string_view alsoKeep = "");
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "services/player_service_client.h"
 
-#include <cctype>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -60,22 +59,6 @@ PlayerServiceClient& PlayerServiceClient::of(engine::Device& device) {
     auto& slot = device.statics<ClientSlot>();
     if (!slot.client) slot.client = std::make_unique<PlayerServiceClient>(device);
     return *slot.client;
-}
-
-std::string urlEncode(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
 }
 
 void PlayerServiceClient::call(const std::string& method, const std::string& path, const std::string& body, const engine::Lifetime& owner,
@@ -179,7 +162,7 @@ void PlayerServiceClient::GetPlayerStatistics(const std::optional<std::vector<st
     if (names) {
         std::string list;
         for (const std::string& name : *names) list += (list.empty() ? "" : ",") + name;
-        path += "?names=" + urlEncode(list);
+        path += "?names=" + engine::percentEncode(list);
     }
     call("GET", path, "", owner, expectObject(onError, [onSuccess = std::move(onSuccess)](const Json& answer) {
              std::vector<StatisticValue> values;
@@ -195,7 +178,7 @@ void PlayerServiceClient::GetPlayerStatistics(const std::optional<std::vector<st
 
 void PlayerServiceClient::GetLeaderboard(const std::string& statistic, int start, int max, const engine::Lifetime& owner,
                                          Success<std::vector<PlayerLeaderboardEntry>> onSuccess, Failure onError) {
-    const std::string path = "/client/leaderboard?statistic=" + urlEncode(statistic) + "&start=" + std::to_string(start) +
+    const std::string path = "/client/leaderboard?statistic=" + engine::percentEncode(statistic) + "&start=" + std::to_string(start) +
                              "&max=" + std::to_string(max);
     call("GET", path, "", owner, expectObject(onError, [onSuccess = std::move(onSuccess)](const Json& answer) {
              if (onSuccess) onSuccess(entriesOf(answer));
@@ -206,7 +189,7 @@ void PlayerServiceClient::GetLeaderboard(const std::string& statistic, int start
 void PlayerServiceClient::GetLeaderboardAroundPlayer(const std::string& statistic, const std::string& playerId, int max,
                                                      const engine::Lifetime& owner, Success<std::vector<PlayerLeaderboardEntry>> onSuccess,
                                                      Failure onError) {
-    const std::string path = "/client/leaderboard-around?statistic=" + urlEncode(statistic) + "&player_id=" + urlEncode(playerId) +
+    const std::string path = "/client/leaderboard-around?statistic=" + engine::percentEncode(statistic) + "&player_id=" + engine::percentEncode(playerId) +
                              "&max=" + std::to_string(max);
     call("GET", path, "", owner, expectObject(onError, [onSuccess = std::move(onSuccess)](const Json& answer) {
              if (onSuccess) onSuccess(entriesOf(answer));
@@ -223,7 +206,7 @@ void PlayerServiceClient::GetAccountInfo(const engine::Lifetime& owner, Success<
 
 void PlayerServiceClient::GetPlayerProfile(const std::string& playerId, const engine::Lifetime& owner, Success<PlayerProfileModel> onSuccess,
                                            Failure onError) {
-    call("GET", "/client/profile?player_id=" + urlEncode(playerId), "", owner,
+    call("GET", "/client/profile?player_id=" + engine::percentEncode(playerId), "", owner,
          expectObject(onError, [onSuccess = std::move(onSuccess)](const Json& answer) {
              if (onSuccess) {
                  onSuccess(PlayerProfileModel{textField(answer, "player_id"), optionalTextField(answer, "display_name"),

@@ -109,8 +109,4 @@ private:
 // ...}) when it gave some, else the transport's.
 ServiceError serviceErrorOf(const engine::WebResponse& response);
 
-// A text made safe for a URL's query: everything but unreserved characters
-// percent-encoded.
-std::string urlEncode(const std::string& text);
-
 }  // namespace services

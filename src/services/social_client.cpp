@@ -169,7 +169,7 @@ void SocialClient::forgetToken() {
 }
 
 std::string SocialClient::publicPictureUrl(const std::string& userId) const {
-    return servicesConfig(device_).baseUrl + "/social/" + urlEncode(userId) + "/picture?type=large";
+    return servicesConfig(device_).baseUrl + "/social/" + engine::percentEncode(userId) + "/picture?type=large";
 }
 
 void SocialClient::API(const std::string& query, const engine::Lifetime& owner, std::function<void(const GraphResult&)> callback) {
