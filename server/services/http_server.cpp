@@ -88,7 +88,9 @@ struct ServicesServer::Parts {
           lock(prepareFolder(settings)),
           store(openStore(settings)),
           identity(*store, IdentitySettings{settings.passwordCost, settings.tokenLifetime}, settings.clock),
-          players(*store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock),
+          players(*store, identity,
+                  PlayerServicesSettings{settings.titleId, settings.ticketLifetime, settings.statistics, settings.publicUrl},
+                  settings.clock),
           api(identity, players, settings, log) {}
 
     ServicesSettings settings;
@@ -152,6 +154,7 @@ std::uint16_t ServicesServer::start() {
     }
     if (port <= 0) throw ServicesStartError("cannot listen on " + settings.host + ":" + std::to_string(settings.port));
     parts.port = static_cast<std::uint16_t>(port);
+    if (settings.publicUrl.empty()) parts.players.setPublicUrl(baseUrl());
     parts.listener = std::thread([&parts] { parts.http.listen_after_bind(); });
     // The library's stop() does nothing until its loop has started (this
     // version has no wait for it), so a stop right after start would be

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/flag_values.h"
 
@@ -20,10 +21,26 @@ std::string checkedTitleId(std::string_view text) {
     return std::string(text);
 }
 
+// The base of the addresses handed out: http or https, a host, maybe a port
+// and a path, nothing after; without a trailing "/".
+std::string checkedPublicUrl(std::string_view text) {
+    std::string url(text);
+    while (url.ends_with("/")) url.pop_back();
+    const std::size_t scheme = url.starts_with("https://") ? 8 : url.starts_with("http://") ? 7 : 0;
+    const bool fine = scheme != 0 && url.size() > scheme && url[scheme] != '/' && url.size() <= 256 &&
+                      std::all_of(url.begin(), url.end(), [](char c) {
+                          const auto byte = static_cast<unsigned char>(c);
+                          return byte > ' ' && byte < 0x7f && c != '?' && c != '#' && c != '"' && c != '\\';
+                      });
+    if (!fine) throw ServicesUsageError("--services-public-url: expected http[s]://HOST[:PORT][/PATH], got '" + std::string(text) + "'");
+    return url;
+}
+
 // Words that are services flags, each followed by its value.
-constexpr std::string_view kFlags[] = {"--services",     "--data",          "--title-id",      "--ticket-rate",
-                                       "--ticket-burst", "--address-rate",  "--address-burst", "--http-threads",
-                                       "--http-keep-alive", "--password-cost", "--token-days",  "--ticket-hours"};
+constexpr std::string_view kFlags[] = {"--services",        "--data",          "--title-id",   "--ticket-rate",
+                                       "--ticket-burst",    "--address-rate",  "--address-burst", "--http-threads",
+                                       "--http-keep-alive", "--password-cost", "--token-days",    "--ticket-hours",
+                                       "--statistic",       "--services-public-url"};
 
 bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
 
@@ -61,6 +78,16 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
         settings.tokenLifetime = std::chrono::hours{static_cast<long long>(parseNumber(flag, value, 1, 3650) * 24)};
     } else if (flag == "--ticket-hours") {
         settings.ticketLifetime = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 0.01, 24 * 365) * 3600)};
+    } else if (flag == "--services-public-url") {
+        settings.publicUrl = checkedPublicUrl(value);
+    }
+}
+
+DeclaredStatistic declaredStatistic(std::string_view value) {
+    try {
+        return parseDeclaredStatistic(value);
+    } catch (const std::invalid_argument& problem) {
+        throw ServicesUsageError(std::string("--statistic: ") + problem.what());
     }
 }
 
@@ -71,6 +98,8 @@ ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) 
     ServicesSettings settings;
     bool servicesAsked = false;
     std::string_view firstFlag;
+    // The first --statistic replaces the default list; the others add to it.
+    std::vector<DeclaredStatistic> statistics;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
         if (word == "--rooms") line.roomsAsked = true;
@@ -82,12 +111,24 @@ ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) 
             continue;
         }
         if (i + 1 >= words.size()) throw ServicesUsageError("missing value for '" + std::string(word) + "'");
-        apply(word, words[++i], settings);
+        if (word == "--statistic") {
+            statistics.push_back(declaredStatistic(words[++i]));
+        } else {
+            apply(word, words[++i], settings);
+        }
         if (word == "--services") servicesAsked = true;
         if (firstFlag.empty()) firstFlag = word;
     }
     if (!servicesAsked && !firstFlag.empty()) {
         throw ServicesUsageError(std::string(firstFlag) + " needs --services HOST:PORT");
+    }
+    if (!statistics.empty()) {
+        try {
+            checkDeclaredStatistics(statistics);
+        } catch (const std::invalid_argument& problem) {
+            throw ServicesUsageError(std::string("--statistic: ") + problem.what());
+        }
+        settings.statistics = std::move(statistics);
     }
     if (servicesAsked) line.services = std::move(settings);
     return line;
@@ -100,7 +141,8 @@ std::string servicesHelpText() {
            "       scopa-server --services HOST:PORT [--data DIR] [--title-id ID] [--rooms HOST:PORT]\n"
            "                    [--ticket-rate N] [--ticket-burst N] [--address-rate N] [--address-burst N]\n"
            "                    [--http-threads N] [--http-keep-alive S] [--password-cost interactive|minimum]\n"
-           "                    [--token-days N] [--ticket-hours N]\n"
+           "                    [--token-days N] [--ticket-hours N] [--statistic NAME:KIND:LEAST:MOST]...\n"
+           "                    [--services-public-url URL]\n"
            "\n"
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
            "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
@@ -132,6 +174,18 @@ std::string servicesHelpText() {
         << std::chrono::duration_cast<std::chrono::hours>(d.tokenLifetime).count() / 24 << ")\n"
         << "  --ticket-hours N         lifetime of a session ticket (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.ticketLifetime).count() << ")\n"
+        << "  --statistic NAME:KIND:LEAST:MOST\n"
+           "                           a statistic the title accepts, KIND sum (each post adds\n"
+           "                           to the total) or last (the last post stands), each post\n"
+           "                           from LEAST to MOST; posts naming any other are refused.\n"
+           "                           Repeat it for each, up to 32; the first replaces the\n"
+           "                           default, "
+        << defaultStatistics().front().name << ":sum:0:" << defaultStatistics().front().most
+        << "\n"
+           "  --services-public-url URL\n"
+           "                           the base of the addresses handed out (players' pictures),\n"
+           "                           as clients reach the services, e.g. https://scopa.example\n"
+           "                           (default: http://HOST:PORT of --services)\n"
         << "\n"
            "A request over a budget is answered 429 with Retry-After. Exit status as above;\n"
            "1 also when the database cannot be opened, belongs to another title or is\n"

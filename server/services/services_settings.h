@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "declared_statistics.h"
 #include "request_budget.h"
 #include "secrets.h"
 #include "wall_clock.h"
@@ -34,6 +35,13 @@ struct ServicesSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // The statistics the title accepts, with the bounds of one post.
+    std::vector<DeclaredStatistic> statistics = defaultStatistics();
+    // The setting services_public_url: the base written into the addresses
+    // the services hand out (the players' picture addresses), as clients
+    // reach the services ("https://HOST[:PORT][/PATH]"); empty for the
+    // address they listen on.
+    std::string publicUrl;
     // Not a flag: tests move time by hand.
     WallClock clock = systemSeconds;
 };
