@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "match/falsetta_claim.h"
 #include "match/playout_game.h"
+#include "match/shuffle.h"
 
 namespace scopa {
 namespace {
@@ -56,12 +57,6 @@ PlayoutGame knownPart(const BotView& view) {
     game.sweepsWhenNobodyCaptured = view.sweepsWhenNobodyCaptured ? 0 : 1;
     game.toMove = 0;
     return game;
-}
-
-void shuffle(std::vector<CardId>& cards, engine::Random& random) {
-    for (std::size_t i = cards.size(); i > 1; --i) {
-        std::swap(cards[i - 1], cards[static_cast<std::size_t>(random.range(0, static_cast<int>(i)))]);
-    }
 }
 
 // Deals the shuffled unseen cards: the other hand, the other side's hidden
@@ -168,7 +163,7 @@ MossaBot ChooseStrongMove(const BotView& view, std::uint64_t seed, const StrongB
     std::vector<CardId> unseen = view.unseen();
     std::array<int, kCarteNelMazzo + 1> laid{};
     for (int world = 0; world < budget.worlds; ++world) {
-        shuffle(unseen, random);
+        MescolaCarte(unseen, random);
         PlayoutGame game = known;
         dealUnseen(game, unseen, view.otherHandSize, view.otherPileHidden);
         // Laying each card is played out once per world, for the caught
@@ -232,7 +227,7 @@ bool ChooseStrongTrust(const BotView& view, std::uint64_t seed, const StrongBotB
                 if (card != covered) rest.push_back(card);
             }
         }
-        shuffle(rest, random);
+        MescolaCarte(rest, random);
 
         PlayoutGame trusted = known;
         dealUnseen(trusted, rest, view.otherHandSize, view.otherPileHidden - 1);

@@ -16,6 +16,7 @@
 #include "match/bot_thinking_stats.h"
 #include "match/falsetta_claim.h"
 #include "match/playout_game.h"
+#include "match/shuffle.h"
 #include "match/strong_bot.h"
 #include "match_fixture.h"
 #include "rules/capture_choice.h"
@@ -48,9 +49,7 @@ TEST(BotLevel, AProfileKeepsItsChoiceAndAnythingElseIsNormale) {
 TEST(PlayoutGame, ScoresAFinishedGameAsTheResultsPanelDoes) {
     engine::Random random(11);
     for (int game = 0; game < 500; ++game) {
-        std::vector<CardId> cards;
-        for (CardId c = kPrimaCarta; c <= kUltimaCarta; ++c) cards.push_back(c);
-        for (std::size_t i = cards.size(); i > 1; --i) std::swap(cards[i - 1], cards[static_cast<std::size_t>(random.range(0, static_cast<int>(i)))]);
+        const std::vector<CardId> cards = MescolaMazzo(random);
         // Uneven splits too, and empty piles.
         const auto split = static_cast<std::size_t>(random.range(0, 41));
         const std::vector<CardId> mine(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(split));
@@ -164,9 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StrongBot, PlaysLegallyFromRandomPositions) {
     engine::Random random(5);
     for (int i = 0; i < 150; ++i) {
-        std::vector<CardId> cards;
-        for (CardId c = kPrimaCarta; c <= kUltimaCarta; ++c) cards.push_back(c);
-        for (std::size_t k = cards.size(); k > 1; --k) std::swap(cards[k - 1], cards[static_cast<std::size_t>(random.range(0, static_cast<int>(k)))]);
+        const std::vector<CardId> cards = MescolaMazzo(random);
         Position p{"random", {}, {}, {}, {}};
         const int hand = random.range(1, 4), table = random.range(0, 9), piles = random.range(0, 20);
         std::size_t next = 0;
