@@ -12,7 +12,7 @@
 #include "match/custom_scripts.h"
 #include "match/strong_bot.h"
 #include "match/match_ports.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/cards_manager.h"
 #include "rules/match_setup.h"
 
@@ -84,7 +84,7 @@ void CustomScripts::GiocaTurnoIA(std::optional<MossaBot> pensata) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
         }
         if (TurnClockPort* clock = turnClock()) clock->StartConteggioControllo();
-        vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, mossa.carta, net::IntArray(mossa.presa),
+        sessione().send("MasterCalledMove", net::RpcTarget::MasterClient, mossa.carta, net::IntArray(mossa.presa),
                     IsMakingMasterForIA(false), mossa.falsetta);
     } catch (const std::exception& e) {
         Abbandona("errore GiocaTurnoIA", e.what());
