@@ -196,7 +196,7 @@ static std::pair<BotView, std::string> answerIn(TwoDeviceMatch& match, const Wor
     EXPECT_TRUE(match.seatBot(master));
     EXPECT_TRUE(match.startGame());
     prepara(master, world.localHand, {2, 13, 38}, {19, 29, 5});
-    master.cs().view()->RPC("ChangeTurn", net::RpcTarget::All, true);
+    master.cs().sessione().send("ChangeTurn", net::RpcTarget::All, true);
     match.tick();
     master.table.falsetta->SwithchFalsetta();
     for (const CardId c : {world.laid, CardId{2}, CardId{13}}) master.cs().SelezionataCarta(c);
@@ -278,7 +278,7 @@ TEST_F(MatchTest, NoFrameWaitsForTheStrongBotsSearch) {
         std::unique_lock lock(mutex);
         opened.wait(lock, [&] { return open; });
     });
-    master.cs().view()->RPC("ChangeTurn", net::RpcTarget::All, false);
+    master.cs().sessione().send("ChangeTurn", net::RpcTarget::All, false);
     // Well past the longest response delay: every frame ran, the bot has
     // not moved.
     const std::uint64_t framesBefore = master.device.time().frameCount;
