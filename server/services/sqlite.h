@@ -12,6 +12,11 @@ struct sqlite3_stmt;
 
 namespace scopa::services::sqlite {
 
+// Makes `file` (when missing) before SQLite opens it, so that it and the log
+// files SQLite makes beside it (which take its mode) are the owner's alone:
+// they hold password hashes, or what players did. Throws StoreError.
+void createPrivately(const std::filesystem::path& file);
+
 // A thin owner of one SQLite connection. Every failure throws StoreError
 // with SQLite's own message; statements are prepared once and reused.
 class Database {

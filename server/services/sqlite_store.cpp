@@ -1,8 +1,6 @@
 #include "sqlite_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -54,15 +52,6 @@ CREATE TABLE IF NOT EXISTS monthly_points(
 CREATE INDEX IF NOT EXISTS monthly_order ON monthly_points(year_month, points DESC, reached);
 INSERT OR IGNORE INTO meta(key, value) VALUES('schema', '1');
 )sql";
-
-// The file is made before SQLite opens it, so that it and the log files
-// SQLite makes beside it (which take its mode) are the owner's alone: they
-// hold password hashes.
-void createPrivately(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw StoreError("cannot create " + file.string());
-    ::close(fd);
-}
 
 Digest toDigest(std::span<const std::uint8_t> bytes) {
     Digest digest{};
@@ -145,7 +134,7 @@ void putStatistics(sqlite::Statement& put, const std::vector<StatisticRecord>& v
 }  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) {
-    createPrivately(file);
+    sqlite::createPrivately(file);
     sql_ = std::make_unique<Statements>(file);
 }
 
