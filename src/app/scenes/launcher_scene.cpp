@@ -7,7 +7,7 @@
 #include "app/scenes/scene_sounds.h"
 #include "app/scenes/launcher_menu.h"
 #include "app/scenes/launcher_profile.h"
-#include "app/scenes/toast_panel.h"
+#include "app/scenes/launcher_services.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
 #include "online/panel_connettendomi.h"
@@ -124,7 +124,7 @@ void buildLauncherScene(engine::Device& device) {
     buildSceneSounds(device);
 
     buildLauncherProfile(device, tela, menu);
-    buildToastPanel(device);
+    buildLauncherServices(device);
 }
 
 }  // namespace scopa
