@@ -47,6 +47,12 @@ void Database::exec(const char* sql) {
     }
 }
 
+DurableDatabase::DurableDatabase(const std::filesystem::path& file, const char* schema) : Database(file) {
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec(schema);
+}
+
 std::int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
 
 Statement::Statement(Database& db, const char* sql) : db_(db) {

@@ -34,6 +34,14 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A database in write-ahead-log mode with a full sync at every commit, so
+// that a commit that returned survives the process being killed or the
+// machine losing power; `schema` makes its tables when they are missing.
+class DurableDatabase : public Database {
+public:
+    DurableDatabase(const std::filesystem::path& file, const char* schema);
+};
+
 class Statement {
 public:
     Statement(Database& db, const char* sql);

@@ -24,20 +24,12 @@ CREATE TABLE IF NOT EXISTS events(
 CREATE INDEX IF NOT EXISTS events_by_day ON events(day, name);
 )sql";
 
-struct AnalyticsDatabase : sqlite::Database {
-    explicit AnalyticsDatabase(const std::filesystem::path& file) : Database(file) {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-        exec(kSchema);
-    }
-};
-
 }  // namespace
 
 struct SqliteAnalyticsStore::Statements {
-    explicit Statements(const std::filesystem::path& file) : db(file) {}
+    explicit Statements(const std::filesystem::path& file) : db(file, kSchema) {}
 
-    AnalyticsDatabase db;
+    sqlite::DurableDatabase db;
     sqlite::Statement addBatch{db, "INSERT INTO batches(id, received_at, properties) VALUES(?1, ?2, ?3)"};
     sqlite::Statement addEvent{db, "INSERT INTO events(batch, name, day, at_ms) VALUES(?1, ?2, ?3, ?4)"};
     sqlite::Statement counts{db,

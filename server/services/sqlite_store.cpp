@@ -66,20 +66,10 @@ std::uint64_t asUnsigned(std::int64_t value) { return static_cast<std::uint64_t>
 
 }  // namespace
 
-// The connection with its settings and tables, made before any statement is
-// prepared against it.
-struct SchemaDatabase : sqlite::Database {
-    explicit SchemaDatabase(const std::filesystem::path& file) : Database(file) {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-        exec(kSchema);
-    }
-};
-
 struct SqliteStore::Statements {
-    explicit Statements(const std::filesystem::path& file) : db(file) {}
+    explicit Statements(const std::filesystem::path& file) : db(file, kSchema) {}
 
-    SchemaDatabase db;
+    sqlite::DurableDatabase db;
     sqlite::Statement getMeta{db, "SELECT value FROM meta WHERE key = ?1"};
     sqlite::Statement setMeta{db, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"};
     sqlite::Statement addUser{db,
