@@ -4,6 +4,7 @@
 #include "engine/audio/speaker.h"
 #include "net/tcp_client_transport.h"
 #include "online/scene_names.h"
+#include "shell/shell_services.h"
 
 namespace scopa::app {
 
@@ -31,6 +32,7 @@ Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlay
         window.fonts = fontsFolder(*device_);
         window_ = std::make_unique<sdl::Window>(*device_, window);
         engine::Speaker::of(*device_).player = speaker;
+        attachShellServices(*device_);
     }
     device_->scenes().load(kLoadingScene);
 }

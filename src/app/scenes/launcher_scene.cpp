@@ -5,6 +5,7 @@
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/launcher_profile.h"
+#include "app/scenes/launcher_services.h"
 #include "app/scenes/scene_sounds.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
@@ -45,6 +46,7 @@ void buildLauncherScene(engine::Device& device) {
     buildLauncherDialogs(parts);
     buildSceneSounds(device);
     buildSignInScreen(device);
+    buildLauncherServices(device);
     if (!ScreenshotUtility::Instance(device)) device.createObject("ScreenshotUtility").addComponent<ScreenshotUtility>();
 }
 
