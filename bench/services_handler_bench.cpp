@@ -3,67 +3,28 @@
 // million, from the request as the HTTP layer hands it over to the JSON text
 // of the answer. The HTTP layer's share is measured against a bare handler
 // (bench/services_bare_http.cpp); this is the rest.
-#include <filesystem>
-#include <memory>
 #include <random>
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
-#include "api.h"
-#include "engine/log.h"
 #include "engine/random.h"
-#include "identity.h"
-#include "player_directory.h"
-#include "player_services.h"
+#include "services/services_harness.h"
 #include "services_seed_data.h"
-#include "sqlite_store.h"
 
 namespace {
 
 using namespace scopa::services;
+using scopa::services::testing::ServicesHarness;
 
+// The services of the tests' harness over a seeded board, and one player's
+// session ticket to read with.
 struct LoadedServices {
-    explicit LoadedServices(std::uint32_t players)
-        : folder(std::filesystem::temp_directory_path() / ("scopa-bench-handler-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(folder);
-        bench::seedPlayers(folder, players, 1);
-        settings.passwordCost = PasswordCost::Minimum;
-        settings.perAddress = {};
-        settings.perTicket = {};
-        store = std::make_unique<SqliteStore>(folder / "services.sqlite");
-        identity = std::make_unique<Identity>(*store, IdentitySettings{settings.passwordCost, settings.tokenLifetime}, systemSeconds);
-        services = std::make_unique<PlayerServices>(*store, *identity, PlayerServicesSettings{}, systemSeconds);
-        api = std::make_unique<Api>(*identity, *services, settings, log);
-        ticket = signUp();
+    explicit LoadedServices(std::uint32_t players) {
+        bench::seedPlayers(harness.folder(), players, 1);
+        harness.reopen();
+        ticket = harness.newPlayer("Bench");
     }
-    ~LoadedServices() {
-        api.reset();
-        services.reset();
-        identity.reset();
-        store.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    std::string signUp() {
-        using nlohmann::json;
-        const auto call = [&](const std::string& path, const json& body) {
-            return json::parse(api->handle({"POST", path, {}, "", "", body.dump(), "127.0.0.1"}).body);
-        };
-        call("/social/register", {{"first_name", "Bench"}, {"last_name", "B"}, {"email", "bench@example.org"}, {"password", "password1"}});
-        const json token = call("/social/login", {{"email", "bench@example.org"}, {"password", "password1"}});
-        return call("/client/login-with-social", {{"title_id", "scopa"}, {"access_token", token["access_token"]}, {"create_account", true}})
-            .value("session_ticket", "");
-    }
-
-    std::filesystem::path folder;
-    ServicesSettings settings;
-    engine::Log engineLog{"bench"};
-    ServicesLog log{engineLog};
-    std::unique_ptr<SqliteStore> store;
-    std::unique_ptr<Identity> identity;
-    std::unique_ptr<PlayerServices> services;
-    std::unique_ptr<Api> api;
+    ServicesHarness harness;
     std::string ticket;
 };
 
@@ -89,7 +50,7 @@ void BM_AroundPlayerAnswer(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         request.query["player_id"] = ids[i++ & (ids.size() - 1)];
-        const ApiResponse response = services.api->handle(request);
+        const ApiResponse response = services.harness.api().handle(request);
         if (response.status != 200) state.SkipWithError("not answered 200");
         bytes = response.body.size();
         benchmark::DoNotOptimize(response.body.data());
@@ -105,7 +66,7 @@ void BM_AroundPlayerRows(benchmark::State& state) {
     std::size_t i = 0;
     std::int64_t sum = 0;
     const RowVisit visit = [&](const LeaderboardRow& row) { sum += row.value + static_cast<std::int64_t>(row.publicId & 1); };
-    for (auto _ : state) services.services->around("total_score", ids[i++ & (ids.size() - 1)], 100, visit);
+    for (auto _ : state) services.harness.players().around("total_score", ids[i++ & (ids.size() - 1)], 100, visit);
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_AroundPlayerRows)->Unit(benchmark::kMicrosecond);
@@ -114,7 +75,7 @@ BENCHMARK(BM_AroundPlayerRows)->Unit(benchmark::kMicrosecond);
 void BM_SmallAnswerWithATicket(benchmark::State& state) {
     LoadedServices& services = loaded();
     const ApiRequest request{"GET", "/client/account", {}, "", services.ticket, "", "127.0.0.1"};
-    for (auto _ : state) benchmark::DoNotOptimize(services.api->handle(request).body.data());
+    for (auto _ : state) benchmark::DoNotOptimize(services.harness.api().handle(request).body.data());
 }
 BENCHMARK(BM_SmallAnswerWithATicket)->Unit(benchmark::kMicrosecond);
 

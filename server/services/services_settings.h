@@ -42,6 +42,9 @@ struct ServicesSettings {
     // reach the services ("https://HOST[:PORT][/PATH]"); empty for the
     // address they listen on.
     std::string publicUrl;
+    // The operator's key to the analytics summary, read from the file that
+    // --analytics-key-file names; none gives no summary.
+    std::optional<std::string> analyticsKey;
     // Not a flag: tests move time by hand.
     WallClock clock = systemSeconds;
 };

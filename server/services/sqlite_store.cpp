@@ -1,8 +1,6 @@
 #include "sqlite_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -76,15 +74,6 @@ UPDATE players SET avatar_url = '' WHERE avatar_url <> '';
 UPDATE meta SET value = '2' WHERE key = 'schema';
 )sql";
 
-// The file is made before SQLite opens it, so that it and the log files
-// SQLite makes beside it (which take its mode) are the owner's alone: they
-// hold password hashes.
-void createPrivately(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw StoreError("cannot create " + file.string());
-    ::close(fd);
-}
-
 Digest toDigest(std::span<const std::uint8_t> bytes) {
     Digest digest{};
     if (bytes.size() != digest.size()) throw StoreError("a stored hash has the wrong length");
@@ -98,15 +87,13 @@ std::uint64_t asUnsigned(std::int64_t value) { return static_cast<std::uint64_t>
 
 }  // namespace
 
-// The connection with its settings and tables, made before any statement is
-// prepared against it.
-struct SchemaDatabase : sqlite::Database {
-    explicit SchemaDatabase(const std::filesystem::path& file) : Database(file) {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
+// The store's database, its tables made and brought up to this schema
+// before any statement is prepared against it.
+struct StoreDatabase : sqlite::DurableDatabase {
+    explicit StoreDatabase(const std::filesystem::path& file) : DurableDatabase(file, kSchema) {
+        if (schemaVersion() != "1") return;
         sqlite::Transaction transaction(*this);
-        exec(kSchema);
-        if (schemaVersion() == "1") exec(kFromSchema1);
+        exec(kFromSchema1);
         transaction.commit();
     }
 
@@ -119,7 +106,7 @@ struct SchemaDatabase : sqlite::Database {
 struct SqliteStore::Statements {
     explicit Statements(const std::filesystem::path& file) : db(file) {}
 
-    SchemaDatabase db;
+    StoreDatabase db;
     sqlite::Statement getMeta{db, "SELECT value FROM meta WHERE key = ?1"};
     sqlite::Statement setMeta{db, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"};
     sqlite::Statement addUser{db,
@@ -174,7 +161,7 @@ void putStatistics(sqlite::Statement& put, const std::vector<StatisticRecord>& v
 }  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
-    createPrivately(file);
+    sqlite::createPrivately(file);
     sql_ = std::make_unique<Statements>(file);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scratch_folder.h"
 #include "identity.h"
 #include "player_services.h"
+#include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
 namespace scopa::services::testing {
@@ -45,6 +46,8 @@ public:
     void reopen(std::optional<ServicesSettings> settings = std::nullopt) {
         if (settings) adopt(std::move(*settings));
         api_.reset();
+        analytics_.reset();
+        analyticsStore_.reset();
         players_.reset();
         identity_.reset();
         store_.reset();
@@ -100,6 +103,7 @@ public:
     std::string userIdOf(const std::string& ticket) const { return userIds_.at(ticket); }
 
     PlayerServices& players() { return *players_; }
+    Api& api() { return *api_; }
     SqliteStore& store() { return *store_; }
     const std::filesystem::path& folder() const { return folder_.path(); }
 
@@ -117,7 +121,9 @@ private:
         const PlayerServicesSettings players{settings_.titleId, settings_.ticketLifetime, settings_.statistics,
                                              settings_.publicUrl.empty() ? kHarnessPublicUrl : settings_.publicUrl};
         players_ = std::make_unique<PlayerServices>(*store_, *identity_, players, settings_.clock);
-        api_ = std::make_unique<Api>(*identity_, *players_, settings_, log_);
+        analyticsStore_ = std::make_unique<SqliteAnalyticsStore>(folder_.path() / SqliteAnalyticsStore::kFileName);
+        analytics_ = std::make_unique<AnalyticsCollector>(*analyticsStore_, settings_.clock);
+        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, settings_, log_);
     }
 
     engine::testing::ScratchFolder folder_;
@@ -127,6 +133,8 @@ private:
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<Identity> identity_;
     std::unique_ptr<PlayerServices> players_;
+    std::unique_ptr<SqliteAnalyticsStore> analyticsStore_;
+    std::unique_ptr<AnalyticsCollector> analytics_;
     std::unique_ptr<Api> api_;
     int people_ = 0;
     std::map<std::string, std::string> userIds_;  // by session ticket
