@@ -13,7 +13,6 @@
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"
-#include "scoring/point_indicators.h"
 #include "table/card_properties.h"
 #include "table/position_manager.h"
 #include "table/ui_manager.h"
@@ -25,6 +24,12 @@ bool contiene(const std::vector<CardId>& carte, CardId carta) { return std::rang
 
 // A tap that hit no card arrives as -1.
 bool nessunaCarta(int car) { return car < kPrimaCarta; }
+
+engine::Coroutine PuntoSenzaIndicatori(CardsManager& stato, double attesa, bool alGiocatoreLocale, int punti,
+                                       bool scopa) {
+    co_await engine::WaitSeconds{attesa};
+    stato.AccreditaPunti(punti, alGiocatoreLocale, scopa);
+}
 
 }  // namespace
 
@@ -317,8 +322,13 @@ void CustomScripts::PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGio
         return;
     }
     // A table without point indicators still credits the point, when it
-    // would have arrived: one rule for every table.
-    PointIndicators::PartiAnimPunto(device(), ritardo, da, alGiocatoreLocale, punti, scopa);
+    // would have set off. The table state keeps the time: it is where the
+    // point is credited, so it is there whenever crediting is possible at all.
+    device().log().warning("PartiAnimPunto: no point indicators on the table; the point is credited without flying");
+    CardsManager& stato = tavolo();
+    ++stato.PuntiInArrivo;
+    stato.StartCoroutine(PuntoSenzaIndicatori(stato, ritardo + MatchHooks::kSecondiPuntoInMostra, alGiocatoreLocale,
+                                              punti, scopa));
 }
 
 }  // namespace scopa

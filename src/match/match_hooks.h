@@ -13,11 +13,15 @@ namespace scopa {
 // component that does the work fills its hook while it is live and clears it
 // when it goes.
 struct MatchHooks {
+    // How long a point's number shows where it appeared before it sets off
+    // for its indicator.
+    static constexpr double kSecondiPuntoInMostra = 2.0;
+
     // A point flies from `da` (a world position) to a player's indicator and
     // is credited to the table state when it arrives (UIManager.PartiAnimPunto).
-    // Unset, the point indicators' own rule credits it when it would have
-    // arrived (PointIndicators::PartiAnimPunto), so that a table without
-    // them still counts its scope, at the same moment.
+    // Unset, the match credits it itself when it would have set off, so that
+    // a table without indicators still counts its scope, at the pace of one
+    // that draws them.
     std::function<void(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa)> PartiAnimPunto;
     // The scopa banner: 0 the local player's, 1 the opponent's.
     std::function<void(int id)> PartiAnimazioneScopa;
