@@ -27,6 +27,12 @@ engine::Coroutine CustomScripts::DelayIA() {
     const float attesa = device().random().range(MinTempoRispostaIA, MaxTempoRispostaIA) + AggiuntaTempoRispostaIA;
     co_await engine::WaitSeconds{attesa};
     AggiuntaTempoRispostaIA = 0.0f;
+    // A turn given while a deal was flying in shows only once the cards have
+    // settled: the bot moves once its turn shows, and not at that very moment.
+    if (inizioTurnoInAttesa_) co_await engine::WaitWhile{[this] { return inizioTurnoInAttesa_; }};
+    if (const double resto = turnoMostratoAlle_ + MinTempoRispostaIA - time().time; resto > 0.0) {
+        co_await engine::WaitSeconds{resto};
+    }
     if (setup().IsFakeMatch) GiocaTurnoIA();
 }
 

@@ -34,8 +34,9 @@ engine::Coroutine PuntoSenzaIndicatori(CardsManager& stato, double attesa, bool 
 }  // namespace
 
 void CustomScripts::SelezionataCarta(int car) {
-    if (inAnimationDaiCarte) {
+    if (ToccoInAttesa()) {
         VisualizeMessage("wait Animatgion");
+        SegnalaToccoInAttesa(car);
         return;
     }
     const CardsManager& stato = tavolo();
@@ -68,8 +69,18 @@ void CustomScripts::SelezionataCarta(int car) {
             }
             return;
         case StatoGioco::TurnoAvversario: VisualizeMessage("Turno dell'avversario"); return;
-        case StatoGioco::MossaInviata: VisualizeMessage("Turno tuo in attesa di animazione"); return;
+        case StatoGioco::MossaInviata:
+            VisualizeMessage("Turno tuo in attesa di animazione");
+            SegnalaToccoInAttesa(car);
+            return;
     }
+}
+
+void CustomScripts::SegnalaToccoInAttesa(int car) {
+    // A card tapped too early answers on screen, so that the tap is seen to
+    // have been heard; a tap on the bare table needs no answer.
+    if (nessunaCarta(car)) return;
+    if (const auto& segnala = device().statics<MatchHooks>().ToccoInAttesa) segnala(car);
 }
 
 std::vector<Combination> CustomScripts::CercaPossibiliCombinazioni(CardId car) const {
@@ -186,6 +197,8 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
             return;
         }
     }
+    // A turn still waiting to show is over already.
+    AnnullaInizioTurno();
     CalledBluff = FalsettaPendente::Nessuna;
     StatoFalsetta = FaseFalsetta::Normale;
     const bool mossaLocale = IsMasterMakingMove == IsMasterClient();

@@ -8,10 +8,10 @@
 namespace scopa {
 
 // Where the match hands over what other parts of the table show: the flying
-// points and scopa banners of the score indicators, and the analytics event
-// of a match start. One per device (device.statics<MatchHooks>()); the
-// component that does the work fills its hook while it is live and clears it
-// when it goes.
+// points and scopa banners of the score indicators, the answer to a tap that
+// came too early, and the analytics event of a match start. One per device
+// (device.statics<MatchHooks>()); the component that does the work fills its
+// hook while it is live and clears it when it goes.
 struct MatchHooks {
     // How long a point's number shows where it appeared before it sets off
     // for its indicator.
@@ -25,6 +25,9 @@ struct MatchHooks {
     std::function<void(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa)> PartiAnimPunto;
     // The scopa banner: 0 the local player's, 1 the opponent's.
     std::function<void(int id)> PartiAnimazioneScopa;
+    // A tap on card `carta` came while the cards were still moving and was
+    // not taken: the table shows that it was heard.
+    std::function<void(int carta)> ToccoInAttesa;
     // An analytics event by name.
     std::function<void(const std::string& evento)> LogEvent;
 };
