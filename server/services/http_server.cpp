@@ -10,11 +10,13 @@
 #include <system_error>
 #include <thread>
 
+#include "analytics_collector.h"
 #include "api.h"
 #include "engine/flag_values.h"
 #include "identity.h"
 #include "player_services.h"
 #include "services_server.h"
+#include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
 namespace scopa::services {
@@ -89,7 +91,9 @@ struct ServicesServer::Parts {
           store(openStore(settings)),
           identity(*store, IdentitySettings{settings.passwordCost, settings.tokenLifetime}, settings.clock),
           players(*store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock),
-          api(identity, players, settings, log) {}
+          analyticsStore(settings.dataDir / SqliteAnalyticsStore::kFileName),
+          analytics(analyticsStore, settings.clock),
+          api(identity, players, analytics, settings, log) {}
 
     ServicesSettings settings;
     ServicesLog log;
@@ -97,6 +101,8 @@ struct ServicesServer::Parts {
     std::unique_ptr<SqliteStore> store;
     Identity identity;
     PlayerServices players;
+    SqliteAnalyticsStore analyticsStore;
+    AnalyticsCollector analytics;
     Api api;
     httplib::Server http;
     std::thread listener;

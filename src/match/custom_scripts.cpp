@@ -7,6 +7,7 @@
 #include "engine/idle.h"
 #include "match/match_ports.h"
 #include "match/shuffle.h"
+#include "net/call_session.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -61,10 +62,9 @@ void CustomScripts::Update() {
         flags.IsClientReady = false;
         StartProcessStartGame();
     }
-    net::NetworkView* rete = view();
-    if (callready && rete) {
+    if (callready && view()) {
         callready = false;
-        rete->RPC("GetReady", net::RpcTarget::All, IsMasterClient());
+        sessione().send("GetReady", net::RpcTarget::All, IsMasterClient());
     }
 }
 
@@ -113,12 +113,13 @@ void CustomScripts::StartProcessStartGame() {
     net::RoomClient& client = net::roomClient(device());
     TableHud* hud = TableHud::Instance(device());
     if (client.roomPlayerCount() == 2) {
-        if (!client.isMasterClient() && rete) rete->RPC("StartGame", net::RpcTarget::MasterClient, IDPlayer);
-        const auto& giocatori = client.playerList();
-        if (hud) hud->SetNomeAvversario(giocatori[client.isMasterClient() ? 1 : 0].nickname);
+        if (!IsMasterClient() && rete) sessione().send("StartGame", net::RpcTarget::MasterClient, IDPlayer);
+        for (const net::Player& giocatore : client.playerList()) {
+            if (hud && giocatore.actorNumber != client.localActor()) hud->SetNomeAvversario(giocatore.nickname);
+        }
     } else if (setup().IsFakeMatch) {
         if (hud) hud->SetNomeAvversario(setup().PublicRandomPlayerName);
-        if (client.isMasterClient()) StartCoroutine(DelayStart());
+        if (IsMasterClient()) StartCoroutine(DelayStart());
     }
 }
 
@@ -164,12 +165,12 @@ void CustomScripts::PrimaDistribuzione() {
     }
     chiInizia = device().random().range(0, 100) > 50 && !ForceExtraction;
     statics(device()).TurnoNumero = 1;
-    net::NetworkView& rete = vista();
-    if (setup().PlayFriendState != 0) rete.RPC("SettaIfFalsetta", net::RpcTarget::All, setup().IsScopaFalsetta);
+    net::CallSession& chiamate = sessione();
+    if (setup().PlayFriendState != 0) chiamate.send("SettaIfFalsetta", net::RpcTarget::All, setup().IsScopaFalsetta);
     InviaRicevi3Carte();
-    rete.RPC("RiceviCarteTavoloIniziali", net::RpcTarget::All, IDPlayer, net::IntArray(stato.CarteTavolo));
+    chiamate.send("RiceviCarteTavoloIniziali", net::RpcTarget::All, IDPlayer, net::IntArray(stato.CarteTavolo));
     statics(device()).TurnoNumero = 0;
-    rete.RPC("ChangeTurn", net::RpcTarget::All, chiInizia);
+    chiamate.send("ChangeTurn", net::RpcTarget::All, chiInizia);
 }
 
 void CustomScripts::ResetVariableGame() {
@@ -211,7 +212,7 @@ void CustomScripts::RipristinaAttese() {
 void CustomScripts::SettaIfFalsetta(bool isFalsetta) { setup().IsScopaFalsetta = isFalsetta; }
 
 void CustomScripts::AskReplay() {
-    if (net::NetworkView* rete = view()) rete->RPC("ActualAskReplay", net::RpcTarget::All, IsMasterClient());
+    if (view()) sessione().send("ActualAskReplay", net::RpcTarget::All, IsMasterClient());
 }
 
 void CustomScripts::ActualAskReplay(bool IsMaster) {
@@ -223,9 +224,9 @@ void CustomScripts::ActualAskReplay(bool IsMaster) {
             bot.FakeIARejectMatch = true;
             return;
         }
-        net::NetworkView& rete = vista();
-        rete.RPC("init", net::RpcTarget::All);
-        rete.RPC("StartGame", net::RpcTarget::MasterClient, IDPlayer);
+        net::CallSession& chiamate = sessione();
+        chiamate.send("init", net::RpcTarget::All);
+        chiamate.send("StartGame", net::RpcTarget::MasterClient, IDPlayer);
         return;
     }
     if (IsMaster) {
@@ -235,8 +236,9 @@ void CustomScripts::ActualAskReplay(bool IsMaster) {
     }
     net::RoomClient& client = net::roomClient(device());
     // Only the master may load a scene for the room; the other device
-    // follows it there.
-    if (askReplayMaster && askReplayClient && client.roomPlayerCount() == 2 && client.isMasterClient()) {
+    // follows it there, now or when it comes back from a lost link.
+    if (askReplayMaster && askReplayClient && client.roomPlayerCount() == 2 && IsMasterClient() &&
+        client.isMasterClient()) {
         client.loadLevel("TableScene2");
     }
 }

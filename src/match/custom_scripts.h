@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ class GameObject;
 }  // namespace engine
 
 namespace net {
+class CallSession;
 class NetworkView;
 }
 
@@ -128,6 +130,9 @@ public:
     bool inAnimationDaiCarte = false;  // a hand is being dealt: taps wait
 
     static CustomScriptsStatics& statics(engine::Device& device);
+
+    CustomScripts();
+    ~CustomScripts() override;
 
     void Awake() override;
     void OnEnable() override;
@@ -238,16 +243,18 @@ public:
     // the layer as decider changes nothing.
     void RiceviOk(bool nonVedo, bool deciderIsMaster);
 
-    // This copy belongs to the master client: the local player's own object
-    // on the master device, the other's elsewhere. Deal and move handlers act
-    // only then.
-    bool CopiaDelMaster() const;
+    // This device is the match's master client: the one that made the
+    // controller and deals. It stays so while either device's link is down,
+    // even when the room meanwhile hands its own master role to the other.
     bool IsMasterClient() const;
     // Every remote call passes here first: false, logged, for a call from
     // another device in a bot game, which only this device plays.
     bool MittentePuoGiocare(int senderActor, std::string_view chiamata) const;
     // Null until the object carries one.
     net::NetworkView* view();
+    // The match's calls between the two devices, numbered; every call the
+    // controller sends goes through it. Throws without a network view.
+    net::CallSession& sessione();
 
 private:
     // custom_scripts.cpp
@@ -327,8 +334,10 @@ private:
     void ChiudiRisoluzione();
 
     // custom_scripts_calls.cpp
-    void RegistraChiamate(net::NetworkView& rete);
+    void RegistraChiamate(net::CallSession& sessione);
     bool MittenteEIlMaster(int senderActor, std::string_view chiamata) const;
+    // The match's master: the controller's owner.
+    int attoreMaster() const;
     bool FlagMasterDelMittente(bool ismaster, int senderActor, std::string_view chiamata) const;
     std::optional<std::string> MotivoRifiutoRelay(CardId car, const std::optional<std::vector<CardId>>& presa,
                                                   bool ismastermove, bool falsetta, int senderActor) const;
@@ -354,6 +363,7 @@ private:
     void Abbandona(std::string_view diagnostica, std::string_view dettaglio);
 
     engine::Ref<net::NetworkView> view_;
+    std::unique_ptr<net::CallSession> sessione_;
     // Whose turn the last "ChangeTurn" gave, and whether the master has
     // relayed that turn's move yet; the relay checks both.
     std::optional<bool> turnoDelMaster_;

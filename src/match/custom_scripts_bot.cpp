@@ -6,7 +6,7 @@
 #include "match/bot_decisions.h"
 #include "match/custom_scripts.h"
 #include "match/match_ports.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/cards_manager.h"
 #include "rules/match_setup.h"
 
@@ -49,7 +49,7 @@ void CustomScripts::GiocaTurnoIA() {
                            CardsManager::statics(device()).PercentageSuccesIa,
                            [this](int minimo, int massimo) { return estraiIntero(minimo, massimo); });
         if (TurnClockPort* clock = turnClock()) clock->StartConteggioControllo();
-        vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, mossa.carta, net::IntArray(mossa.presa),
+        sessione().send("MasterCalledMove", net::RpcTarget::MasterClient, mossa.carta, net::IntArray(mossa.presa),
                     IsMakingMasterForIA(false), mossa.falsetta);
     } catch (const std::exception& e) {
         Abbandona("errore GiocaTurnoIA", e.what());

@@ -8,7 +8,7 @@
 #include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
 #include "match/falsetta_claim.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/cards_manager.h"
 #include "rules/match_setup.h"
 #include "rules/move_log.h"
@@ -71,7 +71,7 @@ void CustomScripts::SendCardsSeen(bool nonVedo, bool deciderIsMaster) {
     }
     decisioneInviata_ = true;
     if (UIManager* ui = UIManager::Instance(device())) ui->SetButtonConfirmCardsVisible(false);
-    vista().RPC("RiceviOk", net::RpcTarget::All, nonVedo, deciderIsMaster);
+    sessione().send("RiceviOk", net::RpcTarget::All, nonVedo, deciderIsMaster);
 }
 
 void CustomScripts::RiceviOk(bool nonVedo, bool deciderIsMaster) {

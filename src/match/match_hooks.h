@@ -9,7 +9,8 @@ namespace scopa {
 
 // Where the match hands over what other parts of the table show: the flying
 // points and scopa banners of the score indicators, the answer to a tap that
-// came too early, and the analytics event of a match start. One per device
+// came too early, and the analytics events of a match start (and of a
+// matchmaking start, which the launcher sends here too). One per device
 // (device.statics<MatchHooks>()); the component that does the work fills its
 // hook while it is live and clears it when it goes.
 struct MatchHooks {
@@ -28,7 +29,7 @@ struct MatchHooks {
     // A tap on card `carta` came while the cards were still moving and was
     // not taken: the table shows that it was heard.
     std::function<void(int carta)> ToccoInAttesa;
-    // An analytics event by name.
+    // An analytics event by name; empty on a device without analytics.
     std::function<void(const std::string& evento)> LogEvent;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/audio/speaker.h"
 #include "net/tcp_client_transport.h"
 #include "online/scene_names.h"
+#include "shell/shell_services.h"
 
 namespace scopa::app {
 
@@ -30,6 +31,7 @@ Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlay
         engine::Speaker::of(*device_).player = speaker;
         // A game in progress must not let the screen go dark.
         device_->facts().setKeepScreenAwake(true);
+        attachShellServices(*device_);
     }
     device_->scenes().load(kLauncherScene);
 }

@@ -7,6 +7,7 @@
 #include "app/scenes/scene_sounds.h"
 #include "app/scenes/launcher_menu.h"
 #include "app/scenes/launcher_profile.h"
+#include "app/scenes/launcher_services.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
 #include "online/panel_connettendomi.h"
@@ -123,6 +124,7 @@ void buildLauncherScene(engine::Device& device) {
     buildSceneSounds(device);
 
     buildLauncherProfile(device, tela, menu);
+    buildLauncherServices(device);
 }
 
 }  // namespace scopa

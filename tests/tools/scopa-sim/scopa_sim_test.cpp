@@ -257,6 +257,30 @@ TEST(ScopaSimPlay, JoinersWhoMeetEachOtherPlayTheirOwnMatch) {
     }
 }
 
+// Leavers and joiners together, on slow links and stalling devices: a game
+// that ends by a leave soon after its table opened can end while two
+// joiners are still sitting down to a match of their own, one of them not
+// yet at the table on its own device. That match is no fault. Each session
+// below held such a game (846 in the first, 1464 in the second).
+TEST(ScopaSimPlay, LeaversAndJoinersTogetherEndAsPlanned) {
+    const struct {
+        const char* mode;
+        const char* firstGame;
+    } cases[] = {{"classic", "841"}, {"falsetta", "1457"}};
+    for (const auto& c : cases) {
+        const SimRun run = runSim({"play", "--mode", c.mode, "--first-game", c.firstGame, "--games", "8", "--seed",
+                                   "9091", "--latency", "150:120", "--pause", "0.4:4", "--leave", "0.3", "--joiners",
+                                   "2", "--idle", "0.1", "--pairing", "random", "--concurrency", "2", "--json"});
+        ASSERT_EQ(run.status, 0) << c.mode << ": " << run.err;
+        const auto summary = nlohmann::json::parse(run.out);
+        EXPECT_EQ(summary["failures"], nlohmann::json::array()) << c.mode;
+        EXPECT_GT(summary["left"].get<int>(), 0) << c.mode;
+        EXPECT_EQ(summary["finished"].get<int>() + summary["left"].get<int>(), 8) << c.mode;
+        EXPECT_EQ(summary["desyncs"], 0) << c.mode;
+        EXPECT_EQ(summary["errors"], 0) << c.mode;
+    }
+}
+
 // One falsetta game on two devices and one against the bot: every falsetta
 // ends one way, the desync check holds, and the bot's side fills the guest.
 TEST(ScopaSimPlay, FalsettaAndBotGamesReportTheirFalsette) {
