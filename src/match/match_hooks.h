@@ -31,6 +31,9 @@ struct MatchHooks {
     std::function<void(int carta)> ToccoInAttesa;
     // An analytics event by name; empty on a device without analytics.
     std::function<void(const std::string& evento)> LogEvent;
+    // The vibration of a match starting; the sound manager drops it while
+    // vibration is switched off. Unset, nothing vibrates.
+    std::function<void()> PlayVibration;
 };
 
 }  // namespace scopa
