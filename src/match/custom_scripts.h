@@ -11,6 +11,9 @@
 #include "engine/coroutine.h"
 #include "engine/ref.h"
 #include "engine/space/math.h"
+#include "match/bot_decisions.h"
+#include "match/bot_level.h"
+#include "match/bot_view.h"
 #include "match/capture_options.h"
 #include "match/falsetta_messages.h"
 #include "rules/card_values.h"
@@ -127,6 +130,10 @@ public:
     bool askReplayClient = false;
     bool chiInizia = false;  // the master client opens this game
     int IAFidato = 0;
+    // How the falsette laid at this table were answered, the local player's
+    // first (index BotSide): what the strong bot learns its opponent from.
+    // Kept, like IAFidato, for the life of the controller.
+    std::array<FalsettaHistory, 2> StoricoFalsette{};
     bool inAnimationDaiCarte = false;  // a hand is being dealt: taps wait
 
     static CustomScriptsStatics& statics(engine::Device& device);
@@ -223,8 +230,14 @@ public:
     bool IsMakingMasterForIA(bool perGiocatoreLocale) const;
 
     // --- the bot -----------------------------------------------------------
-    // The bot's move for its side of a bot game (its hand is CarteOpponent).
-    void GiocaTurnoIA();
+    // The bot's move for its side of a bot game (its hand is CarteOpponent),
+    // at the game's bot level; `pensata` is what the strong bot found while
+    // it waited, or it thinks now.
+    void GiocaTurnoIA(std::optional<MossaBot> pensata = std::nullopt);
+    // What one side of this table may know (for the strong bot): its hand,
+    // the table, what was played face up, and a falsetta of the other side
+    // waiting for its answer, its card still covered.
+    BotView VistaPer(BotSide lato) const;
 
     // --- the falsetta -------------------------------------------------------
     // The armed switch and a hand card: every table card becomes a candidate
@@ -306,7 +319,11 @@ private:
     void SpazzaTavolo(bool versoPilaLocale);
 
     // custom_scripts_bot.cpp
+    // The bot's level for the game in play, read from the profile when a
+    // bot game is dealt.
+    LivelloBot livelloPartita_ = LivelloBot::Normale;
     engine::Coroutine DelayIA();
+    MossaBot MossaDelBot(std::optional<MossaBot> pensata);
     engine::Coroutine SetIaVediCarte();
     // Whole numbers with both ends included, from the device's generator.
     int estraiIntero(int minIncluso, int maxIncluso);
