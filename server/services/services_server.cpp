@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analytics_collector.h"
 #include "api.h"
 #include "engine/flag_values.h"
 #include "http_listener.h"
 #include "identity.h"
 #include "player_services.h"
 #include "services_server.h"
+#include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
 namespace scopa::services {
@@ -72,7 +74,9 @@ struct ServicesServer::Parts {
           store(openStore(settings)),
           identity(*store, IdentitySettings{settings.passwordCost, settings.tokenLifetime}, settings.clock),
           players(*store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock),
-          api(identity, players, settings, log),
+          analyticsStore(settings.dataDir / SqliteAnalyticsStore::kFileName),
+          analytics(analyticsStore, settings.clock),
+          api(identity, players, analytics, settings, log),
           http(settings.http, routesOf(api), log) {}
 
     static HttpRoutes routesOf(Api& api) {
@@ -86,6 +90,8 @@ struct ServicesServer::Parts {
     std::unique_ptr<SqliteStore> store;
     Identity identity;
     PlayerServices players;
+    SqliteAnalyticsStore analyticsStore;
+    AnalyticsCollector analytics;
     Api api;
     HttpListener http;
     std::uint16_t port = 0;

@@ -1,6 +1,8 @@
 #include "services_settings.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/flag_values.h"
@@ -18,6 +20,19 @@ std::string checkedTitleId(std::string_view text) {
     });
     if (!fine) throw ServicesUsageError("--title-id: expected 1 to 64 of A-Z a-z 0-9 _ -, got '" + std::string(text) + "'");
     return std::string(text);
+}
+
+// The key in a file (a secret never goes on a command line, where every user
+// of the machine can read it), without the line end editors add.
+std::string keyFromFile(std::string_view path) {
+    std::ifstream file{std::string(path)};
+    if (!file) throw ServicesUsageError("--analytics-key-file: cannot read " + std::string(path));
+    std::string key{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    const bool fine = key.size() >= 16 && key.size() <= 256 &&
+                      std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 127; });
+    if (!fine) throw ServicesUsageError("--analytics-key-file: the key must be 16 to 256 printable characters without blanks");
+    return key;
 }
 
 int parseCount(std::string_view flag, std::string_view text, int min, int max) {
@@ -38,7 +53,8 @@ constexpr std::string_view kFlags[] = {
     "--ticket-burst",      "--address-rate",   "--address-burst",     "--http-threads",
     "--http-io-threads",   "--password-threads", "--http-keep-alive", "--http-keep-alive-requests",
     "--http-request-timeout", "--http-max-headers", "--http-max-header-bytes", "--http-max-body-bytes",
-    "--http-connections-per-address", "--password-cost", "--token-days", "--ticket-hours"};
+    "--http-connections-per-address", "--password-cost", "--token-days", "--ticket-hours",
+    "--analytics-key-file"};
 
 bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
 
@@ -90,6 +106,8 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
         }
     } else if (flag == "--token-days") {
         settings.tokenLifetime = std::chrono::hours{static_cast<long long>(parseNumber(flag, value, 1, 3650) * 24)};
+    } else if (flag == "--analytics-key-file") {
+        settings.analyticsKey = keyFromFile(value);
     } else if (flag == "--ticket-hours") {
         settings.ticketLifetime = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 0.01, 24 * 365) * 3600)};
     }
@@ -135,13 +153,15 @@ std::string servicesHelpText() {
            "                    [--http-max-body-bytes N] [--http-connections-per-address N]\n"
            "                    [--http-keep-alive S] [--http-keep-alive-requests N]\n"
            "                    [--password-cost interactive|minimum] [--token-days N] [--ticket-hours N]\n"
+           "                    [--analytics-key-file FILE]\n"
            "\n"
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
            "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
-           "leaderboard service (/client/...) and the winners list (/champions), stored\n"
-           "in SQLite under --data. Alone it runs no room service; with --rooms too it\n"
-           "runs both. Prints 'services listening on HOST:PORT' once it accepts\n"
-           "connections; stops cleanly on SIGTERM or SIGINT.\n"
+           "leaderboard service (/client/...), the winners list (/champions) and the\n"
+           "analytics collector (/analytics/...), stored in SQLite under --data. Alone\n"
+           "it runs no room service; with --rooms too it runs both. Prints 'services\n"
+           "listening on HOST:PORT' once it accepts connections; stops cleanly on\n"
+           "SIGTERM or SIGINT.\n"
            "\n"
         << "  --services HOST:PORT     where to listen (the usual port is " << d.port
         << "); port 0 picks a free\n"
@@ -187,6 +207,9 @@ std::string servicesHelpText() {
         << std::chrono::duration_cast<std::chrono::hours>(d.tokenLifetime).count() / 24 << ")\n"
         << "  --ticket-hours N         lifetime of a session ticket (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.ticketLifetime).count() << ")\n"
+        << "  --analytics-key-file F   a file holding the key (16 to 256 characters) that\n"
+           "                           GET /analytics/summary asks for; without it the\n"
+           "                           server collects events but gives no summary\n"
         << "\n"
            "A request over a budget is answered 429 with Retry-After. Exit status as above;\n"
            "1 also when the database cannot be opened, belongs to another title or is\n"

@@ -59,6 +59,9 @@ struct ServicesSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // The operator's key to the analytics summary, read from the file that
+    // --analytics-key-file names; none gives no summary.
+    std::optional<std::string> analyticsKey;
     // Not a flag: tests move time by hand.
     WallClock clock = systemSeconds;
 };

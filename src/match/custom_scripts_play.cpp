@@ -8,7 +8,7 @@
 #include "match/custom_scripts.h"
 #include "match/match_hooks.h"
 #include "match/match_ports.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/match_setup.h"
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
@@ -157,29 +157,27 @@ void CustomScripts::GiocaCombinazione(CardId car, std::optional<std::vector<Card
     SetScritta(3);
     SetBluffButtonState(SwitchArmato(), false);
     if (combinazioneSelezionata && clock) clock->StartConteggioControllo();
-    vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, car, net::IntArray(std::move(combinazioneSelezionata)),
-                IsMasterClient(), falsetta);
+    sessione().send("MasterCalledMove", net::RpcTarget::MasterClient, car,
+                    net::IntArray(std::move(combinazioneSelezionata)), IsMasterClient(), falsetta);
 }
 
 void CustomScripts::MasterCalledMove(CardId car, const std::optional<std::vector<CardId>>& combinazioneSelezionata,
                                      bool ismastermove, bool falsetta) {
     if (!IsMasterClient()) return;
     mossaDelTurnoRelayata_ = true;
-    vista().RPC("RiceviMossa", net::RpcTarget::All, net::IntArray(combinazioneSelezionata), car, ismastermove,
-                falsetta);
+    sessione().send("RiceviMossa", net::RpcTarget::All, net::IntArray(combinazioneSelezionata), car, ismastermove,
+                    falsetta);
 }
 
 void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CartePreseDalTavolo, CardId CartaGiocata,
                                 bool IsMasterMakingMove, bool Falsetta) {
     // The last falsetta's resolution, if this device is still running it,
     // first: the move was made on the table that resolution left.
-    if (CopiaDelMaster()) {
-        try {
-            CompletaRisoluzione();
-        } catch (const std::exception& e) {
-            Abbandona("errore RiceviMossa", std::string("the last falsetta's resolution: ") + e.what());
-            return;
-        }
+    try {
+        CompletaRisoluzione();
+    } catch (const std::exception& e) {
+        Abbandona("errore RiceviMossa", std::string("the last falsetta's resolution: ") + e.what());
+        return;
     }
     CalledBluff = FalsettaPendente::Nessuna;
     StatoFalsetta = FaseFalsetta::Normale;
@@ -194,7 +192,6 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
         turnoFalsetta_ = statics(device()).TurnoNumero;
         UpdateTimers();
     }
-    if (!CopiaDelMaster()) return;
     // Only a falsetta carried out here waits for its decision.
     decisioneAttesa_ = Falsetta && setup().IsScopaFalsetta && CartePreseDalTavolo.has_value();
     layerIsMaster_ = IsMasterMakingMove;

@@ -4,7 +4,7 @@
 #include "engine/device.h"
 #include "match/custom_scripts.h"
 #include "match/match_ports.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"
 #include "table/card_properties.h"
@@ -87,7 +87,7 @@ void CustomScripts::FiduciaAutomatica() {
 void CustomScripts::MasterChangeTurn() {
     // The other player has just moved when the master waits: the master
     // plays next. The turn therefore alternates move by move.
-    vista().RPC("ChangeTurn", net::RpcTarget::All, statoGioco == StatoGioco::TurnoAvversario);
+    sessione().send("ChangeTurn", net::RpcTarget::All, statoGioco == StatoGioco::TurnoAvversario);
 }
 
 void CustomScripts::ChangeTurn(bool ismasterTurn) {

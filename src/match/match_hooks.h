@@ -8,8 +8,9 @@
 namespace scopa {
 
 // Where the match hands over what other parts of the table show: the flying
-// points and scopa banners of the score indicators, and the analytics event
-// of a match start. One per device (device.statics<MatchHooks>()); the
+// points and scopa banners of the score indicators, and the analytics events
+// of a match start (and of a matchmaking start, which the launcher sends
+// here too). One per device (device.statics<MatchHooks>()); the
 // component that does the work fills its hook while it is live and clears it
 // when it goes.
 struct MatchHooks {
@@ -21,8 +22,11 @@ struct MatchHooks {
     std::function<void(float ritardo, engine::Vector3 da, bool alGiocatoreLocale, int punti, bool scopa)> PartiAnimPunto;
     // The scopa banner: 0 the local player's, 1 the opponent's.
     std::function<void(int id)> PartiAnimazioneScopa;
-    // An analytics event by name.
+    // An analytics event by name; empty on a device without analytics.
     std::function<void(const std::string& evento)> LogEvent;
+    // The vibration of a match starting; the sound manager drops it while
+    // vibration is switched off. Unset, nothing vibrates.
+    std::function<void()> PlayVibration;
 };
 
 }  // namespace scopa

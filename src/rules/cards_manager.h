@@ -78,6 +78,11 @@ public:
     std::vector<CardId> VinteCarteMaster;
     std::vector<CardId> VinteCarteOpponent;
 
+    // The cards in each pile that went there face down on a trusted
+    // falsetta: the other player never saw them.
+    std::vector<CardId> CarteCoperteMaster;
+    std::vector<CardId> CarteCoperteOpponent;
+
     int ScopeMaster = 0;
     int ScopeOpponent = 0;
     // A scopa booked while a falsetta waits for its answer: 0 none,

@@ -179,7 +179,7 @@ TEST_F(MatchTest, InABotGameTheBotAnswersTheLocalFalsetta) {
     ASSERT_TRUE(match.seatBot(master));
     ASSERT_TRUE(match.startGame());
     prepara(master, {26, 9}, {2, 13}, {19, 29});
-    master.cs().view()->RPC("ChangeTurn", net::RpcTarget::All, true);
+    master.cs().sessione().send("ChangeTurn", net::RpcTarget::All, true);
     match.tick();
     master.table.falsetta->SwithchFalsetta();
     for (const CardId c : {26, 2, 13}) master.cs().SelezionataCarta(c);

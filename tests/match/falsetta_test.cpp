@@ -32,7 +32,7 @@ protected:
                  Resto resto = Resto::Mazzo) {
         MatchTest::prepara(master, manoMaster, tavolo, manoOspite, resto);
         MatchTest::prepara(guest, manoOspite, tavolo, manoMaster, resto);
-        master.cs().view()->RPC("ChangeTurn", RpcTarget::All, true);
+        master.cs().sessione().send("ChangeTurn", RpcTarget::All, true);
         ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno(); }));
     }
 
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the decision under the falsetta's turn, as the decider did.
 TEST_F(Falsetta, ADecisionHeardWithTheNextTurnIsRecordedUnderTheFalsettasTurn) {
     prepara({19, 29}, kTavolo, {kCinque, 9});
-    master.cs().view()->RPC("ChangeTurn", RpcTarget::All, false);
+    master.cs().sessione().send("ChangeTurn", RpcTarget::All, false);
     ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
     calaFalsetta(guest, kCinque, kTavolo);
     ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(master); }));
@@ -174,7 +174,7 @@ TEST_F(Falsetta, ADecisionHeardWithTheNextTurnIsRecordedUnderTheFalsettasTurn) {
 TEST_F(Falsetta, AMoveHeardWithTheDecisionBeforeItIsCarriedOutOnTheTableTheResolutionLeft) {
     // 22 is a two, 21 and 11 aces: the guest's 22 claiming the ace 21 is false.
     prepara({11, 9}, {21, 15}, {22, 38});
-    master.cs().view()->RPC("ChangeTurn", RpcTarget::All, false);
+    master.cs().sessione().send("ChangeTurn", RpcTarget::All, false);
     ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
     calaFalsetta(guest, 22, {21});
 
@@ -357,21 +357,21 @@ TEST_F(Falsetta, ACaughtFalsettaOnTheLastPlayHoldsTheResultsAndStaysTheLayersLas
 TEST_F(Falsetta, OnlyTheDecidersFirstDecisionIsActedOn) {
     prepara({kSei, 9}, kTavolo, {19, 29});
     // Nothing pending yet: a decision changes nothing.
-    guest.cs().view()->RPC("RiceviOk", RpcTarget::All, false, false);
+    guest.cs().sessione().send("RiceviOk", RpcTarget::All, false, false);
     match.seconds(0.5);
     calaFalsetta(master, kSei, kTavolo);
     ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));
     // The layer answering its own falsetta, and the layer posing as the
     // decider, are both refused.
-    master.cs().view()->RPC("RiceviOk", RpcTarget::All, false, true);
-    master.cs().view()->RPC("RiceviOk", RpcTarget::All, false, false);
+    master.cs().sessione().send("RiceviOk", RpcTarget::All, false, true);
+    master.cs().sessione().send("RiceviOk", RpcTarget::All, false, false);
     match.seconds(0.5);
     EXPECT_TRUE(decisioneAttesaSu(guest));
     EXPECT_EQ(contaRecord(master, idMossa::ConfermaNegativa) + contaRecord(guest, idMossa::ConfermaNegativa), 0);
 
     guest.table.falsetta->SetConfirmCards(true);
     guest.table.falsetta->SetConfirmCards(false);
-    guest.cs().view()->RPC("RiceviOk", RpcTarget::All, false, false);
+    guest.cs().sessione().send("RiceviOk", RpcTarget::All, false, false);
     ASSERT_TRUE(match.runUntil([&] { return guest.sceltaAperta(); }));
     match.seconds(3.0);
     for (MatchPeer* peer : {&master, &guest}) {

@@ -204,7 +204,7 @@ TEST_F(MatchTest, AGuestThatHearsTheLastTwoPlaysInOneFrameEndsTheGameOnce) {
     ASSERT_TRUE(match.startGame());
     prepara(master, {28}, {5}, {18}, Resto::PilaAvversario);
     prepara(guest, {18}, {5}, {28}, Resto::PilaAvversario);
-    master.cs().view()->RPC("ChangeTurn", net::RpcTarget::All, false);
+    master.cs().sessione().send("ChangeTurn", net::RpcTarget::All, false);
     ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
 
     guest.cs().SelezionataCarta(18);

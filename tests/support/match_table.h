@@ -22,6 +22,7 @@
 #include "match/match_ports.h"
 #include "net/client_transport.h"
 #include "net/local_room_hub.h"
+#include "net/call_session.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -250,7 +251,7 @@ struct MatchPeer {
         const net::IntArray presa =
             combinazioni.empty() ? std::nullopt
                                  : net::IntArray(tableCardsForCombination(stato().CarteTavolo, combinazioni.front()));
-        cs().view()->RPC("MasterCalledMove", net::RpcTarget::MasterClient, carta, presa, false, false);
+        cs().sessione().send("MasterCalledMove", net::RpcTarget::MasterClient, carta, presa, false, false);
     }
 
     engine::Device device;
