@@ -36,11 +36,13 @@ EmbeddedServices::EmbeddedServices(const std::filesystem::path& dataFolder, cons
     settings.host = "127.0.0.1";
     settings.dataDir = dataFolder / kFolder;
     settings.titleId = titleId;
-    // One player on one machine; a leaderboard page fetches its 20 row
-    // pictures at once, each on a connection of its own, which then idle
-    // for their keep-alive time: enough threads for all, and a short idle.
-    settings.httpThreads = 24;
-    settings.keepAlive = std::chrono::seconds{2};
+    // One player on one machine, so few threads; every connection comes
+    // from loopback, one address group, and a leaderboard page fetches its
+    // 20 row pictures at once, each on a connection of its own.
+    settings.http.workerThreads = 2;
+    settings.http.passwordThreads = 1;
+    settings.http.connectionsPerAddress = 0;
+    settings.http.keepAlive = std::chrono::seconds{2};
     // The same port as last time when it is free, so that the addresses
     // this profile has seen (its pictures') still lead somewhere; another
     // free one when something else holds it now.
