@@ -16,6 +16,9 @@ packages=(
   libcurl4-openssl-dev              # web requests (multi interface)
   libcpp-httplib-dev libsodium-dev libsqlite3-dev   # the player services
   xvfb xauth xdotool                # window tests in a real X server
+  libnotify-dev libglib2.0-dev      # the reminders' desktop notifications; the tests' notification service
+  dbus-daemon                       # the reminder tests' private session bus (dbus-run-session)
+  systemd                           # systemd-run and systemctl: the reminders' timers
 )
 
 missing=()

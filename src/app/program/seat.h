@@ -28,6 +28,9 @@ struct SeatOptions {
     std::string profile = "default";
     std::optional<std::uint64_t> seed;
     sdl::WindowOptions window;
+    // Whether this run sets the player's reminders: a player's launch does,
+    // a run driven by a script or the autoplayer does not.
+    bool reminders = false;
 };
 
 // One device with the game's scenes, connected to the room service, and
