@@ -34,7 +34,7 @@ std::string describeEnd(const ProgramEnd& end) {
     return text;
 }
 
-std::string tintName(const NotificationColor& color) {
+std::string tintName(const engine::Color& color) {
     char text[16];
     const auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     std::snprintf(text, sizeof text, "%02x%02x%02x%02x", byte(color.r), byte(color.g), byte(color.b), byte(color.a));
@@ -199,11 +199,10 @@ std::string DesktopReminders::tintedIcon(const LocalNotification& notification) 
         device_.log().warning("reminders: no icon " + notification.smallIcon + " (" + error + ")");
         return {};
     }
-    const NotificationColor& tint = notification.smallIconColor;
-    const float factors[4] = {tint.r, tint.g, tint.b, tint.a};
+    const engine::Color& tint = notification.smallIconColor;
     std::span<std::uint8_t> bytes = image->bytes();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(std::lround(bytes[i] * std::clamp(factors[i % 4], 0.0f, 1.0f)));
+        bytes[i] = static_cast<std::uint8_t>(std::lround(bytes[i] * std::clamp(tint[static_cast<int>(i % 4)], 0.0f, 1.0f)));
     }
     if (!engine::writePng(tinted, *image, error)) {
         device_.log().warning("reminders: cannot write " + tinted.string() + " (" + error + ")");
@@ -249,7 +248,7 @@ void DesktopReminders::saveKept(const std::vector<Kept>& kept) const {
     Json list = Json::array();
     for (const Kept& reminder : kept) {
         const LocalNotification& n = reminder.notification;
-        const NotificationColor& c = n.smallIconColor;
+        const engine::Color& c = n.smallIconColor;
         list.push_back({{"id", n.id},
                         {"due", reminder.due},
                         {"title", n.title},

@@ -3,18 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/color.h"
+
 namespace engine {
 class Device;
 }
 
 namespace services {
-
-struct NotificationColor {
-    float r = 1.0f;
-    float g = 1.0f;
-    float b = 1.0f;
-    float a = 1.0f;
-};
 
 // One reminder for the player, shown by the system at its time whether or
 // not the game is running.
@@ -33,7 +28,7 @@ struct LocalNotification {
     // Icons by name among the game's packaged icons; empty for none. The
     // small one is shown in its tint.
     std::string smallIcon;
-    NotificationColor smallIconColor;
+    engine::Color smallIconColor = engine::kWhite;
     std::string largeIcon;
 };
 
