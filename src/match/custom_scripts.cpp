@@ -5,6 +5,7 @@
 
 #include "engine/device.h"
 #include "engine/idle.h"
+#include "match/match_hooks.h"
 #include "match/match_ports.h"
 #include "match/shuffle.h"
 #include "net/call_session.h"
@@ -145,7 +146,7 @@ engine::Coroutine CustomScripts::DelayStart() {
     try {
         CardsManager& stato = tavolo();
         stato.CarteMazzoRimanenti = MescolaMazzo(device().random());
-        if (device().prefs().getInt("AbledVibration", 0) == 0) device().facts().vibrate();
+        if (const auto& vibra = device().statics<MatchHooks>().PlayVibration) vibra();
         ResetVariableGame();
         askReplayMaster = false;
         askReplayClient = false;

@@ -24,6 +24,9 @@ struct MatchHooks {
     std::function<void(int id)> PartiAnimazioneScopa;
     // An analytics event by name; empty on a device without analytics.
     std::function<void(const std::string& evento)> LogEvent;
+    // The vibration of a match starting; the sound manager drops it while
+    // vibration is switched off. Unset, nothing vibrates.
+    std::function<void()> PlayVibration;
 };
 
 }  // namespace scopa

@@ -24,6 +24,7 @@
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
 #include "rules/cards_manager.h"
+#include "support/start_screen.h"
 #include "support/test_device.h"
 
 namespace scopa::testing {
@@ -66,6 +67,8 @@ struct Giocatore {
     GameManager* stanza() { return GameManager::Instance(device); }
     ManagerPointer* orologio() { return ManagerPointer::Instance(device); }
     int motivoSalvato() { return device.prefs().getInt("DisconnessioneConnessione", 0); }
+    // Once back on the launcher: the reason its message gives.
+    int motivoMostrato() { return scopa::testing::motivoMostrato(device); }
 
     engine::Device device;
 };

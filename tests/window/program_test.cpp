@@ -37,6 +37,8 @@ protected:
         environment["XDG_DATA_HOME"] = (folder.path() / "data").string();
         environment["SDL_VIDEODRIVER"] = "dummy";
         environment["SDL_AUDIODRIVER"] = "dummy";
+        // The play buttons need a network; the embedded room service does not.
+        environment["SCOPA_NETWORK"] = "online";
     }
 
     ProgramRun run(const std::vector<std::string>& arguments) {
@@ -89,6 +91,8 @@ TEST_F(ProgramTest, AutoplayFinishesAClassicGameAgainstAnOnlineOpponent) {
 
 TEST_F(ProgramTest, AScriptPlaysThroughTheWindowAndPasses) {
     const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script(R"(# to a bot match and out again
+wait-until PannelloPrivacyIniziale visible 5
+click ConfirmPrivacy
 expect visible LanciatoreConnect(true)
 expect hidden PannelloQuit
 key Escape
