@@ -183,6 +183,8 @@ void CustomScripts::ResetVariableGame() {
     stato.CarteTavolo.clear();
     stato.CarteMaster.clear();
     stato.CarteOpponent.clear();
+    stato.CarteCoperteMaster.clear();
+    stato.CarteCoperteOpponent.clear();
     stato.ScopeMaster = 0;
     stato.ScopeOpponent = 0;
     stato.PuntiBluffMaster = 0;
@@ -193,6 +195,7 @@ void CustomScripts::ResetVariableGame() {
     CardsManagerStatics& bot = CardsManager::statics(device());
     bot.PercentageSuccesIa = device().random().range(bot.MinRangeIA, bot.MaxRangeIA);
     bot.FakeIARejectMatch = false;
+    if (setup().IsFakeMatch) livelloPartita_ = livelloBot(device());
     if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
     temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
 }

@@ -11,6 +11,7 @@
 #include "app/program/options.h"
 #include "app/program/script_driver.h"
 #include "app/program/seat.h"
+#include "engine/background_work.h"
 #include "engine/files.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -70,6 +71,8 @@ public:
             seat.window.title = options.pair ? (i == 0 ? "Scopa (1)" : "Scopa (2)") : "Scopa";
             if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
             seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
+            // On the real clock a frame never waits for the bot's search.
+            engine::backgroundWorker(seats_.back()->device()).framesFollowRealTime = !options.fixedStep;
             windows_.push_back(seats_.back()->window());
         }
         startServices(settings);
