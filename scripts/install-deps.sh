@@ -17,6 +17,9 @@ packages=(
   libboost1.81-dev libsodium-dev libsqlite3-dev libicu-dev   # the player services (HTTP on Beast, names in Unicode)
   libcpp-httplib-dev                # the local web server of the engine's web request tests
   xvfb xauth xdotool                # window tests in a real X server
+  libnotify-dev libglib2.0-dev      # the reminders' desktop notifications; the tests' notification service
+  dbus-daemon                       # the reminder tests' private session bus (dbus-run-session)
+  systemd                           # systemd-run and systemctl: the reminders' timers
 )
 
 missing=()
