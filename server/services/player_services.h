@@ -28,6 +28,8 @@ struct PlayerServicesSettings {
     // against ("http://HOST:PORT", no trailing "/"); an HTTP server that
     // is given none sets its own listening address before it serves.
     std::string publicUrl;
+    // Live tickets one player may hold; a new one revokes the oldest.
+    std::size_t ticketsPerPlayer = 8;
 };
 
 struct SocialLogin {
@@ -92,8 +94,12 @@ public:
     SocialLoginResult loginWithSocial(const SocialLogin& login);
     // The player a live ticket belongs to, or 401.
     std::uint32_t playerForTicket(std::string_view ticket) const;
+    // Revokes a live ticket, or 401.
+    void logout(std::string_view ticket);
 
-    void setDisplayName(std::uint32_t player, const std::string& name);
+    // The name as it is kept (in NFC); 400 for one that could mislead (see
+    // checkName) or has not 3 to 25 characters.
+    std::string setDisplayName(std::uint32_t player, const std::string& name);
     // Only this player's own public picture address at the identity service
     // is taken (400 for any other); what is kept is which picture it is.
     void setAvatarUrl(std::uint32_t player, const std::string& url);

@@ -60,6 +60,10 @@ struct ServicesSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // Failed logins to one account a minute, from any address; live session
+    // tickets of one player, the oldest revoked by a new one.
+    int loginFailuresPerMinute = 5;
+    int ticketsPerPlayer = 8;
     // The statistics the title accepts, with the bounds of one post.
     std::vector<DeclaredStatistic> statistics = defaultStatistics();
     // The setting services_public_url: the base written into the addresses
