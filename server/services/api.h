@@ -43,6 +43,9 @@ public:
     // The JSON error body for a status the HTTP server itself answers (an
     // unparsable request, a body over the bound).
     static std::string errorBody(int status, const std::string& message);
+    // The requests that hash a password (sign-up, login): slow on purpose,
+    // so the HTTP layer runs them apart from the others.
+    static bool hashesPassword(std::string_view path) { return path == "/social/register" || path == "/social/login"; }
 
 private:
     ApiResponse route(const ApiRequest& request);

@@ -183,6 +183,8 @@ public:
     // entry point of the player's taps, hand cards and table cards alike.
     void SelezionataCarta(int car);
     void VisualizeMessage(std::string_view message);
+    // A tap on card `car` that came while the cards were still moving.
+    void SegnalaToccoInAttesa(int car);
     void CartaAttualmenteSelezionata(CardId car, bool TurnoForzato);
     // The captures `car` may make on the current table (rules' search over
     // CarteTavolo).
@@ -208,6 +210,12 @@ public:
     // the local pile, ...ToMaster the opponent's.
     void AssignEndGameCardsToOpponent();
     void AssignEndGameCardsToMaster();
+    // No card is moving and no hand is being dealt: a turn given now begins
+    // at once.
+    bool CarteFerme() const;
+    // Taps wait: a hand is being dealt, or the turn given has not begun on
+    // screen yet because cards are still moving.
+    bool ToccoInAttesa() const;
     // Both hands empty, the deck down to 5 cards or fewer and every card in a
     // pile or on the table. The other device keeps no deck, so there the
     // count of 40 decides.
@@ -302,6 +310,12 @@ private:
     // custom_scripts_turns.cpp
     engine::Coroutine DelayDaiCarte(bool presedatavolo, bool ultima);
     engine::Coroutine DelayAzioniNextTurn(bool presedatavolo);
+    // The prompt and the clock of the turn just given, the local player's
+    // when `mio`; held back while cards move (ChangeTurn).
+    void MostraInizioTurno(bool mio);
+    void AnnullaInizioTurno();
+    engine::Coroutine IniziaTurnoACarteFerme(bool mio);
+    engine::Coroutine IniziaTurnoComunque(bool mio);
     engine::Coroutine ControlloAzioniEndGame();
     engine::Coroutine MiniDelayEndGame();
     engine::Coroutine MiniDelayEndGame2();
@@ -374,6 +388,12 @@ private:
     // relayed that turn's move yet; the relay checks both.
     std::optional<bool> turnoDelMaster_;
     bool mossaDelTurnoRelayata_ = false;
+    // The turn given waits for the cards to settle before it shows.
+    bool inizioTurnoInAttesa_ = false;
+    // When the last turn showed, on the device's clock.
+    double turnoMostratoAlle_ = -1.0e9;
+    engine::CoroutineHandle attesaCarteFerme_;
+    engine::CoroutineHandle attesaMassimaInizioTurno_;
     // The last move was a falsetta that still waits for its one decision;
     // the layer of it is the master client when layerIsMaster_.
     bool decisioneAttesa_ = false;

@@ -43,6 +43,12 @@ engine::Coroutine CustomScripts::DelayIA() {
     }
     co_await engine::WaitSeconds{attesa};
     AggiuntaTempoRispostaIA = 0.0f;
+    // A turn given while a deal was flying in shows only once the cards have
+    // settled: the bot moves once its turn shows, and not at that very moment.
+    if (inizioTurnoInAttesa_) co_await engine::WaitWhile{[this] { return inizioTurnoInAttesa_; }};
+    if (const double resto = turnoMostratoAlle_ + MinTempoRispostaIA - time().time; resto > 0.0) {
+        co_await engine::WaitSeconds{resto};
+    }
     if (ricerca) {
         if (!ricerca->ready() && engine::backgroundWorker(device()).framesFollowRealTime) {
             co_await engine::WaitUntil{[&ricerca] { return ricerca->ready(); }};

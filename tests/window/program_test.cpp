@@ -12,53 +12,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/scratch_folder.h"
-#include "support/program_run.h"
+#include "program_fixture.h"
 
 
 namespace scopa::testing {
 namespace {
-
-using scopa::testing::ProgramRun;
-
-class ProgramTest : public ::testing::Test {
-protected:
-    ProgramTest() {
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const auto equals = entry.find('=');
-            if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-        }
-        for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "SCOPA_SERVER", "SCOPA_SERVICES", "SCOPA_ASSETS"}) {
-            environment.erase(gone);
-        }
-        environment["HOME"] = folder.path().string();
-        environment["XDG_CONFIG_HOME"] = (folder.path() / "config").string();
-        environment["XDG_DATA_HOME"] = (folder.path() / "data").string();
-        environment["SDL_VIDEODRIVER"] = "dummy";
-        environment["SDL_AUDIODRIVER"] = "dummy";
-        // The play buttons need a network; the embedded room service does not.
-        environment["SCOPA_NETWORK"] = "online";
-    }
-
-    ProgramRun run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& entry : entries) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        return runProgram(SCOPA_PATH, arguments, folder.path() / "run", envp.data());
-    }
-
-    std::filesystem::path script(const std::string& text) {
-        const std::filesystem::path file = folder.path() / "script.txt";
-        std::ofstream(file) << text;
-        return file;
-    }
-
-    engine::testing::ScratchFolder folder;
-    std::map<std::string, std::string> environment;
-};
 
 // A whole game through the window, from the launcher's button to the
 // results panel, each move clicked where the card is drawn.

@@ -18,10 +18,10 @@ namespace {
 using namespace ui_kit;
 using engine::TextAlign;
 
-// A message that fades by itself, low on the screen, taking no press.
+// A message that fades by itself, under the play buttons, taking no press.
 PanelNoConnection& fadingMessage(engine::Device& device, std::string name, engine::GameObject& canvas, std::string text,
                                  bool generic = false) {
-    engine::GameObject& box = place(panel(device, std::move(name), canvas), {0.5f, 0.17f}, {760, 96});
+    engine::GameObject& box = place(panel(device, std::move(name), canvas), {0.5f, 0.28f}, {760, 80});
     box.getComponent<engine::ui::Image>()->raycastTarget = false;
     auto& fader = box.addComponent<engine::CanvasGroup>();
     fader.interactable = false;
