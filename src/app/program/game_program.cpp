@@ -67,6 +67,7 @@ public:
             if (options.seed) seat.seed = *options.seed + static_cast<std::uint64_t>(i);
             seat.window.width = options.width;
             seat.window.height = options.height;
+            seat.reminders = !options.script && !options.autoplay;
             seat.window.title = options.pair ? (i == 0 ? "Scopa (1)" : "Scopa (2)") : "Scopa";
             if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
             seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
