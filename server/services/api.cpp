@@ -186,9 +186,11 @@ ApiResponse Api::route(const ApiRequest& request) {
     static constexpr Route kRoutes[] = {
         {"POST", "/social/register", &Api::socialRegister},
         {"POST", "/social/login", &Api::socialLogin},
+        {"POST", "/social/logout", &Api::socialLogout},
         {"GET", "/social/me", &Api::socialMe},
         {"GET", "/social/me/picture", &Api::socialMyPicture},
         {"POST", "/client/login-with-social", &Api::loginWithSocial},
+        {"POST", "/client/logout", &Api::clientLogout},
         {"POST", "/client/display-name", &Api::displayName},
         {"POST", "/client/avatar-url", &Api::avatarUrl},
         {"POST", "/client/statistics", &Api::postStatistics},
@@ -249,6 +251,13 @@ ApiResponse Api::socialLogin(const ApiRequest& request) {
     return jsonAnswer({{"access_token", grant.accessToken}, {"user_id", std::to_string(grant.userId)}, {"expires_at", grant.expiresAt}});
 }
 
+ApiResponse Api::socialLogout(const ApiRequest& request) {
+    const std::string token = bearerToken(request.authorization);
+    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
+    identity_.logout(token);
+    return jsonAnswer(Json::object());
+}
+
 ApiResponse Api::socialMe(const ApiRequest& request) {
     const SocialUser user = bearerUser(identity_, request);
     const std::string* fields = queryValue(request, "fields");
@@ -296,11 +305,16 @@ ApiResponse Api::loginWithSocial(const ApiRequest& request) {
     return jsonAnswer(answer);
 }
 
+ApiResponse Api::clientLogout(const ApiRequest& request) {
+    if (request.sessionTicket.empty()) throw unauthorized("X-Session-Ticket is missing");
+    players_.logout(request.sessionTicket);
+    return jsonAnswer(Json::object());
+}
+
 ApiResponse Api::displayName(const ApiRequest& request) {
     const std::uint32_t player = authenticate(request);
     const std::string name = stringField(parseBody(request.body), "display_name");
-    players_.setDisplayName(player, name);
-    return jsonAnswer({{"display_name", name}});
+    return jsonAnswer({{"display_name", players_.setDisplayName(player, name)}});
 }
 
 ApiResponse Api::avatarUrl(const ApiRequest& request) {

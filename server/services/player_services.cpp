@@ -95,9 +95,20 @@ std::string PlayerServices::issueTicket(std::uint32_t player) {
     std::string ticket = newSecret();
     const SecretRecord record{hashSecret(ticket), player, clock_() + settings_.ticketLifetime.count()};
     store_.addTicket(record);
+    const std::vector<Digest> revoked = store_.revokeTicketsBeyond(player, settings_.ticketsPerPlayer, clock_());
     std::unique_lock lock(state_);
     tickets_[record.hash] = {player, record.expiresAt};
+    for (const Digest& hash : revoked) tickets_.erase(hash);
     return ticket;
+}
+
+void PlayerServices::logout(std::string_view ticket) {
+    const Digest hash = hashSecret(ticket);
+    playerForTicket(ticket);  // 401 for a ticket that is not live
+    std::lock_guard writing(writing_);
+    store_.revokeTicket(hash);
+    std::unique_lock lock(state_);
+    tickets_.erase(hash);
 }
 
 void PlayerServices::forgetExpiredNowAndThen() {
@@ -117,15 +128,17 @@ std::uint32_t PlayerServices::playerForTicket(std::string_view ticket) const {
     return it->second.player;
 }
 
-void PlayerServices::setDisplayName(std::uint32_t player, const std::string& name) {
-    const auto length = printableLength(name);
-    if (!length || *length < kMinDisplayName || *length > kMaxDisplayName) {
-        throw badRequest("display_name must have 3 to 25 characters and no control characters");
+std::string PlayerServices::setDisplayName(std::uint32_t player, const std::string& typed) {
+    CheckedName name = checkName(typed);
+    if (name.refusal != nullptr) throw badRequest(std::string("display_name ") + name.refusal);
+    if (name.characters < kMinDisplayName || name.characters > kMaxDisplayName) {
+        throw badRequest("display_name must have 3 to 25 characters");
     }
     std::lock_guard writing(writing_);
-    store_.setDisplayName(player, name);
+    store_.setDisplayName(player, name.text);
     std::unique_lock lock(state_);
-    players_.find(player)->displayName = name;
+    players_.find(player)->displayName = name.text;
+    return std::move(name.text);
 }
 
 void PlayerServices::setAvatarUrl(std::uint32_t player, const std::string& url) {

@@ -21,6 +21,8 @@ namespace scopa::services {
 struct PlayerServicesSettings {
     std::string titleId = "scopa";
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // Live tickets one player may hold; a new one revokes the oldest.
+    std::size_t ticketsPerPlayer = 8;
 };
 
 struct SocialLogin {
@@ -80,8 +82,12 @@ public:
     SocialLoginResult loginWithSocial(const SocialLogin& login);
     // The player a live ticket belongs to, or 401.
     std::uint32_t playerForTicket(std::string_view ticket) const;
+    // Revokes a live ticket, or 401.
+    void logout(std::string_view ticket);
 
-    void setDisplayName(std::uint32_t player, const std::string& name);
+    // The name as it is kept (in NFC); 400 for one that could mislead (see
+    // checkName) or has not 3 to 25 characters.
+    std::string setDisplayName(std::uint32_t player, const std::string& name);
     void setAvatarUrl(std::uint32_t player, const std::string& url);
     void postStatistics(std::uint32_t player, const std::vector<StatisticValue>& values);
     // All of the player's statistics, by name, or those named (in the order

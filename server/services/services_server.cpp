@@ -14,6 +14,7 @@
 #include "identity.h"
 #include "player_services.h"
 #include "services_server.h"
+#include "settings_parts.h"
 #include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
@@ -72,8 +73,8 @@ struct ServicesServer::Parts {
           log(engineLog),
           lock(prepareFolder(settings)),
           store(openStore(settings)),
-          identity(*store, IdentitySettings{settings.passwordCost, settings.tokenLifetime}, settings.clock),
-          players(*store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock),
+          identity(*store, identitySettings(settings), settings.clock),
+          players(*store, identity, playerSettings(settings), settings.clock),
           analyticsStore(settings.dataDir / SqliteAnalyticsStore::kFileName),
           analytics(analyticsStore, settings.clock),
           api(identity, players, analytics, settings, log),

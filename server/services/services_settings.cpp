@@ -54,6 +54,7 @@ constexpr std::string_view kFlags[] = {
     "--http-io-threads",   "--password-threads", "--http-keep-alive", "--http-keep-alive-requests",
     "--http-request-timeout", "--http-max-headers", "--http-max-header-bytes", "--http-max-body-bytes",
     "--http-connections-per-address", "--password-cost", "--token-days", "--ticket-hours",
+    "--login-failures", "--tickets-per-player",
     "--analytics-key-file"};
 
 bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
@@ -108,6 +109,10 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
         settings.tokenLifetime = std::chrono::hours{static_cast<long long>(parseNumber(flag, value, 1, 3650) * 24)};
     } else if (flag == "--analytics-key-file") {
         settings.analyticsKey = keyFromFile(value);
+    } else if (flag == "--login-failures") {
+        settings.loginFailuresPerMinute = parseCount(flag, value, 1, 1'000'000);
+    } else if (flag == "--tickets-per-player") {
+        settings.ticketsPerPlayer = parseCount(flag, value, 1, 1000);
     } else if (flag == "--ticket-hours") {
         settings.ticketLifetime = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 0.01, 24 * 365) * 3600)};
     }
@@ -152,7 +157,8 @@ std::string servicesHelpText() {
            "                    [--http-request-timeout S] [--http-max-headers N] [--http-max-header-bytes N]\n"
            "                    [--http-max-body-bytes N] [--http-connections-per-address N]\n"
            "                    [--http-keep-alive S] [--http-keep-alive-requests N]\n"
-           "                    [--password-cost interactive|minimum] [--token-days N] [--ticket-hours N]\n"
+           "                    [--password-cost interactive|minimum] [--login-failures N]\n"
+           "                    [--token-days N] [--ticket-hours N] [--tickets-per-player N]\n"
            "                    [--analytics-key-file FILE]\n"
            "\n"
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
@@ -203,15 +209,23 @@ std::string servicesHelpText() {
         << d.http.requestsPerConnection << ")\n"
         << "  --password-cost C        Argon2id cost of new password hashes: interactive, or\n"
            "                           minimum for load tests only (default interactive)\n"
+        << "  --login-failures N       failed logins to one account a minute, from any\n"
+           "                           address, before 429 (default "
+        << d.loginFailuresPerMinute << ")\n"
         << "  --token-days N           lifetime of a sign-in access token (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.tokenLifetime).count() / 24 << ")\n"
         << "  --ticket-hours N         lifetime of a session ticket (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.ticketLifetime).count() << ")\n"
+        << "  --tickets-per-player N   live session tickets of one player; a login past it\n"
+           "                           revokes the oldest (default "
+        << d.ticketsPerPlayer << ")\n"
         << "  --analytics-key-file F   a file holding the key (16 to 256 characters) that\n"
            "                           GET /analytics/summary asks for; without it the\n"
            "                           server collects events but gives no summary\n"
         << "\n"
-           "A request over a budget is answered 429 with Retry-After. Exit status as above;\n"
+           "Every connection waits on one event loop, never on a thread of its own; the\n"
+           "listen queue is the system's (SOMAXCONN). A request over a budget is answered\n"
+           "429 with Retry-After. Exit status as above;\n"
            "1 also when the database cannot be opened, belongs to another title or is\n"
            "in use by another server.\n";
     return out.str();

@@ -59,6 +59,10 @@ struct ServicesSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // Failed logins to one account a minute, from any address; live session
+    // tickets of one player, the oldest revoked by a new one.
+    int loginFailuresPerMinute = 5;
+    int ticketsPerPlayer = 8;
     // The operator's key to the analytics summary, read from the file that
     // --analytics-key-file names; none gives no summary.
     std::optional<std::string> analyticsKey;

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sqlite.h"
 
@@ -37,6 +40,7 @@ CREATE TABLE IF NOT EXISTS tickets(
     player INTEGER NOT NULL,
     expires_at INTEGER NOT NULL) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS tickets_expiry ON tickets(expires_at);
+CREATE INDEX IF NOT EXISTS tickets_player ON tickets(player, expires_at);
 CREATE TABLE IF NOT EXISTS statistics(
     player INTEGER NOT NULL,
     name TEXT NOT NULL,
@@ -50,6 +54,10 @@ CREATE TABLE IF NOT EXISTS monthly_points(
     reached INTEGER NOT NULL,
     PRIMARY KEY(year_month, player)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS monthly_order ON monthly_points(year_month, points DESC, reached);
+CREATE TABLE IF NOT EXISTS login_attempts(
+    key BLOB NOT NULL,
+    at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS login_attempts_key ON login_attempts(key, at);
 INSERT OR IGNORE INTO meta(key, value) VALUES('schema', '1');
 )sql";
 
@@ -59,6 +67,9 @@ Digest toDigest(std::span<const std::uint8_t> bytes) {
     std::copy(bytes.begin(), bytes.end(), digest.begin());
     return digest;
 }
+
+constexpr UnixSeconds kLoginAttemptsKept = 3600;
+constexpr const char* kEmailFormKey = "email_form";
 
 // Public ids are unsigned; SQLite integers are signed. The bit pattern is kept.
 std::int64_t asStored(std::uint64_t value) { return static_cast<std::int64_t>(value); }
@@ -104,6 +115,19 @@ struct SqliteStore::Statements {
         db, "SELECT max(coalesce((SELECT max(reached) FROM statistics), 0), coalesce((SELECT max(reached) FROM monthly_points), 0))"};
     sqlite::Statement purgeTokens{db, "DELETE FROM access_tokens WHERE expires_at <= ?1"};
     sqlite::Statement purgeTickets{db, "DELETE FROM tickets WHERE expires_at <= ?1"};
+    sqlite::Statement purgeAttempts{db, "DELETE FROM login_attempts WHERE at <= ?1"};
+    sqlite::Statement revokeToken{db, "DELETE FROM access_tokens WHERE hash = ?1"};
+    sqlite::Statement revokeTicket{db, "DELETE FROM tickets WHERE hash = ?1"};
+    sqlite::Statement oldTickets{db,
+                                 "SELECT hash FROM tickets WHERE player = ?1 AND expires_at > ?2 "
+                                 "ORDER BY expires_at DESC, hash DESC LIMIT -1 OFFSET ?3"};
+    sqlite::Statement recentAttempts{db, "SELECT count(*), min(at) FROM login_attempts WHERE key = ?1 AND at > ?2"};
+    sqlite::Statement addAttempt{db, "INSERT INTO login_attempts(key, at) VALUES(?1, ?2)"};
+    sqlite::Statement takeBackAttempt{
+        db, "DELETE FROM login_attempts WHERE rowid = (SELECT rowid FROM login_attempts WHERE key = ?1 AND at = ?2 LIMIT 1)"};
+    // Addresses that an ASCII-only rule may have left unfolded.
+    sqlite::Statement unfoldedEmails{db, "SELECT id, email FROM social_users WHERE email GLOB '*[^ -~]*' ORDER BY created_at, id"};
+    sqlite::Statement setEmail{db, "UPDATE social_users SET email = ?2 WHERE id = ?1"};
 };
 
 namespace {
@@ -291,6 +315,75 @@ void SqliteStore::purgeExpired(UnixSeconds now) {
     sqlite::Transaction transaction(sql_->db);
     sqlite::Use(sql_->purgeTokens)->bind(1, now).run();
     sqlite::Use(sql_->purgeTickets)->bind(1, now).run();
+    sqlite::Use(sql_->purgeAttempts)->bind(1, now - kLoginAttemptsKept).run();
+    transaction.commit();
+}
+
+bool SqliteStore::revokeAccessToken(const Digest& hash) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use remove(sql_->revokeToken);
+    return remove->bindBlob(1, hash).run() > 0;
+}
+
+bool SqliteStore::revokeTicket(const Digest& hash) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use remove(sql_->revokeTicket);
+    return remove->bindBlob(1, hash).run() > 0;
+}
+
+std::vector<Digest> SqliteStore::revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) {
+    std::lock_guard lock(mutex_);
+    sqlite::Transaction transaction(sql_->db);
+    std::vector<Digest> revoked;
+    {
+        sqlite::Use query(sql_->oldTickets);
+        query->bind(1, player).bind(2, now).bind(3, static_cast<std::int64_t>(keep));
+        while (query->step()) revoked.push_back(toDigest(query->blob(0)));
+    }
+    for (const Digest& hash : revoked) sqlite::Use(sql_->revokeTicket)->bindBlob(1, hash).run();
+    transaction.commit();
+    return revoked;
+}
+
+std::optional<UnixSeconds> SqliteStore::countLoginAttempt(const Digest& key, UnixSeconds now, UnixSeconds windowStart, int limit) {
+    std::lock_guard lock(mutex_);
+    sqlite::Transaction transaction(sql_->db);
+    {
+        sqlite::Use recent(sql_->recentAttempts);
+        recent->bindBlob(1, key).bind(2, windowStart);
+        recent->step();
+        if (recent->integer(0) >= limit) return recent->integer(1);
+    }
+    sqlite::Use(sql_->addAttempt)->bindBlob(1, key).bind(2, now).run();
+    transaction.commit();
+    return std::nullopt;
+}
+
+void SqliteStore::takeBackLoginAttempt(const Digest& key, UnixSeconds at) {
+    std::lock_guard lock(mutex_);
+    sqlite::Use(sql_->takeBackAttempt)->bindBlob(1, key).bind(2, at).run();
+}
+
+void SqliteStore::rekeyEmails(int form, const std::function<std::string(const std::string&)>& keyOf) {
+    std::lock_guard lock(mutex_);
+    sqlite::Transaction transaction(sql_->db);
+    {
+        sqlite::Use query(sql_->getMeta);
+        query->bind(1, kEmailFormKey);
+        if (query->step() && std::stoi(query->text(0)) >= form) return;
+    }
+    std::vector<std::pair<std::int64_t, std::string>> unfolded;
+    {
+        sqlite::Use query(sql_->unfoldedEmails);
+        while (query->step()) unfolded.emplace_back(query->integer(0), query->text(1));
+    }
+    for (const auto& [id, email] : unfolded) {
+        const std::string key = keyOf(email);
+        if (key == email) continue;
+        sqlite::Use update(sql_->setEmail);
+        update->bind(1, id).bind(2, key).runUnlessConstraint();  // taken: the address stays as it was
+    }
+    sqlite::Use(sql_->setMeta)->bind(1, kEmailFormKey).bind(2, std::to_string(form)).run();
     transaction.commit();
 }
 

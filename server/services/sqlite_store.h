@@ -43,6 +43,12 @@ public:
     void forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) override;
     std::uint64_t lastReached() override;
     void purgeExpired(UnixSeconds now) override;
+    bool revokeAccessToken(const Digest& hash) override;
+    bool revokeTicket(const Digest& hash) override;
+    std::vector<Digest> revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) override;
+    std::optional<UnixSeconds> countLoginAttempt(const Digest& key, UnixSeconds now, UnixSeconds windowStart, int limit) override;
+    void takeBackLoginAttempt(const Digest& key, UnixSeconds at) override;
+    void rekeyEmails(int form, const std::function<std::string(const std::string&)>& keyOf) override;
 
     // Players with the numbers they carry, and statistics, in one
     // transaction: for benchmarks and load tests that need a board of

@@ -115,8 +115,33 @@ public:
     // The highest `reached` stamp ever written, so that new ones stay above it.
     virtual std::uint64_t lastReached() = 0;
 
-    // Forgets tokens and tickets that have expired.
+    // Forgets tokens and tickets that have expired, and login attempts
+    // older than an hour.
     virtual void purgeExpired(UnixSeconds now) = 0;
+
+    // Forgets an access token or a session ticket before it expires; false
+    // when it is unknown.
+    virtual bool revokeAccessToken(const Digest& hash) = 0;
+    virtual bool revokeTicket(const Digest& hash) = 0;
+    // Revokes a player's live tickets but the `keep` that expire last (the
+    // newest, to the second): the hashes of those revoked.
+    virtual std::vector<Digest> revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) = 0;
+
+    // The attempts to log in to one address (`key`, a hash of the address
+    // as addresses are compared), for its budget of failures. Counts an
+    // attempt at `now` unless `limit` are counted after `windowStart`
+    // already: none when it was counted, otherwise the oldest of those (the
+    // budget has room again once that one leaves the window). A login that
+    // turns out right takes its attempt back, so that only failures stay.
+    virtual std::optional<UnixSeconds> countLoginAttempt(const Digest& key, UnixSeconds now, UnixSeconds windowStart,
+                                                         int limit) = 0;
+    virtual void takeBackLoginAttempt(const Digest& key, UnixSeconds at) = 0;
+
+    // Rewrites every stored e-mail address as `keyOf` forms it, once: when
+    // the store was last brought to a lower `form`. An address whose new
+    // form another account holds already keeps its old one (the oldest
+    // account takes the new form), so that both accounts can still log in.
+    virtual void rekeyEmails(int form, const std::function<std::string(const std::string&)>& keyOf) = 0;
 };
 
 }  // namespace scopa::services

@@ -56,32 +56,55 @@ TEST(PlayerLogin, TicketsOutliveARestartAndExpire) {
     for (const std::string& bad : std::vector<std::string>{"", "x", std::string(43, 'A')}) EXPECT_EQ(services.get("/client/account", {}, bad).status, 401);
 }
 
-TEST(PlayerProfile, DisplayNamesHaveThreeToTwentyFiveCharactersAndNoControlCharacters) {
+TEST(PlayerProfile, DisplayNamesHaveThreeToTwentyFiveCharactersAndNothingThatMisleads) {
     ServicesHarness services;
     const std::string ticket = services.newPlayer("Mario");
     struct Case {
         std::string name;
         int status;
+        std::string kept = "";  // when not the name as sent
     };
+    const std::string decomposedE = "e\xcc\x80";  // e and a combining grave: one character kept as "è"
+    std::string twentyFiveDecomposed;
+    std::string twentyFiveComposed;
+    for (int n = 0; n < 25; ++n) {
+        twentyFiveDecomposed += decomposedE;
+        twentyFiveComposed += "\xc3\xa8";
+    }
     const Case cases[] = {
         {"ab", 400},
         {"abc", 200},
         {std::string(25, 'x'), 200},
         {std::string(26, 'x'), 400},
-        {"Niccolò " + std::string(15, 'x') + "è", 200},  // 25 characters in 27 bytes
         {"Mario\tR", 400},
         {"Mario\x7fR", 400},
         {"Mario \xc2\x85R", 400},  // C1 next line
+        {"Mario \xe2\x80\xaeR oiraM", 400},  // a right-to-left override
+        {"Mario \xe2\x81\xa7R\xe2\x81\xa9", 400},  // a right-to-left isolate
+        {"Ma\xe2\x80\x8brio", 400},  // a zero-width space
+        {"Ma\xe2\x80\x8drio", 400},  // a zero-width joiner
+        {"\xef\xbb\xbfMario", 400},  // a byte order mark
+        {"Ma\xc2\xadrio", 400},  // a soft hyphen
+        {"Ze\xcc\x81\xcc\x81\xcc\x81ro", 400},  // three accents on one letter
+        {"Vie\xcc\xa3\xcc\x82t Nam", 200, "Vi\xe1\xbb\x87t Nam"},  // two, kept composed
+        {"Nicolo" + decomposedE.substr(1) + " R", 200, "Nicol\xc3\xb2 R"},
+        {twentyFiveDecomposed, 200, twentyFiveComposed},  // 50 code points as sent, 25 as kept
+        {"Niccolò " + std::string(15, 'x') + "è", 200},  // 25 characters in 27 bytes
     };
+    std::string kept;
     for (const Case& c : cases) {
-        EXPECT_EQ(services.post("/client/display-name", {{"display_name", c.name}}, ticket).status, c.status) << c.name;
+        const auto answer = services.post("/client/display-name", {{"display_name", c.name}}, ticket);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        if (c.status != 200) continue;
+        kept = c.kept.empty() ? c.name : c.kept;
+        EXPECT_EQ(answer.body["display_name"], kept);
+        EXPECT_EQ(services.get("/client/account", {}, ticket).body["display_name"], kept);
     }
     // Not UTF-8, and an overlong form: written by hand, as no JSON writer would.
     for (const std::string bytes : {"Mario \xff", "Mario \xc0\xaf"}) {
         EXPECT_EQ(services.call("POST", "/client/display-name", "{\"display_name\":\"" + bytes + "\"}", {}, ticket).status, 400);
     }
-    EXPECT_EQ(services.get("/client/account", {}, ticket).body["display_name"], "Niccolò " + std::string(15, 'x') + "è")
-        << "a refused name changes nothing";
+    EXPECT_EQ(services.get("/client/account", {}, ticket).body["display_name"], kept) << "a refused name changes nothing";
     EXPECT_EQ(services.post("/client/display-name", {{"display_name", 12}}, ticket).status, 400);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/scratch_folder.h"
 #include "identity.h"
 #include "player_services.h"
+#include "settings_parts.h"
 #include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
@@ -102,9 +103,8 @@ public:
 private:
     void open() {
         store_ = std::make_unique<SqliteStore>(folder_.path() / "services.sqlite");
-        identity_ = std::make_unique<Identity>(*store_, IdentitySettings{settings_.passwordCost, settings_.tokenLifetime}, settings_.clock);
-        players_ = std::make_unique<PlayerServices>(*store_, *identity_, PlayerServicesSettings{settings_.titleId, settings_.ticketLifetime},
-                                                    settings_.clock);
+        identity_ = std::make_unique<Identity>(*store_, identitySettings(settings_), settings_.clock);
+        players_ = std::make_unique<PlayerServices>(*store_, *identity_, playerSettings(settings_), settings_.clock);
         analyticsStore_ = std::make_unique<SqliteAnalyticsStore>(folder_.path() / SqliteAnalyticsStore::kFileName);
         analytics_ = std::make_unique<AnalyticsCollector>(*analyticsStore_, settings_.clock);
         api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, settings_, log_);

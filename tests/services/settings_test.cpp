@@ -9,7 +9,8 @@ ServicesCommandLine split(std::vector<std::string_view> words) { return splitSer
 
 TEST(ServicesFlags, TheServicesTakeTheirFlagsAndLeaveTheRoomFlagsInOrder) {
     const auto line = split({"--keep-alive", "3", "--services", "[::1]:0", "--data", "/tmp/d", "--rooms", "127.0.0.1:9",
-                             "--title-id", "scopa-test", "--address-rate", "0", "--password-cost", "minimum", "--help"});
+                             "--title-id", "scopa-test", "--address-rate", "0", "--password-cost", "minimum",
+                             "--http-max-body-bytes", "4096", "--login-failures", "10", "--help"});
     ASSERT_TRUE(line.services);
     EXPECT_EQ(line.services->host, "::1");
     EXPECT_EQ(line.services->port, 0);
@@ -17,6 +18,8 @@ TEST(ServicesFlags, TheServicesTakeTheirFlagsAndLeaveTheRoomFlagsInOrder) {
     EXPECT_EQ(line.services->titleId, "scopa-test");
     EXPECT_EQ(line.services->perAddress.rate, 0.0);
     EXPECT_EQ(line.services->passwordCost, PasswordCost::Minimum);
+    EXPECT_EQ(line.services->http.maxBodyBytes, 4096u);
+    EXPECT_EQ(line.services->loginFailuresPerMinute, 10);
     EXPECT_TRUE(line.roomsAsked);
     EXPECT_EQ(line.otherWords, (std::vector<std::string_view>{"--keep-alive", "3", "--rooms", "127.0.0.1:9", "--help"}));
 }
@@ -37,6 +40,11 @@ TEST(ServicesFlags, BadValuesAndFlagsWithoutServicesAreRefused) {
         {"--services", "127.0.0.1:0", "--http-threads", "0"},
         {"--services", "127.0.0.1:0", "--ticket-burst", "0"},
         {"--services", "127.0.0.1:0", "--token-days", "x"},
+        {"--services", "127.0.0.1:0", "--login-failures", "0"},
+        {"--services", "127.0.0.1:0", "--tickets-per-player", "0"},
+        {"--services", "127.0.0.1:0", "--http-request-timeout", "0.5"},
+        {"--services", "127.0.0.1:0", "--http-max-headers", "many"},
+        {"--services", "127.0.0.1:0", "--http-connections-per-address", "-1"},
         {"--data", "/tmp/d"},
     };
     for (const auto& words : refused) EXPECT_THROW(split(words), ServicesUsageError) << words.back();
