@@ -17,7 +17,7 @@ namespace {
 using namespace ui_kit;
 using engine::TextAlign;
 
-// A modal message: a shade over the screen and a panel with a line of text.
+// A modal message: a dialog over the screen, a panel with a line of text.
 engine::GameObject& messaggio(engine::Device& device, std::string nome, engine::GameObject& canvas, std::string testo,
                               engine::Vector2 dimensioni = {600, 260}) {
     engine::GameObject& velo = modal(device, std::move(nome), canvas, dimensioni);
@@ -66,7 +66,7 @@ void buildLauncherScene(engine::Device& device) {
     launcher.feedbackText = &diagnostica.addComponent<engine::Text>();
     diagnostica.setActive(false);
 
-    engine::GameObject& connessione = shade(device, "ConnectingPanel", tela);
+    engine::GameObject& connessione = dialog(device, "ConnectingPanel", tela);
     engine::GameObject& riquadro = place(panel(device, "Riquadro", connessione), {0.5f, 0.5f}, {560, 300});
     place(label(device, "Connettendomi", riquadro, "Connessione in corso...", 32.0f).gameObject(), {0.5f, 0.82f},
           {520, 50});

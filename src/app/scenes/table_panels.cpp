@@ -33,7 +33,7 @@ constexpr std::array<const char*, 4> kScritte{"Tocca a te: gioca una carta", "Sc
 
 engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine::GameObject& canvas) {
     // Built hidden with its component, so that showing it runs the award.
-    engine::GameObject& pannelloAvversario = shade(device, "PannelloAvversarioDisconnesso", canvas);
+    engine::GameObject& pannelloAvversario = dialog(device, "PannelloAvversarioDisconnesso", canvas);
     pannelloAvversario.setActive(false);
     engine::GameObject& contenitore = place(panel(device, "Container", pannelloAvversario), {0.5f, 0.5f}, {640, 300});
     engine::Text& messaggio =
@@ -204,7 +204,7 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
           {0.7f, 0.24f}, {240, 60});
     uscita.setActive(false);
 
-    engine::GameObject& connessione = shade(device, "ConnectingPanel", canvas, {0.0f, 0.0f, 0.0f, 0.35f});
+    engine::GameObject& connessione = dialog(device, "ConnectingPanel", canvas, {0.0f, 0.0f, 0.0f, 0.35f});
     place(label(device, "Attesa", connessione, "La partita sta per cominciare...", 30.0f).gameObject(), {0.5f, 0.5f},
           {800, 50});
 

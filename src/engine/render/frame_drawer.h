@@ -11,8 +11,9 @@ class Device;
 namespace engine::render {
 
 // Draws one device's frame: the world's pictures through the scene camera,
-// far to near, then the canvases over them, back to front. It builds the
-// frame's draw list and hands it to the backend in one submission.
+// far to near, then the canvases over them, back to front, and over all of
+// it the dialog on top, if one shows, with a dim laid beneath it. It builds
+// the frame's draw list and hands it to the backend in one submission.
 class FrameDrawer {
 public:
     Color background{0.05f, 0.18f, 0.10f, 1.0f};
@@ -25,6 +26,8 @@ public:
 
 private:
     void drawInterface(Device& device, DrawContext& context);
+    // What lies beneath the dialog on top, under a veil of `dim`.
+    void dimBeneath(DrawContext& context, Color dim);
 
     DrawList list_;
 };
