@@ -7,6 +7,7 @@
 #include "app/scenes/scene_sounds.h"
 #include "app/scenes/launcher_menu.h"
 #include "app/scenes/launcher_profile.h"
+#include "app/scenes/table_art.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
 #include "online/panel_connettendomi.h"
@@ -123,6 +124,8 @@ void buildLauncherScene(engine::Device& device) {
     buildSceneSounds(device);
 
     buildLauncherProfile(device, tela, menu);
+    // Read while the player is on the menu, so that the first table opens at once.
+    prefetchTableArt(device);
 }
 
 }  // namespace scopa
