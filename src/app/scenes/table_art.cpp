@@ -60,14 +60,16 @@ private:
     }
 };
 
-// A picture lying face up on the table plane, at height `y`, `scale` times
-// its size at 100 pixels a unit.
+// A still picture lying face up on the table plane, at height `y`, `scale`
+// times its size at 100 pixels a unit.
 engine::SpriteRenderer& disteso(engine::Device& device, const char* name, float y, float scale) {
     engine::GameObject& oggetto = device.createObject(name);
     oggetto.transform().setPosition({0.0f, y, 0.0f});
     oggetto.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
     oggetto.transform().setLocalScale({scale, scale, 1.0f});
-    return oggetto.addComponent<engine::SpriteRenderer>();
+    auto& immagine = oggetto.addComponent<engine::SpriteRenderer>();
+    immagine.still = true;
+    return immagine;
 }
 
 }  // namespace

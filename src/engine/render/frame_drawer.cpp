@@ -11,13 +11,14 @@
 
 namespace engine::render {
 
-void FrameDrawer::draw(Device& device, RenderBackend& backend) {
+const DrawList& FrameDrawer::build(Device& device, RenderBackend& backend) {
     list_.clear();
     const Vector2 size = backend.outputSize();
     DrawContext context{list_, backend, size.y, device.time().time};
     render::drawWorld(device, context);
     drawInterface(device, context);
-    backend.submit(list_, background);
+    redrawAt_ = context.redrawAt;
+    return list_;
 }
 
 void FrameDrawer::dimBeneath(DrawContext& context, Color dim) {
