@@ -46,7 +46,10 @@ engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine
 }
 
 void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
+    // Beside the table at the left; in a tall window the table leaves no
+    // room there, and the prompt goes below it, over the player's hand.
     engine::GameObject& scritte = place(area(device, "Scritte", canvas), {0.0f, 0.5f}, {270, 120}, {22, 0}, {0.0f, 0.5f});
+    rect(scritte).placeWhenTall({0.5f, 0.0f}, {400, 80}, {0, 44}, {0.5f, 0.0f});
     for (std::size_t i = 0; i < kScritte.size(); ++i) {
         engine::Text& riga = label(device, "Scritta" + std::to_string(i), scritte, kScritte[i], 26.0f, colors::kLight,
                                    TextAlign::Left, true);
@@ -58,6 +61,7 @@ void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, C
         label(device, "ScrittaSeleziona", canvas, "Tocca le carte luminose", 22.0f, colors::kGold, TextAlign::Left);
     seleziona.wrap = true;
     place(seleziona.gameObject(), {0.0f, 0.5f}, {270, 60}, {22, -90}, {0.0f, 0.5f});
+    rect(seleziona.gameObject()).placeWhenTall({0.5f, 0.0f}, {400, 34}, {0, 8}, {0.5f, 0.0f});
     seleziona.gameObject().setActive(false);
     hud.ScrittaSeleziona = &seleziona.gameObject();
     tavolo.ScrittaSeleziona = hud.ScrittaSeleziona;
@@ -65,10 +69,15 @@ void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, C
 }
 
 void contatori(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
-    place(label(device, "VoceCarteRimanenti", canvas, "Nel mazzo", 20.0f, colors::kDim).gameObject(), {1.0f, 0.5f},
-          {170, 30}, {-96, 34});
+    // Beside the deck at the right; in a tall window in the corner below
+    // the table, clear of the prompt.
+    engine::GameObject& voce =
+        place(label(device, "VoceCarteRimanenti", canvas, "Nel mazzo", 20.0f, colors::kDim).gameObject(), {1.0f, 0.5f},
+              {170, 30}, {-96, 34});
+    rect(voce).placeWhenTall({1.0f, 0.0f}, {120, 30}, {-72, 92});
     hud.CarteRimanenti = &label(device, "CarteRimanenti", canvas, "", 40.0f, colors::kLight, TextAlign::Center, true);
     place(hud.CarteRimanenti->gameObject(), {1.0f, 0.5f}, {170, 50}, {-96, -6});
+    rect(hud.CarteRimanenti->gameObject()).placeWhenTall({1.0f, 0.0f}, {120, 50}, {-72, 52});
     hud.NomeAvversario = &label(device, "NomeAvversario", canvas, "", 26.0f, colors::kGold, TextAlign::Left, true);
     place(hud.NomeAvversario->gameObject(), {0.0f, 1.0f}, {320, 40}, {22, -24}, {0.0f, 1.0f});
     tavolo.NomeAvversario = &hud.NomeAvversario->gameObject();

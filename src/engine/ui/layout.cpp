@@ -22,6 +22,8 @@ struct Inherited {
     bool interactable;
     bool blocksRaycasts;
     std::optional<Rect> clip;
+    // The screen is taller than wide.
+    bool tall;
 };
 
 void visit(GameObject& object, int parent, Inherited from, std::vector<Element>& out) {
@@ -41,7 +43,7 @@ void visit(GameObject& object, int parent, Inherited from, std::vector<Element>&
         element.blocksRaycasts = element.blocksRaycasts && group->blocksRaycasts;
     }
     auto* rectTransform = object.getComponent<RectTransform>();
-    element.rect = rectTransform ? rectTransform->layoutIn(from.rect, from.scale) : from.rect;
+    element.rect = rectTransform ? rectTransform->layoutIn(from.rect, from.scale, from.tall) : from.rect;
     if (parent >= 0) {
         const Vector3 moved = object.transform().localPosition();
         element.rect = element.rect.translated({moved.x, moved.y});
@@ -60,7 +62,7 @@ void visit(GameObject& object, int parent, Inherited from, std::vector<Element>&
     const int index = static_cast<int>(out.size());
     out.push_back(element);
     Inherited down{element.rect,         element.scale,          element.alpha, element.rotation,
-                   element.interactable, element.blocksRaycasts, element.clip};
+                   element.interactable, element.blocksRaycasts, element.clip,  from.tall};
     const auto* carousel = dynamic_cast<const Carousel*>(element.selectable);
     if (carousel) down.clip = element.clip ? element.clip->intersection(element.rect) : element.rect;
     const auto& children = object.children();
@@ -125,7 +127,9 @@ void Layout::build(Device& device, Vector2 screenSize, std::vector<Element>& out
     out.clear();
     for (Canvas* canvas : Canvas::sorted(device)) {
         const Rect screen{0.0f, 0.0f, screenSize.x, screenSize.y};
-        visit(canvas->gameObject(), -1, {screen, canvas->scaleFactor(screenSize), 1.0f, 0.0f, true, true, std::nullopt}, out);
+        const bool tall = screenSize.y > screenSize.x;
+        visit(canvas->gameObject(), -1,
+              {screen, canvas->scaleFactor(screenSize), 1.0f, 0.0f, true, true, std::nullopt, tall}, out);
     }
     if (const auto [modal, index] = topModal(device, out); modal) raise(out, index, *modal);
 }
