@@ -22,7 +22,7 @@ std::uint64_t systemSeed() {
 }
 
 FilesOptions withProfile(FilesOptions files, const std::string& deviceName) {
-    if (files.profile == FilesOptions{}.profile) files.profile = deviceName;
+    if (files.profile.empty()) files.profile = deviceName;
     return files;
 }
 
