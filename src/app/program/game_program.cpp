@@ -1,15 +1,18 @@
 #include "app/program/game_program.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/program/autoplay.h"
 #include "app/program/options.h"
+#include "app/program/pair_placement.h"
 #include "app/program/rest.h"
 #include "app/program/script_driver.h"
 #include "app/program/seat.h"
@@ -64,6 +67,13 @@ public:
             std::cerr << "scopa: no sound (" << system.audioProblem() << "); playing silent\n";
         }
         const int windows = options.pair ? 2 : 1;
+        // A pair opens side by side, scaled to fit the display when needed.
+        std::optional<std::array<sdl::ScreenArea, 2>> places;
+        if (options.pair) {
+            if (const std::optional<sdl::ScreenArea> usable = system.usableDisplayArea()) {
+                places = sideBySide(*usable, options.width, options.height);
+            }
+        }
         for (int i = 0; i < windows; ++i) {
             SeatOptions seat;
             seat.name = i == 0 ? "scopa" : "scopa-guest";
@@ -75,7 +85,12 @@ public:
             // A virtual clock runs as fast as frames draw; two windows share
             // one loop, where waiting for the refresh in each would halve it.
             seat.window.vsync = !options.fixedStep && !options.pair;
-            if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
+            if (places) {
+                const sdl::ScreenArea& place = (*places)[static_cast<std::size_t>(i)];
+                seat.window.width = place.width;
+                seat.window.height = place.height;
+                seat.window.position = std::make_pair(place.x, place.y);
+            }
             seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
             windows_.push_back(seats_.back()->window());
         }
