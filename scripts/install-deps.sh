@@ -14,7 +14,8 @@ packages=(
   fonts-dejavu-core                 # the window's fonts
   libpng-dev libcairo2-dev          # pictures; card art drawn at build time
   libcurl4-openssl-dev              # web requests (multi interface)
-  libcpp-httplib-dev libsodium-dev libsqlite3-dev   # the player services
+  libboost1.81-dev libsodium-dev libsqlite3-dev   # the player services (HTTP on Beast)
+  libcpp-httplib-dev                # the local web server of the engine's web request tests
   xvfb xauth xdotool                # window tests in a real X server
 )
 

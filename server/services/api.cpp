@@ -146,8 +146,16 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 
 }  // namespace
 
-Api::Api(Identity& identity, PlayerServices& players, const ServicesSettings& settings, ServicesLog& log)
-    : identity_(identity), players_(players), log_(log), perTicket_(settings.perTicket), perAddress_(settings.perAddress) {}
+Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
+         ServicesLog& log)
+    : identity_(identity),
+      players_(players),
+      analytics_(analytics),
+      log_(log),
+      perTicket_(settings.perTicket),
+      perAddress_(settings.perAddress) {
+    if (settings.analyticsKey) summaryKey_ = hashSecret(*settings.analyticsKey);
+}
 
 std::string Api::errorBody(int status, const std::string& message) { return errorJson(status, message); }
 
@@ -190,6 +198,8 @@ ApiResponse Api::route(const ApiRequest& request) {
         {"GET", "/client/account", &Api::account},
         {"GET", "/client/profile", &Api::profile},
         {"GET", "/champions", &Api::champions},
+        {"POST", "/analytics/events", &Api::analyticsEvents},
+        {"GET", "/analytics/summary", &Api::analyticsSummary},
     };
     for (const Route& route : kRoutes) {
         if (route.path == request.path && route.method == request.method) return (this->*route.handler)(request);
@@ -360,6 +370,45 @@ ApiResponse Api::champions(const ApiRequest&) {
                         {"year", champion.year}});
     }
     return jsonAnswer(list);
+}
+
+ApiResponse Api::analyticsEvents(const ApiRequest& request) {
+    const Json body = parseBody(request.body);
+    IncomingBatch batch;
+    batch.batchId = stringField(body, "batch_id");
+    if (const auto properties = body.find("user_properties"); properties != body.end()) {
+        if (!properties->is_object()) throw badRequest("user_properties must be an object of strings");
+        for (const auto& [name, value] : properties->items()) {
+            if (!value.is_string()) throw badRequest("user_properties must be an object of strings");
+            batch.userProperties[name] = value.get<std::string>();
+        }
+    }
+    const auto list = body.find("events");
+    if (list == body.end() || !list->is_array()) throw badRequest("events must be a list");
+    for (const Json& item : *list) {
+        if (!item.is_object()) throw badRequest("each event must be an object with name and at");
+        const auto at = item.find("at");
+        if (at == item.end()) throw badRequest("at must be a whole number");
+        batch.events.push_back({stringField(item, "name"), integerOf(*at, "at")});
+        if (batch.events.size() > AnalyticsCollector::kMaxEventsPerBatch) break;  // refused by the collector
+    }
+    const BatchReceipt receipt = analytics_.record(batch);
+    return jsonAnswer({{"accepted", receipt.accepted}, {"duplicate", receipt.duplicate}});
+}
+
+ApiResponse Api::analyticsSummary(const ApiRequest& request) {
+    if (!summaryKey_) throw ApiError(403, "this server gives no analytics summary: it was started without --analytics-key-file");
+    const std::string key = bearerToken(request.authorization);
+    if (key.empty() || hashSecret(key) != *summaryKey_) {
+        throw unauthorized("the summary needs Authorization: Bearer KEY with the server's analytics key");
+    }
+    const std::string from = requiredQuery(request, "from");
+    const std::string to = requiredQuery(request, "to");
+    Json counts = Json::array();
+    for (const DailyCount& count : analytics_.summary(from, to)) {
+        counts.push_back({{"day", AnalyticsCollector::dayText(count.day)}, {"name", count.name}, {"count", count.count}});
+    }
+    return jsonAnswer({{"from", from}, {"to", to}, {"counts", std::move(counts)}});
 }
 
 }  // namespace scopa::services

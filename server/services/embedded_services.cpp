@@ -8,11 +8,13 @@ EmbeddedServices::EmbeddedServices(const std::filesystem::path& dataFolder, cons
     settings.port = 0;
     settings.dataDir = dataFolder / kFolder;
     settings.titleId = titleId;
-    // One player on one machine; a leaderboard page fetches its 20 row
-    // pictures at once, each on a connection of its own, which then idle
-    // for their keep-alive time: enough threads for all, and a short idle.
-    settings.httpThreads = 24;
-    settings.keepAlive = std::chrono::seconds{2};
+    // One player on one machine, so few threads; every connection comes
+    // from loopback, one address group, and a leaderboard page fetches its
+    // 20 row pictures at once, each on a connection of its own.
+    settings.http.workerThreads = 2;
+    settings.http.passwordThreads = 1;
+    settings.http.connectionsPerAddress = 0;
+    settings.http.keepAlive = std::chrono::seconds{2};
     server_ = std::make_unique<ServicesServer>(settings, log_);
     server_->start();
     baseUrl_ = server_->baseUrl();

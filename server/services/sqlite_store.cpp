@@ -1,8 +1,6 @@
 #include "sqlite_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -55,15 +53,6 @@ CREATE INDEX IF NOT EXISTS monthly_order ON monthly_points(year_month, points DE
 INSERT OR IGNORE INTO meta(key, value) VALUES('schema', '1');
 )sql";
 
-// The file is made before SQLite opens it, so that it and the log files
-// SQLite makes beside it (which take its mode) are the owner's alone: they
-// hold password hashes.
-void createPrivately(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw StoreError("cannot create " + file.string());
-    ::close(fd);
-}
-
 Digest toDigest(std::span<const std::uint8_t> bytes) {
     Digest digest{};
     if (bytes.size() != digest.size()) throw StoreError("a stored hash has the wrong length");
@@ -77,20 +66,10 @@ std::uint64_t asUnsigned(std::int64_t value) { return static_cast<std::uint64_t>
 
 }  // namespace
 
-// The connection with its settings and tables, made before any statement is
-// prepared against it.
-struct SchemaDatabase : sqlite::Database {
-    explicit SchemaDatabase(const std::filesystem::path& file) : Database(file) {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-        exec(kSchema);
-    }
-};
-
 struct SqliteStore::Statements {
-    explicit Statements(const std::filesystem::path& file) : db(file) {}
+    explicit Statements(const std::filesystem::path& file) : db(file, kSchema) {}
 
-    SchemaDatabase db;
+    sqlite::DurableDatabase db;
     sqlite::Statement getMeta{db, "SELECT value FROM meta WHERE key = ?1"};
     sqlite::Statement setMeta{db, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"};
     sqlite::Statement addUser{db,
@@ -145,7 +124,7 @@ void putStatistics(sqlite::Statement& put, const std::vector<StatisticRecord>& v
 }  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) {
-    createPrivately(file);
+    sqlite::createPrivately(file);
     sql_ = std::make_unique<Statements>(file);
 }
 

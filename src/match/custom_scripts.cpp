@@ -5,8 +5,10 @@
 
 #include "engine/device.h"
 #include "engine/idle.h"
+#include "match/match_hooks.h"
 #include "match/match_ports.h"
 #include "match/shuffle.h"
+#include "net/call_session.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -61,10 +63,9 @@ void CustomScripts::Update() {
         flags.IsClientReady = false;
         StartProcessStartGame();
     }
-    net::NetworkView* rete = view();
-    if (callready && rete) {
+    if (callready && view()) {
         callready = false;
-        rete->RPC("GetReady", net::RpcTarget::All, IsMasterClient());
+        sessione().send("GetReady", net::RpcTarget::All, IsMasterClient());
     }
 }
 
@@ -113,12 +114,13 @@ void CustomScripts::StartProcessStartGame() {
     net::RoomClient& client = net::roomClient(device());
     TableHud* hud = TableHud::Instance(device());
     if (client.roomPlayerCount() == 2) {
-        if (!client.isMasterClient() && rete) rete->RPC("StartGame", net::RpcTarget::MasterClient, IDPlayer);
-        const auto& giocatori = client.playerList();
-        if (hud) hud->SetNomeAvversario(giocatori[client.isMasterClient() ? 1 : 0].nickname);
+        if (!IsMasterClient() && rete) sessione().send("StartGame", net::RpcTarget::MasterClient, IDPlayer);
+        for (const net::Player& giocatore : client.playerList()) {
+            if (hud && giocatore.actorNumber != client.localActor()) hud->SetNomeAvversario(giocatore.nickname);
+        }
     } else if (setup().IsFakeMatch) {
         if (hud) hud->SetNomeAvversario(setup().PublicRandomPlayerName);
-        if (client.isMasterClient()) StartCoroutine(DelayStart());
+        if (IsMasterClient()) StartCoroutine(DelayStart());
     }
 }
 
@@ -144,7 +146,7 @@ engine::Coroutine CustomScripts::DelayStart() {
     try {
         CardsManager& stato = tavolo();
         stato.CarteMazzoRimanenti = MescolaMazzo(device().random());
-        if (device().prefs().getInt("AbledVibration", 0) == 0) device().facts().vibrate();
+        if (const auto& vibra = device().statics<MatchHooks>().PlayVibration) vibra();
         ResetVariableGame();
         askReplayMaster = false;
         askReplayClient = false;
@@ -164,12 +166,12 @@ void CustomScripts::PrimaDistribuzione() {
     }
     chiInizia = device().random().range(0, 100) > 50 && !ForceExtraction;
     statics(device()).TurnoNumero = 1;
-    net::NetworkView& rete = vista();
-    if (setup().PlayFriendState != 0) rete.RPC("SettaIfFalsetta", net::RpcTarget::All, setup().IsScopaFalsetta);
+    net::CallSession& chiamate = sessione();
+    if (setup().PlayFriendState != 0) chiamate.send("SettaIfFalsetta", net::RpcTarget::All, setup().IsScopaFalsetta);
     InviaRicevi3Carte();
-    rete.RPC("RiceviCarteTavoloIniziali", net::RpcTarget::All, IDPlayer, net::IntArray(stato.CarteTavolo));
+    chiamate.send("RiceviCarteTavoloIniziali", net::RpcTarget::All, IDPlayer, net::IntArray(stato.CarteTavolo));
     statics(device()).TurnoNumero = 0;
-    rete.RPC("ChangeTurn", net::RpcTarget::All, chiInizia);
+    chiamate.send("ChangeTurn", net::RpcTarget::All, chiInizia);
 }
 
 void CustomScripts::ResetVariableGame() {
@@ -181,6 +183,8 @@ void CustomScripts::ResetVariableGame() {
     stato.CarteTavolo.clear();
     stato.CarteMaster.clear();
     stato.CarteOpponent.clear();
+    stato.CarteCoperteMaster.clear();
+    stato.CarteCoperteOpponent.clear();
     stato.ScopeMaster = 0;
     stato.ScopeOpponent = 0;
     stato.PuntiBluffMaster = 0;
@@ -191,6 +195,7 @@ void CustomScripts::ResetVariableGame() {
     CardsManagerStatics& bot = CardsManager::statics(device());
     bot.PercentageSuccesIa = device().random().range(bot.MinRangeIA, bot.MaxRangeIA);
     bot.FakeIARejectMatch = false;
+    if (setup().IsFakeMatch) livelloPartita_ = livelloBot(device());
     if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
     temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
 }
@@ -211,7 +216,7 @@ void CustomScripts::RipristinaAttese() {
 void CustomScripts::SettaIfFalsetta(bool isFalsetta) { setup().IsScopaFalsetta = isFalsetta; }
 
 void CustomScripts::AskReplay() {
-    if (net::NetworkView* rete = view()) rete->RPC("ActualAskReplay", net::RpcTarget::All, IsMasterClient());
+    if (view()) sessione().send("ActualAskReplay", net::RpcTarget::All, IsMasterClient());
 }
 
 void CustomScripts::ActualAskReplay(bool IsMaster) {
@@ -223,9 +228,9 @@ void CustomScripts::ActualAskReplay(bool IsMaster) {
             bot.FakeIARejectMatch = true;
             return;
         }
-        net::NetworkView& rete = vista();
-        rete.RPC("init", net::RpcTarget::All);
-        rete.RPC("StartGame", net::RpcTarget::MasterClient, IDPlayer);
+        net::CallSession& chiamate = sessione();
+        chiamate.send("init", net::RpcTarget::All);
+        chiamate.send("StartGame", net::RpcTarget::MasterClient, IDPlayer);
         return;
     }
     if (IsMaster) {
@@ -235,8 +240,9 @@ void CustomScripts::ActualAskReplay(bool IsMaster) {
     }
     net::RoomClient& client = net::roomClient(device());
     // Only the master may load a scene for the room; the other device
-    // follows it there.
-    if (askReplayMaster && askReplayClient && client.roomPlayerCount() == 2 && client.isMasterClient()) {
+    // follows it there, now or when it comes back from a lost link.
+    if (askReplayMaster && askReplayClient && client.roomPlayerCount() == 2 && IsMasterClient() &&
+        client.isMasterClient()) {
         client.loadLevel("TableScene2");
     }
 }

@@ -10,7 +10,7 @@
 #include "engine/device.h"
 #include "match/custom_scripts.h"
 #include "match/move_check.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
 #include "rules/cards_manager.h"
@@ -38,8 +38,8 @@ std::optional<std::tuple<Ts...>> decodifica(const Argomenti& args) {
 // of another shape is dropped with a log line; so is one that reaches a
 // controller already gone.
 template <class... Ts, class Azione>
-void registra(net::NetworkView& rete, engine::Ref<CustomScripts> controllore, const char* nome, Azione azione) {
-    rete.registerRpc(nome, [controllore, nome, azione](const Argomenti& args, const net::CallInfo& info) {
+void registra(net::CallSession& rete, engine::Ref<CustomScripts> controllore, const char* nome, Azione azione) {
+    rete.registerCall(nome, [controllore, nome, azione](const Argomenti& args, const net::CallInfo& info) {
         CustomScripts* self = controllore.get();
         if (!self) return;
         engine::Log& log = self->device().log();
@@ -60,7 +60,7 @@ void registra(net::NetworkView& rete, engine::Ref<CustomScripts> controllore, co
 
 }  // namespace
 
-void CustomScripts::RegistraChiamate(net::NetworkView& rete) {
+void CustomScripts::RegistraChiamate(net::CallSession& rete) {
     using Int = std::int32_t;
     const engine::Ref<CustomScripts> self(this);
 
@@ -135,14 +135,14 @@ bool CustomScripts::MittentePuoGiocare(int senderActor, std::string_view chiamat
 }
 
 bool CustomScripts::MittenteEIlMaster(int senderActor, std::string_view chiamata) const {
-    if (senderActor == net::roomClient(device()).masterActor()) return true;
+    if (senderActor == attoreMaster()) return true;
     device().log().warning("ignored the call '" + std::string(chiamata) + "' from actor " +
                            std::to_string(senderActor) + ", who is not the master client");
     return false;
 }
 
 bool CustomScripts::FlagMasterDelMittente(bool ismaster, int senderActor, std::string_view chiamata) const {
-    const bool dalMaster = senderActor == net::roomClient(device()).masterActor();
+    const bool dalMaster = senderActor == attoreMaster();
     if (dalMaster == ismaster) return true;
     device().log().warning("ignored the call '" + std::string(chiamata) + "' from actor " +
                            std::to_string(senderActor) + ": its master flag is not the sender's");
@@ -153,7 +153,7 @@ std::optional<std::string> CustomScripts::MotivoRifiutoRelay(CardId car, const s
                                                              bool ismastermove, bool falsetta, int senderActor) const {
     // In a bot game the master plays both sides itself.
     if (setup().IsFakeMatch) return std::nullopt;
-    const bool dalMaster = senderActor == net::roomClient(device()).masterActor();
+    const bool dalMaster = senderActor == attoreMaster();
     if (dalMaster != ismastermove) return "the sender is not the player its mover flag names";
     if (turnoDelMaster_ != ismastermove) return "it is not the mover's turn";
     if (mossaDelTurnoRelayata_) return "this turn's move has been relayed already";

@@ -5,6 +5,7 @@
 #include "engine/device.h"
 #include "match/custom_scripts.h"
 #include "match/match_ports.h"
+#include "net/call_session.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -15,13 +16,17 @@
 
 namespace scopa {
 
+CustomScripts::CustomScripts() = default;
+CustomScripts::~CustomScripts() = default;
+
 CustomScriptsStatics& CustomScripts::statics(engine::Device& device) { return device.statics<CustomScriptsStatics>(); }
 
 net::NetworkView* CustomScripts::view() {
     if (!view_) {
         if (auto* rete = GetComponent<net::NetworkView>()) {
             view_ = rete;
-            RegistraChiamate(*rete);
+            sessione_ = std::make_unique<net::CallSession>(*rete);
+            RegistraChiamate(*sessione_);
         }
     }
     return view_.get();
@@ -33,9 +38,23 @@ net::NetworkView& CustomScripts::vista() {
     return *rete;
 }
 
-bool CustomScripts::IsMasterClient() const { return net::roomClient(device()).isMasterClient(); }
+net::CallSession& CustomScripts::sessione() {
+    vista();
+    return *sessione_;
+}
 
-bool CustomScripts::CopiaDelMaster() const { return view_ && view_->isMine() == IsMasterClient(); }
+// Only the match's master makes the controller, so its owner is that master
+// on every device; the room's master role may pass to the other device while
+// a seat is held, which changes nothing here.
+bool CustomScripts::IsMasterClient() const {
+    if (const net::NetworkView* rete = view_.get()) return rete->isMine();
+    return net::roomClient(device()).isMasterClient();
+}
+
+int CustomScripts::attoreMaster() const {
+    if (const net::NetworkView* rete = view_.get()) return rete->ownerActor();
+    return net::roomClient(device()).masterActor();
+}
 
 CardsManager& CustomScripts::tavolo() const {
     CardsManager* stato = CardsManager::Instance(device());

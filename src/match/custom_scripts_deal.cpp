@@ -11,7 +11,7 @@
 #include "match/custom_scripts.h"
 #include "match/match_hooks.h"
 #include "match/match_ports.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
 #include "rules/cards_manager.h"
@@ -83,8 +83,8 @@ void CustomScripts::DaiAltreCarte() {
 
 void CustomScripts::InviaRicevi3Carte() {
     const CardsManager& stato = tavolo();
-    vista().RPC("Ricevi3Carte", net::RpcTarget::All, IDPlayer, net::IntArray(primeTre(stato.CarteMaster)),
-                net::IntArray(primeTre(stato.CarteOpponent)), net::IntArray(stato.CarteMazzoRimanenti));
+    sessione().send("Ricevi3Carte", net::RpcTarget::All, IDPlayer, net::IntArray(primeTre(stato.CarteMaster)),
+                    net::IntArray(primeTre(stato.CarteOpponent)), net::IntArray(stato.CarteMazzoRimanenti));
 }
 
 void CustomScripts::Ricevi3Carte(int /*idMsg*/, const std::vector<CardId>& MasterCards,
@@ -94,11 +94,18 @@ void CustomScripts::Ricevi3Carte(int /*idMsg*/, const std::vector<CardId>& Maste
     // longer still at a game's first deal.
     AggiuntaTempoRispostaIA =
         chiInizia ? 0.0f : QuantoAggiuntaTempoRispostaIA * (statics(device()).TurnoNumero == 1 ? 2.0f : 1.0f);
-    if (!CopiaDelMaster()) return;
     try {
         initSeMancano();
         CardsManager& stato = tavolo();
         const PositionManager& anchors = posizioni();
+        // The master lengthens a game's first deck view in its reset before
+        // the deal; the other device does the same here, on the table of a
+        // game not yet begun, so that both see the deal end, and the first
+        // turn begin, at the same moment.
+        if (!IsMasterClient() && stato.CarteTavolo.empty() && stato.VinteCarteMaster.empty() &&
+            stato.VinteCarteOpponent.empty()) {
+            temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
+        }
         StartCoroutine(BloccaTocchi(0.0f, true));
         StartCoroutine(BloccaTocchi(temporitiramazzo, false));
 
@@ -149,7 +156,6 @@ engine::Coroutine CustomScripts::BloccaTocchi(float dopo, bool blocca) {
 void CustomScripts::RiceviCarteTavoloIniziali(int /*idMsg*/, const std::vector<CardId>& CarteTavoloR) {
     JustCloseRoom();
     StartCoroutine(DelayCallAnalytics());
-    if (!CopiaDelMaster()) return;
     try {
         initSeMancano();
         CardsManager& stato = tavolo();

@@ -8,7 +8,7 @@
 #include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
 #include "match/falsetta_claim.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/cards_manager.h"
 #include "rules/match_setup.h"
 #include "rules/move_log.h"
@@ -71,7 +71,7 @@ void CustomScripts::SendCardsSeen(bool nonVedo, bool deciderIsMaster) {
     }
     decisioneInviata_ = true;
     if (UIManager* ui = UIManager::Instance(device())) ui->SetButtonConfirmCardsVisible(false);
-    vista().RPC("RiceviOk", net::RpcTarget::All, nonVedo, deciderIsMaster);
+    sessione().send("RiceviOk", net::RpcTarget::All, nonVedo, deciderIsMaster);
 }
 
 void CustomScripts::RiceviOk(bool nonVedo, bool deciderIsMaster) {
@@ -137,13 +137,17 @@ void CustomScripts::ApplicaEsito() {
         const engine::Vector3 daGiocata = carta(giocata).transform().position();
         const MoveContext contesto{IsMasterClient(), r.turno};
 
+        FalsettaHistory& storia = StoricoFalsette[chiCalaELocale ? 0 : 1];
         if (r.fiducia) {
+            ++storia.trusted;
+            (chiCalaELocale ? stato.CarteCoperteMaster : stato.CarteCoperteOpponent).push_back(giocata);
             if (stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);
             AggiungiMossa(device(), idMossa::ConfermaNegativa, r.deciderIsMaster, true, r.coinvolte, contesto);
             if (chiCalaELocale) MostraRisultato(RispostaBluff::Fidato);
             return;
         }
 
+        ++(claimVero ? storia.upheld : storia.caught);
         if (UIManager* ui = UIManager::Instance(device())) ui->SetWaitCardsOnTable(kAttesaCarteScoperte);
         carta(giocata).ForceDirOrientation(FacciaSopraTavolo());
         if (claimVero && stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);

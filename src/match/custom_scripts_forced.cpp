@@ -6,7 +6,7 @@
 #include "engine/device.h"
 #include "match/custom_scripts.h"
 #include "match/match_ports.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/match_setup.h"
 #include "rules/cards_manager.h"
 
@@ -40,7 +40,7 @@ void CustomScripts::PlayIAForMePart2(const OpzioniPresa& opzioni) {
         if (TurnClockPort* clock = turnClock()) clock->StartConteggioControllo();
         const CardId giocata = migliore ? opzioni.carteMano[*migliore] : stato.CarteMaster.front();
         const net::IntArray presa = migliore ? net::IntArray(opzioni.combinazioni[*migliore]) : std::nullopt;
-        vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, giocata, presa, IsMakingMasterForIA(true), false);
+        sessione().send("MasterCalledMove", net::RpcTarget::MasterClient, giocata, presa, IsMakingMasterForIA(true), false);
     } catch (const std::exception& e) {
         Abbandona("errore PlayIAForMePart2", e.what());
     }

@@ -8,12 +8,11 @@
 #include "match/custom_scripts.h"
 #include "match/match_hooks.h"
 #include "match/match_ports.h"
-#include "net/network_view.h"
+#include "net/call_session.h"
 #include "rules/match_setup.h"
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"
-#include "scoring/point_indicators.h"
 #include "table/card_properties.h"
 #include "table/position_manager.h"
 #include "table/ui_manager.h"
@@ -26,11 +25,18 @@ bool contiene(const std::vector<CardId>& carte, CardId carta) { return std::rang
 // A tap that hit no card arrives as -1.
 bool nessunaCarta(int car) { return car < kPrimaCarta; }
 
+engine::Coroutine PuntoSenzaIndicatori(CardsManager& stato, double attesa, bool alGiocatoreLocale, int punti,
+                                       bool scopa) {
+    co_await engine::WaitSeconds{attesa};
+    stato.AccreditaPunti(punti, alGiocatoreLocale, scopa);
+}
+
 }  // namespace
 
 void CustomScripts::SelezionataCarta(int car) {
-    if (inAnimationDaiCarte) {
+    if (ToccoInAttesa()) {
         VisualizeMessage("wait Animatgion");
+        SegnalaToccoInAttesa(car);
         return;
     }
     const CardsManager& stato = tavolo();
@@ -63,8 +69,18 @@ void CustomScripts::SelezionataCarta(int car) {
             }
             return;
         case StatoGioco::TurnoAvversario: VisualizeMessage("Turno dell'avversario"); return;
-        case StatoGioco::MossaInviata: VisualizeMessage("Turno tuo in attesa di animazione"); return;
+        case StatoGioco::MossaInviata:
+            VisualizeMessage("Turno tuo in attesa di animazione");
+            SegnalaToccoInAttesa(car);
+            return;
     }
+}
+
+void CustomScripts::SegnalaToccoInAttesa(int car) {
+    // A card tapped too early answers on screen, so that the tap is seen to
+    // have been heard; a tap on the bare table needs no answer.
+    if (nessunaCarta(car)) return;
+    if (const auto& segnala = device().statics<MatchHooks>().ToccoInAttesa) segnala(car);
 }
 
 std::vector<Combination> CustomScripts::CercaPossibiliCombinazioni(CardId car) const {
@@ -157,30 +173,30 @@ void CustomScripts::GiocaCombinazione(CardId car, std::optional<std::vector<Card
     SetScritta(3);
     SetBluffButtonState(SwitchArmato(), false);
     if (combinazioneSelezionata && clock) clock->StartConteggioControllo();
-    vista().RPC("MasterCalledMove", net::RpcTarget::MasterClient, car, net::IntArray(std::move(combinazioneSelezionata)),
-                IsMasterClient(), falsetta);
+    sessione().send("MasterCalledMove", net::RpcTarget::MasterClient, car,
+                    net::IntArray(std::move(combinazioneSelezionata)), IsMasterClient(), falsetta);
 }
 
 void CustomScripts::MasterCalledMove(CardId car, const std::optional<std::vector<CardId>>& combinazioneSelezionata,
                                      bool ismastermove, bool falsetta) {
     if (!IsMasterClient()) return;
     mossaDelTurnoRelayata_ = true;
-    vista().RPC("RiceviMossa", net::RpcTarget::All, net::IntArray(combinazioneSelezionata), car, ismastermove,
-                falsetta);
+    sessione().send("RiceviMossa", net::RpcTarget::All, net::IntArray(combinazioneSelezionata), car, ismastermove,
+                    falsetta);
 }
 
 void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CartePreseDalTavolo, CardId CartaGiocata,
                                 bool IsMasterMakingMove, bool Falsetta) {
     // The last falsetta's resolution, if this device is still running it,
     // first: the move was made on the table that resolution left.
-    if (CopiaDelMaster()) {
-        try {
-            CompletaRisoluzione();
-        } catch (const std::exception& e) {
-            Abbandona("errore RiceviMossa", std::string("the last falsetta's resolution: ") + e.what());
-            return;
-        }
+    try {
+        CompletaRisoluzione();
+    } catch (const std::exception& e) {
+        Abbandona("errore RiceviMossa", std::string("the last falsetta's resolution: ") + e.what());
+        return;
     }
+    // A turn still waiting to show is over already.
+    AnnullaInizioTurno();
     CalledBluff = FalsettaPendente::Nessuna;
     StatoFalsetta = FaseFalsetta::Normale;
     const bool mossaLocale = IsMasterMakingMove == IsMasterClient();
@@ -194,7 +210,6 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
         turnoFalsetta_ = statics(device()).TurnoNumero;
         UpdateTimers();
     }
-    if (!CopiaDelMaster()) return;
     // Only a falsetta carried out here waits for its decision.
     decisioneAttesa_ = Falsetta && setup().IsScopaFalsetta && CartePreseDalTavolo.has_value();
     layerIsMaster_ = IsMasterMakingMove;
@@ -317,8 +332,13 @@ void CustomScripts::PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGio
         return;
     }
     // A table without point indicators still credits the point, when it
-    // would have arrived: one rule for every table.
-    PointIndicators::PartiAnimPunto(device(), ritardo, da, alGiocatoreLocale, punti, scopa);
+    // would have set off. The table state keeps the time: it is where the
+    // point is credited, so it is there whenever crediting is possible at all.
+    device().log().warning("PartiAnimPunto: no point indicators on the table; the point is credited without flying");
+    CardsManager& stato = tavolo();
+    ++stato.PuntiInArrivo;
+    stato.StartCoroutine(PuntoSenzaIndicatori(stato, ritardo + MatchHooks::kSecondiPuntoInMostra, alGiocatoreLocale,
+                                              punti, scopa));
 }
 
 }  // namespace scopa

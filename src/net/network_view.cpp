@@ -8,7 +8,9 @@ namespace net {
 
 bool NetworkView::isMine() const { return ownerActor_ != kNoActor && roomClient(device()).localActor() == ownerActor_; }
 
-void NetworkView::registerRpc(std::string name, Handler handler) { handlers_[std::move(name)] = std::move(handler); }
+void NetworkView::registerRpc(std::string name, Handler handler, Observed observed) {
+    handlers_[std::move(name)] = Registered{std::move(handler), observed};
+}
 
 void NetworkView::RPC(std::string_view name, RpcTarget target, std::vector<Value> args) {
     if (const auto& observe = device().statics<CallObserver>().onCall) observe(name, CallDirection::Sent);
@@ -16,15 +18,18 @@ void NetworkView::RPC(std::string_view name, RpcTarget target, std::vector<Value
 }
 
 void NetworkView::receive(std::string_view name, const std::vector<Value>& args, const CallInfo& info) {
-    if (const auto& observe = device().statics<CallObserver>().onCall) observe(name, CallDirection::Delivered);
     auto it = handlers_.find(name);
+    const bool observedHere = it == handlers_.end() || it->second.observed == Observed::OnDelivery;
+    if (const auto& observe = device().statics<CallObserver>().onCall; observe && observedHere) {
+        observe(name, CallDirection::Delivered);
+    }
     if (it == handlers_.end()) {
         device().log().warning("network object " + std::to_string(viewId_) + " has no handler for the call '" +
                                std::string(name) + "'");
         return;
     }
     // A copy: the handler may register or replace handlers of this view.
-    Handler handler = it->second;
+    Handler handler = it->second.handler;
     handler(args, info);
 }
 

@@ -26,7 +26,11 @@ public:
 
     // A handler usually belongs to a component of this object and so dies
     // with it; one that captures anything longer-lived must not outlive it.
-    void registerRpc(std::string name, Handler handler);
+    // A call is shown to the device's CallObserver as it is delivered unless
+    // its handler says itself which calls count (a CallSession, which drops
+    // the ones it has applied already).
+    enum class Observed { OnDelivery, ByHandler };
+    void registerRpc(std::string name, Handler handler, Observed observed = Observed::OnDelivery);
 
     // A call to All, or to MasterClient on the master itself, has run here
     // by the time this returns; the others get it in the room's order.
@@ -46,7 +50,11 @@ private:
     int viewId_ = 0;
     int ownerActor_ = kNoActor;
     int group_ = 0;
-    std::map<std::string, Handler, std::less<>> handlers_;
+    struct Registered {
+        Handler handler;
+        Observed observed = Observed::OnDelivery;
+    };
+    std::map<std::string, Registered, std::less<>> handlers_;
 };
 
 }  // namespace net

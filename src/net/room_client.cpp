@@ -159,4 +159,10 @@ void RoomClient::call(NetworkView& view, std::string_view name, RpcTarget target
     if (runsHere) view.receive(name, args, CallInfo{room_.localActor});
 }
 
+bool RoomClient::relay(const NetworkView& view, std::string_view name, std::vector<Value> args) {
+    if (!inRoom()) return false;
+    send(RpcRequest{view.viewId(), std::string(name), RpcTarget::All, std::move(args)});
+    return true;
+}
+
 }  // namespace net

@@ -79,6 +79,10 @@ public:
 
     // The sending half of NetworkView::RPC.
     void call(NetworkView& view, std::string_view name, RpcTarget target, std::vector<Value> args);
+    // Sends the call to the other devices of the room only, without running
+    // it here: for a CallSession, which decides itself where a call runs.
+    // False, sending nothing, outside a room.
+    bool relay(const NetworkView& view, std::string_view name, std::vector<Value> args);
 
 private:
     enum class Phase { Disconnected, Connecting, OnMaster, InLobby, Joining, InRoom };

@@ -49,6 +49,8 @@ struct DrawTimes {
 // hooks, and feeds the device's input queue from the events addressed to
 // it, turning window points into screen pixels from the bottom-left corner.
 // The mouse is the touch; Escape (and a phone's back button) is the back key.
+// Closing the window asks the device to close (Facts::requestClose), which
+// the game may answer with a confirmation instead of quitting.
 //
 // A frame is handed to the renderer and presented only when what it draws
 // differs from what the screen shows (or the system asks for the window to
@@ -65,7 +67,6 @@ public:
     // An event addressed to this window (or to every window: the keyboard
     // and controllers go to the first).
     void handle(const SDL_Event& event);
-    bool closeRequested() const { return closeRequested_; }
 
     // Saves what the next frame draws as a PNG file; `done` hears whether it
     // worked, and why not.
@@ -103,7 +104,6 @@ private:
     bool mustPresent_ = true;
     std::uint64_t presentedFrames_ = 0;
     double changedAt_ = 0.0;
-    bool closeRequested_ = false;
     std::vector<std::function<void(const Pixels&)>> captures_;
     int shakeFramesLeft_ = 0;
     int restX_ = 0;

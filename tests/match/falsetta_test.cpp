@@ -3,7 +3,6 @@
 #include "match_fixture.h"
 #include "match/match_hooks.h"
 #include "rules/move_log.h"
-#include "scoring/point_indicators.h"
 #include "table/next_turn_wait.h"
 
 namespace scopa::testing {
@@ -16,6 +15,12 @@ using net::RpcTarget;
 const std::vector<CardId> kTavolo{2, 13};
 constexpr CardId kCinque = 25;
 constexpr CardId kSei = 26;
+
+// A point reaching its counters `attesa` seconds after it was set off.
+engine::Coroutine arrivaDopo(CardsManager& stato, double attesa, bool locale, int punti, bool scopa) {
+    co_await engine::WaitSeconds{attesa};
+    stato.AccreditaPunti(punti, locale, scopa);
+}
 
 class Falsetta : public MatchTest {
 protected:
@@ -32,7 +37,7 @@ protected:
                  Resto resto = Resto::Mazzo) {
         MatchTest::prepara(master, manoMaster, tavolo, manoOspite, resto);
         MatchTest::prepara(guest, manoOspite, tavolo, manoMaster, resto);
-        master.cs().view()->RPC("ChangeTurn", RpcTarget::All, true);
+        master.cs().sessione().send("ChangeTurn", RpcTarget::All, true);
         ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno(); }));
     }
 
@@ -142,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the decision under the falsetta's turn, as the decider did.
 TEST_F(Falsetta, ADecisionHeardWithTheNextTurnIsRecordedUnderTheFalsettasTurn) {
     prepara({19, 29}, kTavolo, {kCinque, 9});
-    master.cs().view()->RPC("ChangeTurn", RpcTarget::All, false);
+    master.cs().sessione().send("ChangeTurn", RpcTarget::All, false);
     ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
     calaFalsetta(guest, kCinque, kTavolo);
     ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(master); }));
@@ -174,7 +179,7 @@ TEST_F(Falsetta, ADecisionHeardWithTheNextTurnIsRecordedUnderTheFalsettasTurn) {
 TEST_F(Falsetta, AMoveHeardWithTheDecisionBeforeItIsCarriedOutOnTheTableTheResolutionLeft) {
     // 22 is a two, 21 and 11 aces: the guest's 22 claiming the ace 21 is false.
     prepara({11, 9}, {21, 15}, {22, 38});
-    master.cs().view()->RPC("ChangeTurn", RpcTarget::All, false);
+    master.cs().sessione().send("ChangeTurn", RpcTarget::All, false);
     ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno() && guest.sceltaAperta(); }));
     calaFalsetta(guest, 22, {21});
 
@@ -253,10 +258,12 @@ TEST_F(Falsetta, ADeciderWhoseAnswerTimeRanOutWhileItLaggedTrustsBeforeItsTurn) 
 // window) must still count in that device's results, as on the other.
 TEST_F(Falsetta, PointsStillFlyingWhenTheLastPlayIsResolvedCountInTheResults) {
     prepara({22}, {21, 15}, {}, Resto::PilaAvversario);
-    // The guest's points take six seconds to reach its indicators.
-    guest.device.statics<MatchHooks>().PartiAnimPunto = [this](float ritardo, engine::Vector3 da, bool locale,
-                                                               int punti, bool scopa) {
-        PointIndicators::PartiAnimPunto(guest.device, ritardo + 6.0f, da, locale, punti, scopa);
+    // The guest's points take eight seconds to reach its counters.
+    guest.device.statics<MatchHooks>().PartiAnimPunto = [this](float ritardo, engine::Vector3, bool locale, int punti,
+                                                               bool scopa) {
+        CardsManager& stato = guest.stato();
+        ++stato.PuntiInArrivo;
+        stato.StartCoroutine(arrivaDopo(stato, ritardo + 8.0, locale, punti, scopa));
     };
     calaFalsetta(master, 22, {21});
     ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));
@@ -357,21 +364,21 @@ TEST_F(Falsetta, ACaughtFalsettaOnTheLastPlayHoldsTheResultsAndStaysTheLayersLas
 TEST_F(Falsetta, OnlyTheDecidersFirstDecisionIsActedOn) {
     prepara({kSei, 9}, kTavolo, {19, 29});
     // Nothing pending yet: a decision changes nothing.
-    guest.cs().view()->RPC("RiceviOk", RpcTarget::All, false, false);
+    guest.cs().sessione().send("RiceviOk", RpcTarget::All, false, false);
     match.seconds(0.5);
     calaFalsetta(master, kSei, kTavolo);
     ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));
     // The layer answering its own falsetta, and the layer posing as the
     // decider, are both refused.
-    master.cs().view()->RPC("RiceviOk", RpcTarget::All, false, true);
-    master.cs().view()->RPC("RiceviOk", RpcTarget::All, false, false);
+    master.cs().sessione().send("RiceviOk", RpcTarget::All, false, true);
+    master.cs().sessione().send("RiceviOk", RpcTarget::All, false, false);
     match.seconds(0.5);
     EXPECT_TRUE(decisioneAttesaSu(guest));
     EXPECT_EQ(contaRecord(master, idMossa::ConfermaNegativa) + contaRecord(guest, idMossa::ConfermaNegativa), 0);
 
     guest.table.falsetta->SetConfirmCards(true);
     guest.table.falsetta->SetConfirmCards(false);
-    guest.cs().view()->RPC("RiceviOk", RpcTarget::All, false, false);
+    guest.cs().sessione().send("RiceviOk", RpcTarget::All, false, false);
     ASSERT_TRUE(match.runUntil([&] { return guest.sceltaAperta(); }));
     match.seconds(3.0);
     for (MatchPeer* peer : {&master, &guest}) {

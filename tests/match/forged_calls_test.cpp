@@ -49,11 +49,11 @@ protected:
     void prepara(bool turnoDelMaster) {
         MatchTest::prepara(master, kManoMaster, kTavolo, kManoOspite);
         MatchTest::prepara(guest, kManoOspite, kTavolo, kManoMaster);
-        master.cs().view()->RPC("ChangeTurn", RpcTarget::All, turnoDelMaster);
+        master.cs().sessione().send("ChangeTurn", RpcTarget::All, turnoDelMaster);
         ASSERT_TRUE(match.runUntil([&] { return guest.turno() == master.turno(); }));
     }
     void mossaOspite(CardId carta, IntArray presa, bool delMaster = false, bool falsetta = false) {
-        guest.cs().view()->RPC("MasterCalledMove", RpcTarget::MasterClient, carta, std::move(presa), delMaster,
+        guest.cs().sessione().send("MasterCalledMove", RpcTarget::MasterClient, carta, std::move(presa), delMaster,
                                falsetta);
     }
     // Enough for a relayed move to reach both devices and its cards to move.
@@ -65,7 +65,7 @@ protected:
 
 struct CasoChiamata {
     const char* nome;
-    std::function<void(net::NetworkView&)> invia;
+    std::function<void(net::CallSession&)> invia;
 };
 
 class ForgedMasterCall : public Forged, public ::testing::WithParamInterface<CasoChiamata> {};
@@ -74,7 +74,7 @@ TEST_P(ForgedMasterCall, IsIgnoredOnEveryDevice) {
     prepara(false);
     const Istantanea primaMaster = istantanea(master);
     const Istantanea primaOspite = istantanea(guest);
-    GetParam().invia(*guest.cs().view());
+    GetParam().invia(guest.cs().sessione());
     attendi();
     EXPECT_EQ(istantanea(master), primaMaster);
     EXPECT_EQ(istantanea(guest), primaOspite);
@@ -87,24 +87,24 @@ TEST_P(ForgedMasterCall, IsIgnoredOnEveryDevice) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, ForgedMasterCall,
     ::testing::Values(
-        CasoChiamata{"SettaIfFalsetta", [](net::NetworkView& v) { v.RPC("SettaIfFalsetta", RpcTarget::All, true); }},
+        CasoChiamata{"SettaIfFalsetta", [](net::CallSession& v) { v.send("SettaIfFalsetta", RpcTarget::All, true); }},
         CasoChiamata{"Ricevi3Carte",
-                     [](net::NetworkView& v) {
-                         v.RPC("Ricevi3Carte", RpcTarget::All, 2, IntArray{{1, 2, 3}}, IntArray{{4, 6, 8}},
+                     [](net::CallSession& v) {
+                         v.send("Ricevi3Carte", RpcTarget::All, 2, IntArray{{1, 2, 3}}, IntArray{{4, 6, 8}},
                                IntArray{std::vector<std::int32_t>{}});
                      }},
         CasoChiamata{"RiceviCarteTavoloIniziali",
-                     [](net::NetworkView& v) {
-                         v.RPC("RiceviCarteTavoloIniziali", RpcTarget::All, 2, IntArray{{1, 2, 3, 4}});
+                     [](net::CallSession& v) {
+                         v.send("RiceviCarteTavoloIniziali", RpcTarget::All, 2, IntArray{{1, 2, 3, 4}});
                      }},
-        CasoChiamata{"ChangeTurn", [](net::NetworkView& v) { v.RPC("ChangeTurn", RpcTarget::All, false); }},
+        CasoChiamata{"ChangeTurn", [](net::CallSession& v) { v.send("ChangeTurn", RpcTarget::All, false); }},
         CasoChiamata{"RiceviMossa",
-                     [](net::NetworkView& v) {
-                         v.RPC("RiceviMossa", RpcTarget::All, IntArray{{5, 12}}, 7, false, false);
+                     [](net::CallSession& v) {
+                         v.send("RiceviMossa", RpcTarget::All, IntArray{{5, 12}}, 7, false, false);
                      }},
-        CasoChiamata{"init", [](net::NetworkView& v) { v.RPC("init", RpcTarget::All); }},
-        CasoChiamata{"GetReady", [](net::NetworkView& v) { v.RPC("GetReady", RpcTarget::All, true); }},
-        CasoChiamata{"ActualAskReplay", [](net::NetworkView& v) { v.RPC("ActualAskReplay", RpcTarget::All, true); }}),
+        CasoChiamata{"init", [](net::CallSession& v) { v.send("init", RpcTarget::All); }},
+        CasoChiamata{"GetReady", [](net::CallSession& v) { v.send("GetReady", RpcTarget::All, true); }},
+        CasoChiamata{"ActualAskReplay", [](net::CallSession& v) { v.send("ActualAskReplay", RpcTarget::All, true); }}),
     [](const ::testing::TestParamInfo<CasoChiamata>& p) { return std::string(p.param.nome); });
 
 struct CasoMossa {
@@ -156,7 +156,7 @@ TEST_F(Forged, AMoveOutOfTurnIsNotRelayed) {
 TEST_F(Forged, AStartGameDuringAGameDealsNothing) {
     prepara(false);
     const Istantanea prima = istantanea(master);
-    guest.cs().view()->RPC("StartGame", RpcTarget::MasterClient, 2);
+    guest.cs().sessione().send("StartGame", RpcTarget::MasterClient, 2);
     attendi();
     EXPECT_EQ(istantanea(master), prima);
     EXPECT_TRUE(master.device.log().contains("StartGame ignored"));
@@ -192,11 +192,11 @@ TEST_F(Forged, ABotGameRefusesEveryCallFromAnotherDevice) {
     const Istantanea prima = istantanea(master);
     const int rifiutiPrima = master.device.log().count(engine::LogLevel::Warning);
     mossaOspite(7, IntArray{{5, 12}});
-    net::NetworkView& rete = *guest.cs().view();
-    rete.RPC("RiceviOk", RpcTarget::All, true, false);
-    rete.RPC("ActualAskReplay", RpcTarget::All, false);
-    rete.RPC("StartGame", RpcTarget::MasterClient, 2);
-    rete.RPC("GetReady", RpcTarget::All, false);
+    net::CallSession& rete = guest.cs().sessione();
+    rete.send("RiceviOk", RpcTarget::All, true, false);
+    rete.send("ActualAskReplay", RpcTarget::All, false);
+    rete.send("StartGame", RpcTarget::MasterClient, 2);
+    rete.send("GetReady", RpcTarget::All, false);
     attendi();
     EXPECT_EQ(istantanea(master), prima);
     EXPECT_FALSE(master.setup().IsClientReady);
@@ -206,14 +206,14 @@ TEST_F(Forged, ABotGameRefusesEveryCallFromAnotherDevice) {
 
 struct CasoGuasto {
     const char* nome;
-    std::function<void(net::NetworkView&)> invia;
+    std::function<void(net::CallSession&)> invia;
     const char* diagnostica;
 };
 
 class BrokenMasterCall : public Forged, public ::testing::WithParamInterface<CasoGuasto> {};
 
 TEST_P(BrokenMasterCall, AbandonsTheGameOnEveryDevice) {
-    GetParam().invia(*master.cs().view());
+    GetParam().invia(master.cs().sessione());
     attendi();
     for (MatchPeer* peer : {&master, &guest}) {
         EXPECT_TRUE(peer->device.log().contains(GetParam().diagnostica)) << peer->device.name();
@@ -225,16 +225,16 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, BrokenMasterCall,
     ::testing::Values(
         CasoGuasto{"move_with_no_such_card",
-                   [](net::NetworkView& v) { v.RPC("RiceviMossa", RpcTarget::All, IntArray{}, 41, true, false); },
+                   [](net::CallSession& v) { v.send("RiceviMossa", RpcTarget::All, IntArray{}, 41, true, false); },
                    "card played 41"},
         CasoGuasto{"hand_without_its_list",
-                   [](net::NetworkView& v) {
-                       v.RPC("Ricevi3Carte", RpcTarget::All, 1, IntArray{}, IntArray{{1, 2, 3}}, IntArray{{4}});
+                   [](net::CallSession& v) {
+                       v.send("Ricevi3Carte", RpcTarget::All, 1, IntArray{}, IntArray{{1, 2, 3}}, IntArray{{4}});
                    },
                    "errore Ricevi3Carte"},
         CasoGuasto{"table_with_no_such_card",
-                   [](net::NetworkView& v) {
-                       v.RPC("RiceviCarteTavoloIniziali", RpcTarget::All, 1, IntArray{{0, 1, 2, 3}});
+                   [](net::CallSession& v) {
+                       v.send("RiceviCarteTavoloIniziali", RpcTarget::All, 1, IntArray{{0, 1, 2, 3}});
                    },
                    "errore RiceviCarteTavoloIniziali"}),
     [](const ::testing::TestParamInfo<CasoGuasto>& p) { return std::string(p.param.nome); });

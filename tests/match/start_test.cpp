@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match_fixture.h"
+#include "net/call_observer.h"
 #include "rules/move_log.h"
 
 namespace scopa::testing {
@@ -99,6 +100,11 @@ TEST_F(MatchTest, AcceptedBotRematchDealsAFreshGameOnTheSameTable) {
     MatchPeer& master = match.addPeer("master", 11);
     ASSERT_TRUE(match.seatBot(master));
     ASSERT_TRUE(match.startGame());
+    // A bot game's calls never leave the device: count them as they run.
+    int turni = 0;
+    master.device.statics<net::CallObserver>().onCall = [&turni](std::string_view nome, net::CallDirection verso) {
+        if (verso == net::CallDirection::Delivered && nome == "ChangeTurn") ++turni;
+    };
     CardsManager& stato = master.stato();
     // As a finished game leaves it: nothing in play, the cards in the piles.
     stato.ScopeMaster = 2;
@@ -114,10 +120,7 @@ TEST_F(MatchTest, AcceptedBotRematchDealsAFreshGameOnTheSameTable) {
         master.cs().AskReplay();
     }
     ASSERT_FALSE(stato.gameEnded) << "the bot never accepted";
-    const auto turni = [&] {
-        return std::ranges::count_if(match.journal, [](const WireCall& c) { return c.name == "ChangeTurn"; });
-    };
-    ASSERT_TRUE(match.runUntil([&] { return turni() == 2; }));
+    ASSERT_TRUE(match.runUntil([&] { return turni == 1; }));
     EXPECT_EQ(master.turno(), 1);
     EXPECT_EQ(stato.CarteMaster.size(), 3u);
     EXPECT_EQ(stato.ScopeMaster, 0);

@@ -48,7 +48,7 @@ TEST_F(HttpServerTest, OversizedBodiesUnknownRequestsAndMalformedJsonGetJsonErro
     settings.perAddress = {};
     start(settings);
     HttpClient http;
-    const auto big = http.post(base_ + "/social/login", std::string(kMaxBodyBytes + 1, ' '));
+    const auto big = http.post(base_ + "/social/login", std::string(HttpLimits{}.maxBodyBytes + 1, ' '));
     EXPECT_EQ(big.status, 413);
     EXPECT_EQ(big.json()["code"], 413);
     const auto unknown = http.get(base_ + "/client/nothing");
@@ -60,7 +60,7 @@ TEST_F(HttpServerTest, OversizedBodiesUnknownRequestsAndMalformedJsonGetJsonErro
     const auto deep = http.post(base_ + "/social/login", std::string(5000, '[') + std::string(5000, ']'));
     EXPECT_EQ(deep.status, 400);
     // A body right at the bound is read (and refused only for what it says).
-    EXPECT_EQ(http.post(base_ + "/social/login", std::string(kMaxBodyBytes, ' ')).status, 400);
+    EXPECT_EQ(http.post(base_ + "/social/login", std::string(HttpLimits{}.maxBodyBytes, ' ')).status, 400);
 }
 
 TEST_F(HttpServerTest, AFloodFromOneAddressIsAnswered429WithRetryAfter) {

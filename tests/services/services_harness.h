@@ -12,6 +12,7 @@
 #include "engine/scratch_folder.h"
 #include "identity.h"
 #include "player_services.h"
+#include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
 namespace scopa::services::testing {
@@ -40,6 +41,8 @@ public:
 
     void reopen() {
         api_.reset();
+        analytics_.reset();
+        analyticsStore_.reset();
         players_.reset();
         identity_.reset();
         store_.reset();
@@ -102,7 +105,9 @@ private:
         identity_ = std::make_unique<Identity>(*store_, IdentitySettings{settings_.passwordCost, settings_.tokenLifetime}, settings_.clock);
         players_ = std::make_unique<PlayerServices>(*store_, *identity_, PlayerServicesSettings{settings_.titleId, settings_.ticketLifetime},
                                                     settings_.clock);
-        api_ = std::make_unique<Api>(*identity_, *players_, settings_, log_);
+        analyticsStore_ = std::make_unique<SqliteAnalyticsStore>(folder_.path() / SqliteAnalyticsStore::kFileName);
+        analytics_ = std::make_unique<AnalyticsCollector>(*analyticsStore_, settings_.clock);
+        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, settings_, log_);
     }
 
     engine::testing::ScratchFolder folder_;
@@ -112,6 +117,8 @@ private:
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<Identity> identity_;
     std::unique_ptr<PlayerServices> players_;
+    std::unique_ptr<SqliteAnalyticsStore> analyticsStore_;
+    std::unique_ptr<AnalyticsCollector> analytics_;
     std::unique_ptr<Api> api_;
     int people_ = 0;
 };

@@ -22,6 +22,7 @@
 #include "match/match_ports.h"
 #include "net/client_transport.h"
 #include "net/local_room_hub.h"
+#include "net/call_session.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "rules/match_setup.h"
@@ -228,7 +229,7 @@ struct MatchPeer {
     CustomScripts* controller() { return device.world().findObjectOfType<CustomScripts>(); }
     CustomScripts& cs() { return *controller(); }
     int turno() { return CustomScripts::statics(device).TurnoNumero; }
-    bool sceltaAperta() { return controller() && cs().statoGioco == StatoGioco::SceltaCarta && !cs().inAnimationDaiCarte; }
+    bool sceltaAperta() { return controller() && cs().statoGioco == StatoGioco::SceltaCarta && !cs().ToccoInAttesa(); }
 
     // Plays the first hand card as a player's taps would: the card, then, when
     // it can capture in several ways, the table cards of the first way.
@@ -250,7 +251,7 @@ struct MatchPeer {
         const net::IntArray presa =
             combinazioni.empty() ? std::nullopt
                                  : net::IntArray(tableCardsForCombination(stato().CarteTavolo, combinazioni.front()));
-        cs().view()->RPC("MasterCalledMove", net::RpcTarget::MasterClient, carta, presa, false, false);
+        cs().sessione().send("MasterCalledMove", net::RpcTarget::MasterClient, carta, presa, false, false);
     }
 
     engine::Device device;
@@ -311,7 +312,7 @@ public:
         return runUntil([&] {
             for (auto& peer : peers_) {
                 if (peer->turno() < 1 || !CardProperties::NessunaCartaInMovimento(peer->device) ||
-                    peer->cs().inAnimationDaiCarte) {
+                    peer->cs().ToccoInAttesa()) {
                     return false;
                 }
             }

@@ -9,6 +9,7 @@
 
 #include "app/program/rest.h"
 #include "app/scenes/game_scenes.h"
+#include "engine/automation/screen_finder.h"
 #include "engine/camera_view.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "net/local_room_hub.h"
 #include "online/scene_names.h"
+#include "shell/panel_iniziale.h"
 #include "window_fixture.h"
 
 namespace scopa::testing {
@@ -45,6 +47,7 @@ TEST_F(StillScreenTest, TheLauncherAtRestHoldsNoFrameAndIsPresentedNoMore) {
     net::LocalRoomHub hub{[&nowMs] { return nowMs; }};
     registerGameScenes(*device);
     net::attachToHub(*device, hub);
+    device->prefs().setInt(kPrivacyKey, 1);
     device->scenes().load(kLauncherScene);
     frames(64);
     EXPECT_EQ(workHolder(), "");
@@ -56,7 +59,10 @@ TEST_F(StillScreenTest, TheLauncherAtRestHoldsNoFrameAndIsPresentedNoMore) {
     EXPECT_EQ(window->redrawAt(), kForever);
 
     // A pointer over a button changes its look: that is drawn.
-    push(engine::PointerEvent{engine::PointerEvent::Kind::Move, {320.0f, 180.0f}});
+    std::string problem;
+    const auto play = engine::automation::ScreenFinder(*device).visibleOne("LanciatoreConnect(false)", problem);
+    ASSERT_TRUE(play && play->point) << problem;
+    push(engine::PointerEvent{engine::PointerEvent::Kind::Move, *play->point});
     EXPECT_NE(workHolder(), "") << "input waiting holds the next frame";
     frame();
     EXPECT_EQ(window->presentedFrames(), presented + 1);

@@ -10,6 +10,7 @@
 #include "net/local_room_hub.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
+#include "shell/panel_iniziale.h"
 #include "rules/cards_manager.h"
 #include "window_fixture.h"
 
@@ -22,6 +23,7 @@ protected:
         registerGameScenes(*device);
         net::attachToHub(*device, hub);
         device->prefs().setString(kNomeFittizioKey, "Marco");
+        device->prefs().setInt(kPrivacyKey, 1);  // consented before
         device->scenes().load(kLauncherScene);
         frames(3);
     }

@@ -4,6 +4,7 @@
 #include "engine/audio/speaker.h"
 #include "net/tcp_client_transport.h"
 #include "online/scene_names.h"
+#include "shell/shell_services.h"
 
 namespace scopa::app {
 
@@ -16,7 +17,10 @@ Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlay
     device.name = options.name;
     device.seed = options.seed;
     device.files.profile = options.profile;
+    device.facts.network = options.network;
+    device.facts.today = options.today;
     device_ = std::make_unique<engine::Device>(std::move(device));
+    device_->statics<ShellLinks>() = options.links;
     registerGameScenes(*device_);
     if (route.server) {
         net::connectToServer(*device_, *route.server);
@@ -28,10 +32,9 @@ Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlay
         window.fonts = fontsFolder(*device_);
         window_ = std::make_unique<sdl::Window>(*device_, window);
         engine::Speaker::of(*device_).player = speaker;
-        // A game in progress must not let the screen go dark.
-        device_->facts().setKeepScreenAwake(true);
+        attachShellServices(*device_);
     }
-    device_->scenes().load(kLauncherScene);
+    device_->scenes().load(kLoadingScene);
 }
 
 Seat::~Seat() {

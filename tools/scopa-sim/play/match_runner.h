@@ -144,6 +144,9 @@ private:
     // it sat at a table with, who sat there with this one alone; null for a
     // joiner that never sat at a table, or sat where it should never be.
     Joiner* matchPartnerOf(const Joiner& joiner);
+    // Every joiner that sat at a match table is there, on its own device,
+    // in a match of its own with another joiner who is there too.
+    bool joinersSeated();
     void followJoinersMatch(Station& one, Station& two, GameOutcome& outcome, std::vector<GameRecord>& matches);
 
     int playsSoFar();

@@ -14,6 +14,10 @@ namespace {
 // Time for every joiner to leave whatever it is doing and be back at the
 // launcher.
 constexpr double kMaxWalkHomeSeconds = 20.0;
+// Time for a match between joiners that is still forming when the game ends
+// to reach its table on both devices: a link's delay either way, and a
+// device whose frames stood still for a while on the way.
+constexpr double kMaxFormingSeconds = 60.0;
 
 std::string companyOf(const Joiner::TableSeen& seen) {
     std::string line = seen.alone ? "sat alone" : "sat";
@@ -63,7 +67,24 @@ void MatchRunner::followJoinersMatch(Station& one, Station& two, GameOutcome& ou
     }
 }
 
+bool MatchRunner::joinersSeated() {
+    for (Joiner& joiner : joiners_) {
+        if (!joiner.table().sat) continue;
+        const Joiner* partner = matchPartnerOf(joiner);
+        if (!partner || !atMatchTable(joiner.station())) return false;
+    }
+    return true;
+}
+
 void MatchRunner::settleJoiners(GameOutcome& outcome, std::vector<GameRecord>& joinerMatches) {
+    // A game that ends soon after its table opened (a leave as the table
+    // opens) can end while two joiners are still sitting down to a match of
+    // their own: the service has seated both and the master's device is at
+    // the table, but the other's has not heard of its seat yet, or not of
+    // the table's controller. That match is no fault: let it reach its
+    // table before judging where each joiner sat. One that never does
+    // fails below as before.
+    runUntil([this] { return joinersSeated(); }, kMaxFormingSeconds);
     for (Joiner& joiner : joiners_) {
         if (joiner.seatedWithNobodyLive()) {
             outcome.fail("a joiner was offered a room whose other players were all gone or held",

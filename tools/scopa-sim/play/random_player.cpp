@@ -64,7 +64,7 @@ void RandomPlayer::act() {
     countForcedMoves();
     CustomScripts* controller = this->controller();
     const CardsManager* table = CardsManager::Instance(device_);
-    if (!controller || !table || table->gameEnded || controller->inAnimationDaiCarte) return;
+    if (!controller || !table || table->gameEnded || controller->ToccoInAttesa()) return;
 
     if (falsettaMode() && decide(*controller)) return;
     const int turn = CustomScripts::statics(device_).TurnoNumero;

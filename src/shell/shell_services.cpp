@@ -1,0 +1,16 @@
+#include "shell/shell_services.h"
+
+#include "engine/device.h"
+#include "match/match_hooks.h"
+#include "services/analytics_client.h"
+
+namespace scopa {
+
+void attachShellServices(engine::Device& device) {
+    ::services::AnalyticsClient::attach(device);
+    device.statics<MatchHooks>().LogEvent = [&device](const std::string& evento) {
+        if (::services::AnalyticsClient* analytics = ::services::AnalyticsClient::of(device)) analytics->LogEvent(evento);
+    };
+}
+
+}  // namespace scopa
