@@ -83,6 +83,7 @@ public:
             if (options.seed) seat.seed = *options.seed + static_cast<std::uint64_t>(i);
             seat.window.width = options.width;
             seat.window.height = options.height;
+            seat.reminders = !options.script && !options.autoplay;
             seat.window.title = options.pair ? (i == 0 ? "Scopa (1)" : "Scopa (2)") : "Scopa";
             // A virtual clock runs as fast as frames draw; two windows share
             // one loop, where waiting for the refresh in each would halve it.

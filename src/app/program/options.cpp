@@ -48,8 +48,10 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
     --screenshots DIR  save the launcher, each deal and each results panel
                        Exit 0 only when every game finished with no error
 
-With no display scopa says so and exits 2. SDL_VIDEODRIVER=dummy and
-SDL_AUDIODRIVER=dummy run it without a screen or sound card.
+A player's launch replaces the reminders of the profile (see the README); runs
+with --script or --autoplay leave them alone. With no display scopa says so
+and exits 2. SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy run it without a
+screen or sound card.
 )";
 
 namespace {

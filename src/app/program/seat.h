@@ -32,6 +32,9 @@ struct SeatOptions {
     engine::NetworkMode network = engine::NetworkMode::Auto;
     std::optional<engine::LocalDate> today;
     ShellLinks links;
+    // Whether this run sets the player's reminders: a player's launch does,
+    // a run driven by a script or the autoplayer does not.
+    bool reminders = false;
 };
 
 // One device with the game's scenes, connected to the room service, and
