@@ -42,6 +42,7 @@ engine::Coroutine CustomScripts::InitAFineFrame() {
     } catch (const std::exception& e) {
         device().log().error(std::string("errore init: ") + e.what());
     }
+    if (view()) sessione().start();
 }
 
 bool CustomScripts::tuttiPronti() const {

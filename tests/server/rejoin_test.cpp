@@ -4,7 +4,7 @@
 
 // A player whose link dropped comes back within the room's time-to-live and
 // takes its held seat back: same actor, master role kept or given back, and
-// no ghost beside it. Only the client that held the session may do so: it
+// no ghost beside it; the others hear it away, then back. Only the client that held the session may do so: it
 // proves that with the session key the server told it, since a user id is
 // just a nickname that others may share or know.
 namespace scopa::server::testing {
@@ -55,22 +55,43 @@ protected:
     Seated master, guest;
 };
 
-TEST_F(RejoinTest, AReturningGuestTakesBackItsSeatInAFullTwoSeatRoomAndTheOthersHearNothing) {
+TEST_F(RejoinTest, AReturningGuestTakesBackItsSeatInAFullTwoSeatRoomAndTheOthersHearItAwayAndBack) {
     drop(guest);
+    const auto away = master.client->nextOf<net::PlayerAwayEvent>();
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->actor, 2);
+    EXPECT_EQ(away->leavesInMs, 10'000);
     Seated back = seat(server, "LUCA", kJoin, guest.sessionKey);
     EXPECT_EQ(back.sessionKey, guest.sessionKey);
     EXPECT_EQ(back.room.localActor, 2);
     EXPECT_EQ(back.room.masterActor, 1);
+    EXPECT_TRUE(back.room.seatTakenBack);
     ASSERT_EQ(back.room.players.size(), 2u);
     EXPECT_EQ(back.room.players[1].userId, "LUCA");
+    const auto returned = master.client->nextOf<net::PlayerBackEvent>();
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(returned->actor, 2);
 
     expectCallBetween(*master.client, *back.client, 1);
     expectCallBetween(*back.client, *master.client, 2);
     EXPECT_FALSE(master.client->next(300ms)) << "the master heard the seat change hands";
 }
 
+TEST(Rejoin, AJoinForTheHeldSeatOnlyIsRefusedWhenNoneIsHeldRatherThanSeatedAnew) {
+    RunningServer server;
+    Seated master = seat(server, "MARCO", kCreate);
+    RawClient stranger(server.endpoint);
+    stranger.send(net::ConnectRequest{"1Classica", "ANNA", "Anna"});
+    ASSERT_TRUE(stranger.nextOf<net::ConnectedEvent>());
+    stranger.send(net::JoinRoomRequest{"Tavolo", /*heldSeatOnly=*/true});
+    const auto refused = stranger.nextOf<net::JoinFailedEvent>();
+    ASSERT_TRUE(refused) << "seated in a room it held no seat in";
+    EXPECT_EQ(refused->code, net::failure::kNoSeatHeld);
+}
+
 TEST_F(RejoinTest, AReturningMasterGetsTheMasterRoleBackFromThePlayerWhoTookIt) {
     drop(master);
+    ASSERT_TRUE(guest.client->nextOf<net::PlayerAwayEvent>());
     const auto switched = guest.client->nextOf<net::MasterSwitchedEvent>();
     ASSERT_TRUE(switched);
     EXPECT_EQ(switched->masterActor, 2);
@@ -78,6 +99,7 @@ TEST_F(RejoinTest, AReturningMasterGetsTheMasterRoleBackFromThePlayerWhoTookIt) 
     Seated back = seat(server, "MARCO", kJoin, master.sessionKey);
     EXPECT_EQ(back.room.localActor, 1);
     EXPECT_EQ(back.room.masterActor, 1);
+    ASSERT_TRUE(guest.client->nextOf<net::PlayerBackEvent>());
     const auto restored = guest.client->nextOf<net::MasterSwitchedEvent>();
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->masterActor, 1);
