@@ -51,6 +51,7 @@ public:
     RoomClient& operator=(const RoomClient&) = delete;
 
     void useTransport(TransportFactory factory) { connector_ = std::move(factory); }
+    const TransportFactory& transportFactory() const { return connector_; }
 
     bool connect(std::string versionTag, std::string userId, std::string nickname);
     bool joinLobby();

@@ -42,6 +42,7 @@ public:
     }
     std::vector<Event> poll() override { return inner_->poll(); }
     bool isOpen() const override { return inner_->isOpen(); }
+    void breakLink() override { inner_->breakLink(); }
 
 private:
     std::unique_ptr<ClientTransport> inner_;

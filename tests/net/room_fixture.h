@@ -51,6 +51,21 @@ private:
     void note(std::string line) { lines.push_back(std::move(line)); }
 };
 
+// Keeps the seat when the link is lost, as a match table does, and notes
+// what the room client tells it.
+class SeatKeeper : public RoomCallbacks {
+public:
+    bool keep = true;
+    std::vector<std::string> lines;
+
+    bool KeepSeatOnLinkLoss() override { return keep; }
+    void OnLinkInterrupted() override { lines.push_back("interrupted"); }
+    void OnRejoinedRoom() override { lines.push_back("rejoined"); }
+    void OnPlayerAway(const Player& player) override { lines.push_back("away " + std::to_string(player.actorNumber)); }
+    void OnPlayerBack(const Player& player) override { lines.push_back("back " + std::to_string(player.actorNumber)); }
+    bool heard(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
 // The network object of the tests: it records every call it receives, with
 // the scene it was in, and on the master forwards "Relay" to everyone as
 // "Note", the way the match controller relays a move.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "net/link_cut.h"
 #include "server_fixture.h"
 
 // A player whose link dropped comes back within the room's time-to-live and
@@ -136,7 +137,62 @@ TEST(Rejoin, AReturningPlayerInAFourSeatRoomSitsInItsOwnSeatNotBesideItsGhost) {
     EXPECT_EQ(back.room.players.size(), 2u);
 }
 
-class DeviceRejoinTest : public ServerTest {};
+class DeviceRejoinTest : public ServerTest {
+protected:
+    // Both devices in "Tavolo", each keeping its seat when its link is lost.
+    void seatBoth(ServerPeer& master, ServerPeer& guest) {
+        for (ServerPeer* peer : {&master, &guest}) {
+            engine::GameObject& holder = peer->device.createObject("keeper");
+            peer->device.world().dontDestroyOnLoad(holder);
+            keepers.push_back(&holder.addComponent<net::testing::SeatKeeper>());
+        }
+        ASSERT_TRUE(master.client().connect("1Classica", "MARCO", "Marco"));
+        ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
+        ASSERT_TRUE(runUntil([&] { return master.client().isConnectedAndReady() && guest.client().isConnectedAndReady(); }));
+        ASSERT_TRUE(master.client().createRoom("Tavolo", net::RoomOptions{2, 10'000, true, true}));
+        ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }));
+        ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
+        ASSERT_TRUE(runUntil([&] { return guest.client().inRoom() && master.client().roomPlayerCount() == 2; }));
+    }
+    std::vector<net::testing::SeatKeeper*> keepers;
+};
+
+TEST_F(DeviceRejoinTest, ASocketBrokenUnderTheDeviceIsReplacedAndTheSeatTakenBack) {
+    RunningServer server;
+    ServerPeer& master = addPeer("master", server.address());
+    ServerPeer& guest = addPeer("guest", server.address());
+    net::LinkCut& cut = net::LinkCut::install(guest.device);
+    seatBoth(master, guest);
+
+    cut.cut(0.0);
+    ASSERT_TRUE(runUntil([&] { return guest.client().isRejoining(); }));
+    ASSERT_TRUE(runUntil([&] { return keepers[0]->heard("away 2"); }));
+    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
+    EXPECT_EQ(guest.client().localActor(), 2);
+    ASSERT_TRUE(runUntil([&] { return keepers[0]->heard("back 2"); }));
+    EXPECT_FALSE(guest.heard("disconnected: connection lost"));
+    EXPECT_FALSE(master.heard("left 2"));
+}
+
+TEST_F(DeviceRejoinTest, ADeviceWhoseFramesStoodStillPastTheKeepAliveComesBackOnItsOwn) {
+    ServerSettings settings = loopbackSettings();
+    settings.keepAliveTimeout = 300ms;
+    RunningServer server(settings);
+    ServerPeer& master = addPeer("master", server.address(), {300ms});
+    ServerPeer& guest = addPeer("guest", server.address(), {300ms});
+    seatBoth(master, guest);
+
+    const auto pausedUntil = std::chrono::steady_clock::now() + 1000ms;
+    while (std::chrono::steady_clock::now() < pausedUntil) {
+        master.device.step(0.02);
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(keepers[0]->heard("away 2"));
+    ASSERT_TRUE(runUntil([&] { return guest.client().isRejoining(); }));
+    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
+    EXPECT_EQ(guest.client().localActor(), 2);
+    EXPECT_FALSE(master.heard("left 2"));
+}
 
 TEST_F(DeviceRejoinTest, ADeviceWhoseLinkTheServerDroppedConnectsAgainAndTakesBackItsSeat) {
     ServerSettings settings = loopbackSettings();
