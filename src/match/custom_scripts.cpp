@@ -31,7 +31,10 @@ constexpr int kSogliaRivincitaBot = 50;
 
 void CustomScripts::Awake() { view(); }
 
-void CustomScripts::OnEnable() { StartCoroutine(InitAFineFrame()); }
+void CustomScripts::OnEnable() {
+    StartCoroutine(InitAFineFrame());
+    StartCoroutine(ConfrontaDopoRipresa());
+}
 
 engine::Coroutine CustomScripts::InitAFineFrame() {
     // The scene's other objects (the table state, the anchors) start during

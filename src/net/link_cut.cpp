@@ -17,6 +17,7 @@ struct LinkCut::State {
     // Every cut so far: a transport opened before the latest breaks.
     int cuts = 0;
     double cutUntil = -std::numeric_limits<double>::infinity();
+    double lastOpenedAt = -std::numeric_limits<double>::infinity();
 };
 
 namespace {
@@ -80,6 +81,7 @@ LinkCut& LinkCut::install(engine::Device& device) {
         if (state->now() < state->cutUntil) return std::make_unique<RefusedTransport>();
         std::unique_ptr<ClientTransport> opened = inner ? inner() : nullptr;
         if (!opened) return nullptr;
+        state->lastOpenedAt = state->now();
         return std::make_unique<CuttableTransport>(std::move(opened), state);
     });
     slot.cut.emplace(state);
@@ -99,5 +101,7 @@ void LinkCut::cut(double seconds) {
 void LinkCut::mend() { state_->cutUntil = -std::numeric_limits<double>::infinity(); }
 
 bool LinkCut::isCut() const { return state_->now() < state_->cutUntil; }
+
+double LinkCut::lastOpenedAt() const { return state_->lastOpenedAt; }
 
 }  // namespace net

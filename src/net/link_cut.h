@@ -29,6 +29,8 @@ public:
     void cut(double seconds);
     void mend();
     bool isCut() const;
+    // When the last connection through it opened, on the device's clock.
+    double lastOpenedAt() const;
 
     struct State;
     explicit LinkCut(std::shared_ptr<State> state) : state_(std::move(state)) {}

@@ -121,6 +121,7 @@ void RoomClient::endSession(DisconnectCause cause) {
     transport_.reset();
     phase_ = Phase::Disconnected;
     rejoin_.reset();
+    rejoinedGeneration_ = -1;
     room_ = RoomState{};
     objects_.clear();
     // What the old connection still held is of no use to a new one.

@@ -112,6 +112,7 @@ void RoomClient::on(JoinedRoomEvent& event) {
     phase_ = Phase::InRoom;
     room_ = RoomState{event.roomName, event.options,     std::move(event.players),    event.masterActor,
                       event.localActor, event.sceneGeneration, std::move(event.awayActors)};
+    rejoinedGeneration_ = -1;
     objects_.clear();
     objectsMade_ = 0;
     notify([](RoomCallbacks& c) { c.OnJoinedRoom(); });

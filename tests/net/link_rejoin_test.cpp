@@ -106,6 +106,17 @@ TEST_F(LinkRejoinTest, ACutMasterGetsItsRoleBackWithItsSeat) {
     EXPECT_THAT(keeper(master)->lines, ElementsAre("interrupted", "rejoined"));
 }
 
+TEST_F(LinkRejoinTest, ASecondCutAfterTheSeatCameBackHoldsItAgain) {
+    for (int round = 0; round < 2; ++round) {
+        cut(master)->cut(1.0);
+        ASSERT_TRUE(runUntil([&] { return master.client().isRejoining(); }));
+        ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }, 200)) << "round " << round;
+        runForMs(2000);
+    }
+    EXPECT_FALSE(guest.journal->heard("left 1 (master here)"));
+    EXPECT_EQ(guest.client().roomPlayerCount(), 2);
+}
+
 TEST_F(LinkRejoinTest, ACutLongerThanTheSeatIsHeldEndsTheSessionAsALostLink) {
     const int actor = guest.client().localActor();
     cut(guest)->cut(LinkCut::kUntilMended);

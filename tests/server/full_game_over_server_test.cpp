@@ -31,5 +31,25 @@ TEST_P(FullGameOverServer, PlaysToTheEndAndBothDevicesAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FullGameOverServer, ::testing::Values("classic", "falsetta"));
 
+// A game whose guest has its socket reset under it in mid-match (the seed
+// draws the guest): it connects again, takes its seat back, and the game
+// plays on to the results on both devices, checked against each other.
+TEST(FullGameOverServerWithACut, TheGuestWhoseSocketWasResetPlaysOnToTheResults) {
+    RunningServer server;
+    const std::string address = "127.0.0.1:" + std::to_string(server.endpoint.port());
+    ChildProcess play(SCOPA_SIM_PATH, {"play", "--server", address, "--games", "1", "--seed", "11", "--drop", "1:0.5",
+                                       "--json"});
+    const std::string line = play.readLine(180'000ms);
+    ASSERT_EQ(play.waitForExit(30'000ms), 0) << line;
+    const auto report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["drops"], 1);
+    EXPECT_EQ(report["resumed"], 1);
+    EXPECT_EQ(report["finished"], 1);
+    EXPECT_EQ(report["desyncs"], 0);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_EQ(report["moves"], 36);
+    EXPECT_EQ(report["cuts"]["guest"], 1) << "the seed no longer cuts the guest";
+}
+
 }  // namespace
 }  // namespace scopa::server::testing
