@@ -139,20 +139,14 @@ TEST(Rejoin, AReturningPlayerInAFourSeatRoomSitsInItsOwnSeatNotBesideItsGhost) {
 
 class DeviceRejoinTest : public ServerTest {
 protected:
-    // Both devices in "Tavolo", each keeping its seat when its link is lost.
-    void seatBoth(ServerPeer& master, ServerPeer& guest) {
-        for (ServerPeer* peer : {&master, &guest}) {
+    // Each device keeps its seat when its link is lost, or not.
+    void keepSeats(bool keep) {
+        for (auto& peer : peers) {
             engine::GameObject& holder = peer->device.createObject("keeper");
             peer->device.world().dontDestroyOnLoad(holder);
             keepers.push_back(&holder.addComponent<net::testing::SeatKeeper>());
+            keepers.back()->keep = keep;
         }
-        ASSERT_TRUE(master.client().connect("1Classica", "MARCO", "Marco"));
-        ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
-        ASSERT_TRUE(runUntil([&] { return master.client().isConnectedAndReady() && guest.client().isConnectedAndReady(); }));
-        ASSERT_TRUE(master.client().createRoom("Tavolo", net::RoomOptions{2, 10'000, true, true}));
-        ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }));
-        ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
-        ASSERT_TRUE(runUntil([&] { return guest.client().inRoom() && master.client().roomPlayerCount() == 2; }));
     }
     std::vector<net::testing::SeatKeeper*> keepers;
 };
@@ -162,7 +156,8 @@ TEST_F(DeviceRejoinTest, ASocketBrokenUnderTheDeviceIsReplacedAndTheSeatTakenBac
     ServerPeer& master = addPeer("master", server.address());
     ServerPeer& guest = addPeer("guest", server.address());
     net::LinkCut& cut = net::LinkCut::install(guest.device);
-    seatBoth(master, guest);
+    keepSeats(true);
+    seatTwo(master, guest);
 
     cut.cut(0.0);
     ASSERT_TRUE(runUntil([&] { return guest.client().isRejoining(); }));
@@ -174,56 +169,40 @@ TEST_F(DeviceRejoinTest, ASocketBrokenUnderTheDeviceIsReplacedAndTheSeatTakenBac
     EXPECT_FALSE(master.heard("left 2"));
 }
 
-TEST_F(DeviceRejoinTest, ADeviceWhoseFramesStoodStillPastTheKeepAliveComesBackOnItsOwn) {
+// The guest's frames stop (a phone asleep): the server's keep-alive gives up
+// on it and holds its seat. Kept, the seat is taken back on the device's own;
+// otherwise the game connects again and joins the room by hand.
+class DeviceAsleepTest : public DeviceRejoinTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeviceAsleepTest, ADeviceWhoseFramesStoodStillPastTheKeepAliveTakesItsSeatBack) {
+    const bool kept = GetParam();
     ServerSettings settings = loopbackSettings();
     settings.keepAliveTimeout = 300ms;
     RunningServer server(settings);
     ServerPeer& master = addPeer("master", server.address(), {300ms});
     ServerPeer& guest = addPeer("guest", server.address(), {300ms});
-    seatBoth(master, guest);
+    keepSeats(kept);
+    seatTwo(master, guest);
 
-    const auto pausedUntil = std::chrono::steady_clock::now() + 1000ms;
-    while (std::chrono::steady_clock::now() < pausedUntil) {
-        master.device.step(0.02);
-        std::this_thread::sleep_for(5ms);
-    }
+    onlyStep(master, 1000ms);
     ASSERT_TRUE(keepers[0]->heard("away 2"));
-    ASSERT_TRUE(runUntil([&] { return guest.client().isRejoining(); }));
-    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
-    EXPECT_EQ(guest.client().localActor(), 2);
-    EXPECT_FALSE(master.heard("left 2"));
-}
-
-TEST_F(DeviceRejoinTest, ADeviceWhoseLinkTheServerDroppedConnectsAgainAndTakesBackItsSeat) {
-    ServerSettings settings = loopbackSettings();
-    settings.keepAliveTimeout = 300ms;
-    RunningServer server(settings);
-    ServerPeer& master = addPeer("master", server.address(), {300ms});
-    ServerPeer& guest = addPeer("guest", server.address(), {300ms});
-    ASSERT_TRUE(master.client().connect("1Classica", "MARCO", "Marco"));
-    ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
-    ASSERT_TRUE(runUntil([&] { return master.client().isConnectedAndReady() && guest.client().isConnectedAndReady(); }));
-    ASSERT_TRUE(master.client().createRoom("Tavolo", net::RoomOptions{2, 10'000, true, true}));
-    ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }));
-    ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
-    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom() && master.client().roomPlayerCount() == 2; }));
-
-    // The guest's frames stop (a phone asleep): the server gives up on it.
-    const auto pausedUntil = std::chrono::steady_clock::now() + 1000ms;
-    while (std::chrono::steady_clock::now() < pausedUntil) {
-        master.device.step(0.02);
-        std::this_thread::sleep_for(5ms);
+    if (kept) {
+        ASSERT_TRUE(runUntil([&] { return guest.client().isRejoining(); }));
+    } else {
+        ASSERT_TRUE(runUntil([&] { return guest.heard("disconnected: connection lost"); }));
+        ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
+        ASSERT_TRUE(runUntil([&] { return guest.client().isConnectedAndReady(); }));
+        ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
     }
-    ASSERT_TRUE(runUntil([&] { return guest.heard("disconnected: connection lost"); }));
-    ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
-    ASSERT_TRUE(runUntil([&] { return guest.client().isConnectedAndReady(); }));
-    ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
     ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
     EXPECT_EQ(guest.client().localActor(), 2);
     EXPECT_EQ(guest.client().roomPlayerCount(), 2);
     EXPECT_EQ(master.client().roomPlayerCount(), 2);
     EXPECT_FALSE(master.heard("left 2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seat, DeviceAsleepTest, ::testing::Values(true, false),
+                         [](const auto& caso) { return caso.param ? "KeptByTheGame" : "TakenBackByHand"; });
 
 }  // namespace
 }  // namespace scopa::server::testing
