@@ -9,19 +9,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// A network object whose "Note" calls go through a call session.
-class SessionNotes : public engine::Component {
-public:
-    std::vector<std::int32_t> notes;
-    std::unique_ptr<CallSession> session;
-    void Awake() override {
-        session = std::make_unique<CallSession>(*GetComponent<NetworkView>());
-        session->registerCall("Note", [this](const std::vector<Value>& args, const CallInfo&) {
-            notes.push_back(std::get<std::int32_t>(args.at(0)));
-        });
-    }
-};
-
 constexpr const char* kNotes = "Notes";
 constexpr int kTtlMs = 10'000;
 
