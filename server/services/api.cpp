@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "api_error.h"
+#include "avatar_address.h"
 #include "avatar_picture.h"
+#include "json_text.h"
 
 namespace scopa::services {
 namespace {
@@ -95,24 +97,63 @@ std::vector<std::string> commaList(const std::string& text, const char* name) {
 
 Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
-Json entriesJson(const std::vector<LeaderboardEntry>& entries) {
-    Json list = Json::array();
-    for (const LeaderboardEntry& entry : entries) {
-        list.push_back({{"position", entry.position},
-                        {"player_id", entry.playerId},
-                        {"display_name", nullable(entry.displayName)},
-                        {"avatar_url", entry.avatarUrl},
-                        {"value", entry.value}});
+// A leaderboard answer, {"entries":[...]}, written row by row while the
+// services hold the rows.
+class EntriesAnswer {
+public:
+    explicit EntriesAnswer(const PlayerServices& players) : publicUrl_(players.publicUrl()) {
+        // A row takes about 110 bytes; a page of 100 is written without
+        // growing the text again.
+        text_.reserve(128 * PlayerServices::kMaxEntries);
+        text_ += "{\"entries\":[";
     }
-    return Json{{"entries", std::move(list)}};
-}
+
+    RowVisit visit() {
+        return [this](const LeaderboardRow& row) { add(row); };
+    }
+
+    ApiResponse finish() {
+        text_ += "]}";
+        ApiResponse response;
+        response.body = std::move(text_);
+        return response;
+    }
+
+private:
+    void add(const LeaderboardRow& row) {
+        if (!first_) text_ += ',';
+        first_ = false;
+        text_ += "{\"position\":";
+        appendJsonInteger(text_, static_cast<std::int64_t>(row.position));
+        text_ += ",\"player_id\":\"";
+        if (row.publicId != 0) appendPlayerId(text_, row.publicId);
+        text_ += "\",\"display_name\":";
+        if (row.displayName) {
+            appendJsonString(text_, *row.displayName);
+        } else {
+            text_ += "null";
+        }
+        text_ += ",\"avatar_url\":";
+        avatar_.clear();
+        appendPublicPictureAddress(avatar_, publicUrl_, row.socialUserId, row.avatar);
+        appendJsonString(text_, avatar_);
+        text_ += ",\"value\":";
+        appendJsonInteger(text_, row.value);
+        text_ += '}';
+    }
+
+    const std::string& publicUrl_;
+    std::string text_;
+    std::string avatar_;
+    bool first_ = true;
+};
 
 ApiResponse pngAnswer(std::uint64_t userId, const ApiRequest& request) {
     const std::string* type = queryValue(request, "type");
-    const auto side = avatarSide(type != nullptr ? *type : "normal");
-    if (!side) throw badRequest("type must be small, normal, large or square");
+    const auto picture = pictureTypeNamed(type != nullptr ? *type : "normal");
+    if (!picture) throw badRequest("type must be small, normal, large or square");
     ApiResponse response;
-    response.body = avatarPng(userId, *side);
+    response.body = avatarPng(userId, avatarSide(*picture));
     response.contentType = "image/png";
     return response;
 }
@@ -146,8 +187,16 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 
 }  // namespace
 
-Api::Api(Identity& identity, PlayerServices& players, const ServicesSettings& settings, ServicesLog& log)
-    : identity_(identity), players_(players), log_(log), perTicket_(settings.perTicket), perAddress_(settings.perAddress) {}
+Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
+         ServicesLog& log)
+    : identity_(identity),
+      players_(players),
+      analytics_(analytics),
+      log_(log),
+      perTicket_(settings.perTicket),
+      perAddress_(settings.perAddress) {
+    if (settings.analyticsKey) summaryKey_ = hashSecret(*settings.analyticsKey);
+}
 
 std::string Api::errorBody(int status, const std::string& message) { return errorJson(status, message); }
 
@@ -178,9 +227,11 @@ ApiResponse Api::route(const ApiRequest& request) {
     static constexpr Route kRoutes[] = {
         {"POST", "/social/register", &Api::socialRegister},
         {"POST", "/social/login", &Api::socialLogin},
+        {"POST", "/social/logout", &Api::socialLogout},
         {"GET", "/social/me", &Api::socialMe},
         {"GET", "/social/me/picture", &Api::socialMyPicture},
         {"POST", "/client/login-with-social", &Api::loginWithSocial},
+        {"POST", "/client/logout", &Api::clientLogout},
         {"POST", "/client/display-name", &Api::displayName},
         {"POST", "/client/avatar-url", &Api::avatarUrl},
         {"POST", "/client/statistics", &Api::postStatistics},
@@ -190,6 +241,8 @@ ApiResponse Api::route(const ApiRequest& request) {
         {"GET", "/client/account", &Api::account},
         {"GET", "/client/profile", &Api::profile},
         {"GET", "/champions", &Api::champions},
+        {"POST", "/analytics/events", &Api::analyticsEvents},
+        {"GET", "/analytics/summary", &Api::analyticsSummary},
     };
     for (const Route& route : kRoutes) {
         if (route.path == request.path && route.method == request.method) return (this->*route.handler)(request);
@@ -239,6 +292,13 @@ ApiResponse Api::socialLogin(const ApiRequest& request) {
     return jsonAnswer({{"access_token", grant.accessToken}, {"user_id", std::to_string(grant.userId)}, {"expires_at", grant.expiresAt}});
 }
 
+ApiResponse Api::socialLogout(const ApiRequest& request) {
+    const std::string token = bearerToken(request.authorization);
+    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
+    identity_.logout(token);
+    return jsonAnswer(Json::object());
+}
+
 ApiResponse Api::socialMe(const ApiRequest& request) {
     const SocialUser user = bearerUser(identity_, request);
     const std::string* fields = queryValue(request, "fields");
@@ -286,11 +346,16 @@ ApiResponse Api::loginWithSocial(const ApiRequest& request) {
     return jsonAnswer(answer);
 }
 
+ApiResponse Api::clientLogout(const ApiRequest& request) {
+    if (request.sessionTicket.empty()) throw unauthorized("X-Session-Ticket is missing");
+    players_.logout(request.sessionTicket);
+    return jsonAnswer(Json::object());
+}
+
 ApiResponse Api::displayName(const ApiRequest& request) {
     const std::uint32_t player = authenticate(request);
     const std::string name = stringField(parseBody(request.body), "display_name");
-    players_.setDisplayName(player, name);
-    return jsonAnswer({{"display_name", name}});
+    return jsonAnswer({{"display_name", players_.setDisplayName(player, name)}});
 }
 
 ApiResponse Api::avatarUrl(const ApiRequest& request) {
@@ -328,14 +393,17 @@ ApiResponse Api::getStatistics(const ApiRequest& request) {
 
 ApiResponse Api::leaderboard(const ApiRequest& request) {
     authenticate(request);
-    return jsonAnswer(entriesJson(
-        players_.top(requiredQuery(request, "statistic"), integerQuery(request, "start", 0), integerQuery(request, "max", 10))));
+    EntriesAnswer answer(players_);
+    players_.top(requiredQuery(request, "statistic"), integerQuery(request, "start", 0), integerQuery(request, "max", 10), answer.visit());
+    return answer.finish();
 }
 
 ApiResponse Api::leaderboardAround(const ApiRequest& request) {
     authenticate(request);
-    return jsonAnswer(entriesJson(
-        players_.around(requiredQuery(request, "statistic"), requiredQuery(request, "player_id"), integerQuery(request, "max", 10))));
+    EntriesAnswer answer(players_);
+    players_.around(requiredQuery(request, "statistic"), requiredQuery(request, "player_id"), integerQuery(request, "max", 10),
+                    answer.visit());
+    return answer.finish();
 }
 
 ApiResponse Api::account(const ApiRequest& request) {
@@ -360,6 +428,45 @@ ApiResponse Api::champions(const ApiRequest&) {
                         {"year", champion.year}});
     }
     return jsonAnswer(list);
+}
+
+ApiResponse Api::analyticsEvents(const ApiRequest& request) {
+    const Json body = parseBody(request.body);
+    IncomingBatch batch;
+    batch.batchId = stringField(body, "batch_id");
+    if (const auto properties = body.find("user_properties"); properties != body.end()) {
+        if (!properties->is_object()) throw badRequest("user_properties must be an object of strings");
+        for (const auto& [name, value] : properties->items()) {
+            if (!value.is_string()) throw badRequest("user_properties must be an object of strings");
+            batch.userProperties[name] = value.get<std::string>();
+        }
+    }
+    const auto list = body.find("events");
+    if (list == body.end() || !list->is_array()) throw badRequest("events must be a list");
+    for (const Json& item : *list) {
+        if (!item.is_object()) throw badRequest("each event must be an object with name and at");
+        const auto at = item.find("at");
+        if (at == item.end()) throw badRequest("at must be a whole number");
+        batch.events.push_back({stringField(item, "name"), integerOf(*at, "at")});
+        if (batch.events.size() > AnalyticsCollector::kMaxEventsPerBatch) break;  // refused by the collector
+    }
+    const BatchReceipt receipt = analytics_.record(batch);
+    return jsonAnswer({{"accepted", receipt.accepted}, {"duplicate", receipt.duplicate}});
+}
+
+ApiResponse Api::analyticsSummary(const ApiRequest& request) {
+    if (!summaryKey_) throw ApiError(403, "this server gives no analytics summary: it was started without --analytics-key-file");
+    const std::string key = bearerToken(request.authorization);
+    if (key.empty() || hashSecret(key) != *summaryKey_) {
+        throw unauthorized("the summary needs Authorization: Bearer KEY with the server's analytics key");
+    }
+    const std::string from = requiredQuery(request, "from");
+    const std::string to = requiredQuery(request, "to");
+    Json counts = Json::array();
+    for (const DailyCount& count : analytics_.summary(from, to)) {
+        counts.push_back({{"day", AnalyticsCollector::dayText(count.day)}, {"name", count.name}, {"count", count.count}});
+    }
+    return jsonAnswer({{"from", from}, {"to", to}, {"counts", std::move(counts)}});
 }
 
 }  // namespace scopa::services

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
+#include "analytics_collector.h"
 #include "identity.h"
 #include "player_services.h"
 #include "request_budget.h"
@@ -34,12 +36,16 @@ struct ApiResponse {
 // in JSON, errors included ({"error": "...", "code": status}).
 class Api {
 public:
-    Api(Identity& identity, PlayerServices& players, const ServicesSettings& settings, ServicesLog& log);
+    Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
+        ServicesLog& log);
     ApiResponse handle(const ApiRequest& request);
 
     // The JSON error body for a status the HTTP server itself answers (an
     // unparsable request, a body over the bound).
     static std::string errorBody(int status, const std::string& message);
+    // The requests that hash a password (sign-up, login): slow on purpose,
+    // so the HTTP layer runs them apart from the others.
+    static bool hashesPassword(std::string_view path) { return path == "/social/register" || path == "/social/login"; }
 
 private:
     ApiResponse route(const ApiRequest& request);
@@ -47,10 +53,12 @@ private:
 
     ApiResponse socialRegister(const ApiRequest& request);
     ApiResponse socialLogin(const ApiRequest& request);
+    ApiResponse socialLogout(const ApiRequest& request);
     ApiResponse socialMe(const ApiRequest& request);
     ApiResponse socialMyPicture(const ApiRequest& request);
     ApiResponse socialPublicPicture(const ApiRequest& request, std::string_view userId);
     ApiResponse loginWithSocial(const ApiRequest& request);
+    ApiResponse clientLogout(const ApiRequest& request);
     ApiResponse displayName(const ApiRequest& request);
     ApiResponse avatarUrl(const ApiRequest& request);
     ApiResponse postStatistics(const ApiRequest& request);
@@ -60,9 +68,15 @@ private:
     ApiResponse account(const ApiRequest& request);
     ApiResponse profile(const ApiRequest& request);
     ApiResponse champions(const ApiRequest& request);
+    ApiResponse analyticsEvents(const ApiRequest& request);
+    ApiResponse analyticsSummary(const ApiRequest& request);
 
     Identity& identity_;
     PlayerServices& players_;
+    AnalyticsCollector& analytics_;
+    // What is kept of the operator's key to the analytics summary; none
+    // when the server gives no summary.
+    std::optional<Digest> summaryKey_;
     ServicesLog& log_;
     RequestBudget perTicket_;
     RequestBudget perAddress_;

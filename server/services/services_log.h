@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/log.h"
+#include "net/rate_limited_log.h"
 
 namespace scopa::services {
 
@@ -12,7 +13,7 @@ namespace scopa::services {
 // written, only what went wrong and where.
 class ServicesLog {
 public:
-    explicit ServicesLog(engine::Log& log) : log_(log) {}
+    explicit ServicesLog(engine::Log& log) : log_(log), refusals_(log, "lines about refused requests") {}
     void write(engine::LogLevel level, std::string_view line) {
         std::lock_guard lock(mutex_);
         log_.write(level, line);
@@ -20,10 +21,16 @@ public:
     void info(std::string_view line) { write(engine::LogLevel::Info, line); }
     void warning(std::string_view line) { write(engine::LogLevel::Warning, line); }
     void error(std::string_view line) { write(engine::LogLevel::Error, line); }
+    // What any client can cause at will: a few lines a second at most.
+    void refusal(std::string_view line) {
+        std::lock_guard lock(mutex_);
+        refusals_.warning(line);
+    }
 
 private:
     std::mutex mutex_;
     engine::Log& log_;
+    net::RateLimitedLog refusals_;
 };
 
 }  // namespace scopa::services

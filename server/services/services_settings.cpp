@@ -1,7 +1,10 @@
 #include "services_settings.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/flag_values.h"
 
@@ -20,10 +23,55 @@ std::string checkedTitleId(std::string_view text) {
     return std::string(text);
 }
 
+// The base of the addresses handed out: http or https, a host, maybe a port
+// and a path, nothing after; without a trailing "/".
+std::string checkedPublicUrl(std::string_view text) {
+    std::string url(text);
+    while (url.ends_with("/")) url.pop_back();
+    const std::size_t scheme = url.starts_with("https://") ? 8 : url.starts_with("http://") ? 7 : 0;
+    const bool fine = scheme != 0 && url.size() > scheme && url[scheme] != '/' && url.size() <= 256 &&
+                      std::all_of(url.begin(), url.end(), [](char c) {
+                          const auto byte = static_cast<unsigned char>(c);
+                          return byte > ' ' && byte < 0x7f && c != '?' && c != '#' && c != '"' && c != '\\';
+                      });
+    if (!fine) throw ServicesUsageError("--services-public-url: expected http[s]://HOST[:PORT][/PATH], got '" + std::string(text) + "'");
+    return url;
+}
+
+// The key in a file (a secret never goes on a command line, where every user
+// of the machine can read it), without the line end editors add.
+std::string keyFromFile(std::string_view path) {
+    std::ifstream file{std::string(path)};
+    if (!file) throw ServicesUsageError("--analytics-key-file: cannot read " + std::string(path));
+    std::string key{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    const bool fine = key.size() >= 16 && key.size() <= 256 &&
+                      std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 127; });
+    if (!fine) throw ServicesUsageError("--analytics-key-file: the key must be 16 to 256 printable characters without blanks");
+    return key;
+}
+
+int parseCount(std::string_view flag, std::string_view text, int min, int max) {
+    const double value = parseNumber(flag, text, min, max);
+    if (value != static_cast<double>(static_cast<int>(value))) {
+        throw ServicesUsageError(std::string(flag) + ": expected a whole number, got '" + std::string(text) + "'");
+    }
+    return static_cast<int>(value);
+}
+
+std::chrono::seconds parseSeconds(std::string_view flag, std::string_view text, int max) {
+    return std::chrono::seconds{parseCount(flag, text, 1, max)};
+}
+
 // Words that are services flags, each followed by its value.
-constexpr std::string_view kFlags[] = {"--services",     "--data",          "--title-id",      "--ticket-rate",
-                                       "--ticket-burst", "--address-rate",  "--address-burst", "--http-threads",
-                                       "--http-keep-alive", "--password-cost", "--token-days",  "--ticket-hours"};
+constexpr std::string_view kFlags[] = {
+    "--services",          "--data",           "--title-id",          "--ticket-rate",
+    "--ticket-burst",      "--address-rate",   "--address-burst",     "--http-threads",
+    "--http-io-threads",   "--password-threads", "--http-keep-alive", "--http-keep-alive-requests",
+    "--http-request-timeout", "--http-max-headers", "--http-max-header-bytes", "--http-max-body-bytes",
+    "--http-connections-per-address", "--password-cost", "--token-days", "--ticket-hours",
+    "--login-failures", "--tickets-per-player",
+    "--analytics-key-file", "--statistic", "--services-public-url"};
 
 bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
 
@@ -46,9 +94,25 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
     } else if (flag == "--address-burst") {
         settings.perAddress.burst = parseNumber(flag, value, 1, 1e6);
     } else if (flag == "--http-threads") {
-        settings.httpThreads = static_cast<int>(parseNumber(flag, value, 1, 1024));
+        settings.http.workerThreads = parseCount(flag, value, 1, 1024);
+    } else if (flag == "--http-io-threads") {
+        settings.http.ioThreads = parseCount(flag, value, 1, 64);
+    } else if (flag == "--password-threads") {
+        settings.http.passwordThreads = parseCount(flag, value, 1, 256);
     } else if (flag == "--http-keep-alive") {
-        settings.keepAlive = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 1, 3600))};
+        settings.http.keepAlive = parseSeconds(flag, value, 3600);
+    } else if (flag == "--http-keep-alive-requests") {
+        settings.http.requestsPerConnection = parseCount(flag, value, 1, 1'000'000);
+    } else if (flag == "--http-request-timeout") {
+        settings.http.requestTimeout = parseSeconds(flag, value, 3600);
+    } else if (flag == "--http-max-headers") {
+        settings.http.maxHeaders = static_cast<std::size_t>(parseCount(flag, value, 1, 10'000));
+    } else if (flag == "--http-max-header-bytes") {
+        settings.http.maxHeaderBytes = static_cast<std::size_t>(parseCount(flag, value, 256, 1 << 20));
+    } else if (flag == "--http-max-body-bytes") {
+        settings.http.maxBodyBytes = static_cast<std::size_t>(parseCount(flag, value, 256, 1 << 24));
+    } else if (flag == "--http-connections-per-address") {
+        settings.http.connectionsPerAddress = parseCount(flag, value, 0, 1'000'000);
     } else if (flag == "--password-cost") {
         if (value == "interactive") {
             settings.passwordCost = PasswordCost::Interactive;
@@ -59,8 +123,24 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
         }
     } else if (flag == "--token-days") {
         settings.tokenLifetime = std::chrono::hours{static_cast<long long>(parseNumber(flag, value, 1, 3650) * 24)};
+    } else if (flag == "--analytics-key-file") {
+        settings.analyticsKey = keyFromFile(value);
+    } else if (flag == "--login-failures") {
+        settings.loginFailuresPerMinute = parseCount(flag, value, 1, 1'000'000);
+    } else if (flag == "--tickets-per-player") {
+        settings.ticketsPerPlayer = parseCount(flag, value, 1, 1000);
     } else if (flag == "--ticket-hours") {
         settings.ticketLifetime = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 0.01, 24 * 365) * 3600)};
+    } else if (flag == "--services-public-url") {
+        settings.publicUrl = checkedPublicUrl(value);
+    }
+}
+
+DeclaredStatistic declaredStatistic(std::string_view value) {
+    try {
+        return parseDeclaredStatistic(value);
+    } catch (const std::invalid_argument& problem) {
+        throw ServicesUsageError(std::string("--statistic: ") + problem.what());
     }
 }
 
@@ -71,6 +151,8 @@ ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) 
     ServicesSettings settings;
     bool servicesAsked = false;
     std::string_view firstFlag;
+    // The first --statistic replaces the default list; the others add to it.
+    std::vector<DeclaredStatistic> statistics;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
         if (word == "--rooms") line.roomsAsked = true;
@@ -82,12 +164,24 @@ ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) 
             continue;
         }
         if (i + 1 >= words.size()) throw ServicesUsageError("missing value for '" + std::string(word) + "'");
-        apply(word, words[++i], settings);
+        if (word == "--statistic") {
+            statistics.push_back(declaredStatistic(words[++i]));
+        } else {
+            apply(word, words[++i], settings);
+        }
         if (word == "--services") servicesAsked = true;
         if (firstFlag.empty()) firstFlag = word;
     }
     if (!servicesAsked && !firstFlag.empty()) {
         throw ServicesUsageError(std::string(firstFlag) + " needs --services HOST:PORT");
+    }
+    if (!statistics.empty()) {
+        try {
+            checkDeclaredStatistics(statistics);
+        } catch (const std::invalid_argument& problem) {
+            throw ServicesUsageError(std::string("--statistic: ") + problem.what());
+        }
+        settings.statistics = std::move(statistics);
     }
     if (servicesAsked) line.services = std::move(settings);
     return line;
@@ -99,15 +193,22 @@ std::string servicesHelpText() {
     out << "\n"
            "       scopa-server --services HOST:PORT [--data DIR] [--title-id ID] [--rooms HOST:PORT]\n"
            "                    [--ticket-rate N] [--ticket-burst N] [--address-rate N] [--address-burst N]\n"
-           "                    [--http-threads N] [--http-keep-alive S] [--password-cost interactive|minimum]\n"
-           "                    [--token-days N] [--ticket-hours N]\n"
+           "                    [--http-threads N] [--http-io-threads N] [--password-threads N]\n"
+           "                    [--http-request-timeout S] [--http-max-headers N] [--http-max-header-bytes N]\n"
+           "                    [--http-max-body-bytes N] [--http-connections-per-address N]\n"
+           "                    [--http-keep-alive S] [--http-keep-alive-requests N]\n"
+           "                    [--password-cost interactive|minimum] [--login-failures N]\n"
+           "                    [--token-days N] [--ticket-hours N] [--tickets-per-player N]\n"
+           "                    [--analytics-key-file FILE] [--statistic NAME:KIND:LEAST:MOST]...\n"
+           "                    [--services-public-url URL]\n"
            "\n"
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
            "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
-           "leaderboard service (/client/...) and the winners list (/champions), stored\n"
-           "in SQLite under --data. Alone it runs no room service; with --rooms too it\n"
-           "runs both. Prints 'services listening on HOST:PORT' once it accepts\n"
-           "connections; stops cleanly on SIGTERM or SIGINT.\n"
+           "leaderboard service (/client/...), the winners list (/champions) and the\n"
+           "analytics collector (/analytics/...), stored in SQLite under --data. Alone\n"
+           "it runs no room service; with --rooms too it runs both. Prints 'services\n"
+           "listening on HOST:PORT' once it accepts connections; stops cleanly on\n"
+           "SIGTERM or SIGINT.\n"
            "\n"
         << "  --services HOST:PORT     where to listen (the usual port is " << d.port
         << "); port 0 picks a free\n"
@@ -124,16 +225,60 @@ std::string servicesHelpText() {
         << "  --address-rate N         the same for one client address, 0 for no bound (default " << d.perAddress.rate
         << ")\n"
         << "  --address-burst N        (default " << d.perAddress.burst << ")\n"
-        << "  --http-threads N         connections served at once (default " << d.httpThreads << ")\n"
-        << "  --http-keep-alive S      seconds an idle connection is kept open (default " << d.keepAlive.count() << ")\n"
+        << "  --http-threads N         threads that run the requests (default " << d.http.workerThreads << ")\n"
+        << "  --http-io-threads N      threads of the event loop that holds every connection\n"
+           "                           (default "
+        << d.http.ioThreads << ")\n"
+        << "  --password-threads N     threads that hash passwords for sign-ups and logins, apart\n"
+           "                           from the others (default "
+        << d.http.passwordThreads << ")\n"
+        << "  --http-request-timeout S seconds a whole request may take from its first byte,\n"
+           "                           headers and body, and the writing of its answer (default "
+        << d.http.requestTimeout.count() << ")\n"
+        << "  --http-max-headers N     header fields in one request (default " << d.http.maxHeaders << "; more: 431)\n"
+        << "  --http-max-header-bytes N  bytes of the request line and header fields together\n"
+           "                           (default "
+        << d.http.maxHeaderBytes << "; more: 431)\n"
+        << "  --http-max-body-bytes N  bytes of a request body, chunked or not (default " << d.http.maxBodyBytes
+        << "; more: 413)\n"
+        << "  --http-connections-per-address N  connections open at once from one IPv4 /24 or\n"
+           "                           IPv6 /64, 0 for no bound (default "
+        << d.http.connectionsPerAddress << "; more: 429)\n"
+        << "  --http-keep-alive S      seconds an idle connection is kept open (default " << d.http.keepAlive.count() << ")\n"
+        << "  --http-keep-alive-requests N  requests on one connection before it is closed\n"
+           "                           (default "
+        << d.http.requestsPerConnection << ")\n"
         << "  --password-cost C        Argon2id cost of new password hashes: interactive, or\n"
            "                           minimum for load tests only (default interactive)\n"
+        << "  --login-failures N       failed logins to one account a minute, from any\n"
+           "                           address, before 429 (default "
+        << d.loginFailuresPerMinute << ")\n"
         << "  --token-days N           lifetime of a sign-in access token (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.tokenLifetime).count() / 24 << ")\n"
         << "  --ticket-hours N         lifetime of a session ticket (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.ticketLifetime).count() << ")\n"
+        << "  --tickets-per-player N   live session tickets of one player; a login past it\n"
+           "                           revokes the oldest (default "
+        << d.ticketsPerPlayer << ")\n"
+        << "  --analytics-key-file F   a file holding the key (16 to 256 characters) that\n"
+           "                           GET /analytics/summary asks for; without it the\n"
+           "                           server collects events but gives no summary\n"
+        << "  --statistic NAME:KIND:LEAST:MOST\n"
+           "                           a statistic the title accepts, KIND sum (each post adds\n"
+           "                           to the total) or last (the last post stands), each post\n"
+           "                           from LEAST to MOST; posts naming any other are refused.\n"
+           "                           Repeat it for each, up to 32; the first replaces the\n"
+           "                           default, "
+        << defaultStatistics().front().name << ":sum:0:" << defaultStatistics().front().most
         << "\n"
-           "A request over a budget is answered 429 with Retry-After. Exit status as above;\n"
+           "  --services-public-url URL\n"
+           "                           the base of the addresses handed out (players' pictures),\n"
+           "                           as clients reach the services, e.g. https://scopa.example\n"
+           "                           (default: http://HOST:PORT of --services)\n"
+        << "\n"
+           "Every connection waits on one event loop, never on a thread of its own; the\n"
+           "listen queue is the system's (SOMAXCONN). A request over a budget is answered\n"
+           "429 with Retry-After. Exit status as above;\n"
            "1 also when the database cannot be opened, belongs to another title or is\n"
            "in use by another server.\n";
     return out.str();

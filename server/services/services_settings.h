@@ -10,11 +10,41 @@
 #include <string_view>
 #include <vector>
 
+#include "declared_statistics.h"
 #include "request_budget.h"
 #include "secrets.h"
 #include "wall_clock.h"
 
 namespace scopa::services {
+
+// What the HTTP layer lets one client take. Connections wait on one event
+// loop, never on a thread of their own; requests are handed to worker
+// threads, and their answers written back from the loop.
+struct HttpLimits {
+    // A whole request, from its first byte to the end of its body, and the
+    // writing of its answer. A client slower than this is cut off.
+    std::chrono::seconds requestTimeout{10};
+    std::size_t maxHeaders = 64;
+    // The request line and every header field together.
+    std::size_t maxHeaderBytes = 16 * 1024;
+    // Whatever its framing: Content-Length or chunked, checked as it arrives.
+    std::size_t maxBodyBytes = 16 * 1024;
+    // Connections open at once from one address group (an IPv4 /24, an IPv6
+    // /64); 0 for no bound.
+    int connectionsPerAddress = 32;
+    // A kept-alive connection is closed after this many requests, or after
+    // this long without one.
+    int requestsPerConnection = 1000;
+    std::chrono::seconds keepAlive{5};
+    // Threads of the event loop, threads that run the requests, and threads
+    // that hash passwords (sign-ups and logins), apart so that a flood of
+    // logins never holds up the other requests. Hashing takes a core per
+    // thread: fewer of them than the server has cores leaves the others
+    // their time.
+    int ioThreads = 1;
+    int workerThreads = 8;
+    int passwordThreads = 2;
+};
 
 // Everything the player services can be told. The defaults are those of a
 // public server; a load test lifts the budgets and the password cost.
@@ -26,20 +56,27 @@ struct ServicesSettings {
     // Requests one session ticket, and one address, may make.
     BudgetRule perTicket{10.0, 40.0};
     BudgetRule perAddress{50.0, 200.0};
-    // Connections served at once; each holds a thread while it is open,
-    // idle ones until their keep-alive time runs out.
-    int httpThreads = 32;
-    // An idle connection is closed after this long.
-    std::chrono::seconds keepAlive{5};
+    HttpLimits http;
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // Failed logins to one account a minute, from any address; live session
+    // tickets of one player, the oldest revoked by a new one.
+    int loginFailuresPerMinute = 5;
+    int ticketsPerPlayer = 8;
+    // The statistics the title accepts, with the bounds of one post.
+    std::vector<DeclaredStatistic> statistics = defaultStatistics();
+    // The setting services_public_url: the base written into the addresses
+    // the services hand out (the players' picture addresses), as clients
+    // reach the services ("https://HOST[:PORT][/PATH]"); empty for the
+    // address they listen on.
+    std::string publicUrl;
+    // The operator's key to the analytics summary, read from the file that
+    // --analytics-key-file names; none gives no summary.
+    std::optional<std::string> analyticsKey;
     // Not a flag: tests move time by hand.
     WallClock clock = systemSeconds;
 };
-
-// The largest request body accepted; larger ones get 413.
-inline constexpr std::size_t kMaxBodyBytes = 16 * 1024;
 
 class ServicesUsageError : public std::runtime_error {
 public:

@@ -1,6 +1,8 @@
 #include "sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "store.h"
 
@@ -12,6 +14,12 @@ namespace {
 }
 
 }  // namespace
+
+void createPrivately(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw StoreError("cannot create " + file.string());
+    ::close(fd);
+}
 
 Database::Database(const std::filesystem::path& file) {
     // The connection is used by one thread at a time (its owner locks), so
@@ -37,6 +45,12 @@ void Database::exec(const char* sql) {
         sqlite3_free(message);
         throw StoreError(text);
     }
+}
+
+DurableDatabase::DurableDatabase(const std::filesystem::path& file, const char* schema) : Database(file) {
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec(schema);
 }
 
 std::int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }

@@ -12,6 +12,11 @@ struct sqlite3_stmt;
 
 namespace scopa::services::sqlite {
 
+// Makes `file` (when missing) before SQLite opens it, so that it and the log
+// files SQLite makes beside it (which take its mode) are the owner's alone:
+// they hold password hashes, or what players did. Throws StoreError.
+void createPrivately(const std::filesystem::path& file);
+
 // A thin owner of one SQLite connection. Every failure throws StoreError
 // with SQLite's own message; statements are prepared once and reused.
 class Database {
@@ -27,6 +32,14 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// A database in write-ahead-log mode with a full sync at every commit, so
+// that a commit that returned survives the process being killed or the
+// machine losing power; `schema` makes its tables when they are missing.
+class DurableDatabase : public Database {
+public:
+    DurableDatabase(const std::filesystem::path& file, const char* schema);
 };
 
 class Statement {

@@ -8,14 +8,11 @@
 #include "engine/files.h"
 #include "engine/web_client.h"
 #include "rules/cards_manager.h"
+#include "rules/deck_choice.h"
 
 namespace scopa {
 namespace {
 
-constexpr const char* kMazzoSelezionato = "MazzoSelezionato";
-constexpr const char* kSfondoSelezionato = "BGSelezionatoSelezionato";
-constexpr int kMazzoPredefinito = 1;
-constexpr int kSfondoPredefinito = 1;
 
 std::string nelMazzo(engine::Device& device, int mazzo, const std::string& file) {
     return engine::Files::join(RitornaPrepath(device, mazzo), file).string();
@@ -24,7 +21,7 @@ std::string nelMazzo(engine::Device& device, int mazzo, const std::string& file)
 // The stored deck, when it names one. Any other number would make paths
 // with no folder in them, read from wherever the game was started.
 std::optional<int> mazzoScelto(engine::Device& device) {
-    const int mazzo = device.prefs().getInt(kMazzoSelezionato, kMazzoPredefinito);
+    const int mazzo = device.prefs().getInt(kMazzoSelezionatoKey, kMazzoPredefinito);
     if (deck_files::valido(mazzo)) return mazzo;
     device.log().warning("GraphicsManager: no deck " + std::to_string(mazzo) + "; the cards keep their pictures");
     return std::nullopt;
@@ -47,7 +44,7 @@ void GraphicsManager::Start() {
 CardsManager* GraphicsManager::tavolo() const { return gameObject().getComponent<CardsManager>(); }
 
 void GraphicsManager::applicaSfondo() {
-    const int indice = device().prefs().getInt(kSfondoSelezionato, kSfondoPredefinito);
+    const int indice = device().prefs().getInt(kSfondoSelezionatoKey, kSfondoPredefinito);
     // A stored index the scene has no background for (an older or edited
     // preferences file) keeps the scene's own pictures.
     const auto scelto = static_cast<std::size_t>(indice);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/log.h"
 #include "engine/system_language.h"
@@ -14,6 +16,27 @@ namespace engine {
 // tests name the others to exercise their paths.
 enum class Platform { Desktop, Android, IOS };
 
+class Image;
+
+// Whether the device may count on a network: found out from the system
+// (Auto), or fixed by the "network" setting, so that a script can show the
+// game's offline paths on a machine that has one.
+enum class NetworkMode { Auto, Offline, Online };
+
+// "auto", "offline" or "online"; nothing for anything else.
+std::optional<NetworkMode> networkModeNamed(std::string_view name);
+
+// A day of the local calendar.
+struct LocalDate {
+    int year = 1970;
+    int month = 1;  // 1 to 12
+    int day = 1;    // 1 to 31
+    bool operator==(const LocalDate&) const = default;
+};
+
+// "YYYY-MM-DD" of a day that exists; nothing otherwise.
+std::optional<LocalDate> parseLocalDate(std::string_view text);
+
 struct FactsOptions {
     // Pins the language, for tests and for a simulator that must not depend on
     // the machine it runs on; unset means the environment's locale.
@@ -23,12 +46,15 @@ struct FactsOptions {
     // The program handed a URL to open; tests replace it so no browser starts.
     std::string urlOpener = "xdg-open";
     Platform platform = Platform::Desktop;
+    NetworkMode network = NetworkMode::Auto;
+    // Pins the local date, for tests; unset means the system's clock.
+    std::optional<LocalDate> today{};
 };
 
 // What one device knows about itself and the few things it asks of the
-// system around it. Vibration, keeping the screen awake and quitting are hooks
-// that the window backend fills; headless devices leave them empty and nothing
-// happens.
+// system around it. Vibration, keeping the screen awake, quitting and taking
+// a screenshot are hooks that the window backend fills; headless devices
+// leave them empty and nothing happens.
 class Facts {
 public:
     Facts(FactsOptions options, Log& log);
@@ -38,9 +64,18 @@ public:
     const std::string& installerName() const { return options_.installerName; }
     Platform platform() const { return options_.platform; }
 
-    // Tests switch the network off to drive the game's offline paths.
-    bool isNetworkReachable() const { return networkReachable_; }
-    void setNetworkReachable(bool reachable) { networkReachable_ = reachable; }
+    // Under NetworkMode::Auto, asks the system each time (see
+    // engine/network_reachability.h): a network may come and go while the
+    // game runs.
+    bool isNetworkReachable() const;
+    NetworkMode networkMode() const { return networkMode_; }
+    void setNetworkMode(NetworkMode mode) { networkMode_ = mode; }
+    // Tests switch the network off (or on) to drive the game's offline paths.
+    void setNetworkReachable(bool reachable) { networkMode_ = reachable ? NetworkMode::Online : NetworkMode::Offline; }
+
+    // Today in the local calendar, or the pinned date.
+    LocalDate today() const;
+    void setToday(std::optional<LocalDate> date) { today_ = date; }
 
     // Opens an http or https URL in the browser without waiting for it.
     // Anything else is refused with a log line, because URLs reach here from
@@ -57,17 +92,27 @@ public:
     // flag) ends it after the current frame.
     void quit();
     bool quitRequested() const { return quitRequested_; }
+    // The player closed the window. Whoever set onCloseRequest decides
+    // (the start screen asks first); without one the application quits.
+    void requestClose();
+
+    // Hands what the next frame draws to `take`, once it is drawn; false
+    // (and `take` never called) on a device that draws nothing.
+    bool captureScreen(std::function<void(const Image&)> take);
 
     std::function<void()> onVibrate;
     std::function<void(bool)> onKeepScreenAwake;
     std::function<void()> onQuit;
+    std::function<void()> onCloseRequest;
+    std::function<void(std::function<void(const Image&)>)> onCaptureScreen;
 
 private:
     FactsOptions options_;
     Log& log_;
     SystemLanguage language_;
     std::string version_;
-    bool networkReachable_ = true;
+    NetworkMode networkMode_;
+    std::optional<LocalDate> today_;
     bool keepScreenAwake_ = false;
     bool quitRequested_ = false;
 };

@@ -45,15 +45,25 @@ bool SceneManager::load(int buildIndex) {
 }
 
 std::shared_ptr<const AsyncLoad> SceneManager::loadAsync(std::string_view name) {
-    auto progress = std::make_shared<AsyncLoad>();
     auto index = indexOf(name);
     if (!index) {
         log_.error("cannot load unknown scene '" + std::string(name) + "'");
+        auto progress = std::make_shared<AsyncLoad>();
+        progress->done_ = true;
+        return progress;
+    }
+    return loadAsync(*index);
+}
+
+std::shared_ptr<const AsyncLoad> SceneManager::loadAsync(int buildIndex) {
+    auto progress = std::make_shared<AsyncLoad>();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
+        log_.error("cannot load scene with build index " + std::to_string(buildIndex));
         progress->done_ = true;
         return progress;
     }
     progress->framesLeft_ = kAsyncLoadFrames;
-    pending_ = Pending{*index, progress};
+    pending_ = Pending{buildIndex, progress};
     return progress;
 }
 

@@ -52,6 +52,7 @@ public:
     bool load(std::string_view name);
     bool load(int buildIndex);
     std::shared_ptr<const AsyncLoad> loadAsync(std::string_view name);
+    std::shared_ptr<const AsyncLoad> loadAsync(int buildIndex);
 
     const SceneInfo& active() const { return active_; }
     bool isLoading() const { return pending_.has_value(); }

@@ -29,7 +29,8 @@ std::string kindOf(const nlohmann::json& value) {
 
 const std::vector<std::pair<std::string, std::string>>& Settings::standardEnvironment() {
     static const std::vector<std::pair<std::string, std::string>> table{{"SCOPA_SERVER", "rooms"},
-                                                                         {"SCOPA_SERVICES", "services"}};
+                                                                         {"SCOPA_SERVICES", "services"},
+                                                                         {"SCOPA_NETWORK", "network"}};
     return table;
 }
 

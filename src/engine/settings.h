@@ -26,7 +26,8 @@ public:
 //      names every setting there is and its type;
 //   2. the player's settings.json in the configuration folder, if any;
 //   3. the environment, through a fixed table of variables (SCOPA_SERVER
-//      for "rooms", SCOPA_SERVICES for "services"), an empty variable
+//      for "rooms", SCOPA_SERVICES for "services", SCOPA_NETWORK for
+//      "network"), an empty variable
 //      counting as unset;
 //   4. the command line's --set KEY=VALUE, in order.
 // A value keeps the type of its default: a string setting takes any text, a

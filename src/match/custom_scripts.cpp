@@ -5,6 +5,7 @@
 
 #include "engine/device.h"
 #include "engine/idle.h"
+#include "match/match_hooks.h"
 #include "match/match_ports.h"
 #include "match/shuffle.h"
 #include "net/call_session.h"
@@ -149,7 +150,7 @@ engine::Coroutine CustomScripts::DelayStart() {
     try {
         CardsManager& stato = tavolo();
         stato.CarteMazzoRimanenti = MescolaMazzo(device().random());
-        if (device().prefs().getInt("AbledVibration", 0) == 0) device().facts().vibrate();
+        if (const auto& vibra = device().statics<MatchHooks>().PlayVibration) vibra();
         ResetVariableGame();
         askReplayMaster = false;
         askReplayClient = false;
@@ -186,6 +187,8 @@ void CustomScripts::ResetVariableGame() {
     stato.CarteTavolo.clear();
     stato.CarteMaster.clear();
     stato.CarteOpponent.clear();
+    stato.CarteCoperteMaster.clear();
+    stato.CarteCoperteOpponent.clear();
     stato.ScopeMaster = 0;
     stato.ScopeOpponent = 0;
     stato.PuntiBluffMaster = 0;
@@ -196,6 +199,7 @@ void CustomScripts::ResetVariableGame() {
     CardsManagerStatics& bot = CardsManager::statics(device());
     bot.PercentageSuccesIa = device().random().range(bot.MinRangeIA, bot.MaxRangeIA);
     bot.FakeIARejectMatch = false;
+    if (setup().IsFakeMatch) livelloPartita_ = livelloBot(device());
     if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
     temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
 }

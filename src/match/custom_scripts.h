@@ -11,6 +11,9 @@
 #include "engine/coroutine.h"
 #include "engine/ref.h"
 #include "engine/space/math.h"
+#include "match/bot_decisions.h"
+#include "match/bot_level.h"
+#include "match/bot_view.h"
 #include "match/capture_options.h"
 #include "match/falsetta_messages.h"
 #include "rules/card_values.h"
@@ -127,6 +130,10 @@ public:
     bool askReplayClient = false;
     bool chiInizia = false;  // the master client opens this game
     int IAFidato = 0;
+    // How the falsette laid at this table were answered, the local player's
+    // first (index BotSide): what the strong bot learns its opponent from.
+    // Kept, like IAFidato, for the life of the controller.
+    std::array<FalsettaHistory, 2> StoricoFalsette{};
     bool inAnimationDaiCarte = false;  // a hand is being dealt: taps wait
 
     static CustomScriptsStatics& statics(engine::Device& device);
@@ -176,6 +183,8 @@ public:
     // entry point of the player's taps, hand cards and table cards alike.
     void SelezionataCarta(int car);
     void VisualizeMessage(std::string_view message);
+    // A tap on card `car` that came while the cards were still moving.
+    void SegnalaToccoInAttesa(int car);
     void CartaAttualmenteSelezionata(CardId car, bool TurnoForzato);
     // The captures `car` may make on the current table (rules' search over
     // CarteTavolo).
@@ -201,6 +210,12 @@ public:
     // the local pile, ...ToMaster the opponent's.
     void AssignEndGameCardsToOpponent();
     void AssignEndGameCardsToMaster();
+    // No card is moving and no hand is being dealt: a turn given now begins
+    // at once.
+    bool CarteFerme() const;
+    // Taps wait: a hand is being dealt, or the turn given has not begun on
+    // screen yet because cards are still moving.
+    bool ToccoInAttesa() const;
     // Both hands empty, the deck down to 5 cards or fewer and every card in a
     // pile or on the table. The other device keeps no deck, so there the
     // count of 40 decides.
@@ -215,8 +230,17 @@ public:
     bool IsMakingMasterForIA(bool perGiocatoreLocale) const;
 
     // --- the bot -----------------------------------------------------------
-    // The bot's move for its side of a bot game (its hand is CarteOpponent).
-    void GiocaTurnoIA();
+    // The bot's move for its side of a bot game (its hand is CarteOpponent),
+    // at the game's bot level; `pensata` is what the strong bot found while
+    // it waited, or it thinks now.
+    void GiocaTurnoIA(std::optional<MossaBot> pensata = std::nullopt);
+    // What one side of this table may know (for the strong bot): its hand,
+    // the table, what was played face up, and a falsetta of the other side
+    // waiting for its answer, its card still covered.
+    BotView VistaPer(BotSide lato) const;
+    // The bot's level in the game in play, as the profile chose it when the
+    // game was dealt.
+    LivelloBot LivelloPartita() const { return livelloPartita_; }
 
     // --- the falsetta -------------------------------------------------------
     // The armed switch and a hand card: every table card becomes a candidate
@@ -286,13 +310,23 @@ private:
     // custom_scripts_turns.cpp
     engine::Coroutine DelayDaiCarte(bool presedatavolo, bool ultima);
     engine::Coroutine DelayAzioniNextTurn(bool presedatavolo);
+    // The prompt and the clock of the turn just given, the local player's
+    // when `mio`; held back while cards move (ChangeTurn).
+    void MostraInizioTurno(bool mio);
+    void AnnullaInizioTurno();
+    engine::Coroutine IniziaTurnoACarteFerme(bool mio);
+    engine::Coroutine IniziaTurnoComunque(bool mio);
     engine::Coroutine ControlloAzioniEndGame();
     engine::Coroutine MiniDelayEndGame();
     engine::Coroutine MiniDelayEndGame2();
     void SpazzaTavolo(bool versoPilaLocale);
 
     // custom_scripts_bot.cpp
+    // The bot's level for the game in play, read from the profile when a
+    // bot game is dealt.
+    LivelloBot livelloPartita_ = LivelloBot::Normale;
     engine::Coroutine DelayIA();
+    MossaBot MossaDelBot(std::optional<MossaBot> pensata);
     engine::Coroutine SetIaVediCarte();
     // Whole numbers with both ends included, from the device's generator.
     int estraiIntero(int minIncluso, int maxIncluso);
@@ -365,6 +399,12 @@ private:
     // relayed that turn's move yet; the relay checks both.
     std::optional<bool> turnoDelMaster_;
     bool mossaDelTurnoRelayata_ = false;
+    // The turn given waits for the cards to settle before it shows.
+    bool inizioTurnoInAttesa_ = false;
+    // When the last turn showed, on the device's clock.
+    double turnoMostratoAlle_ = -1.0e9;
+    engine::CoroutineHandle attesaCarteFerme_;
+    engine::CoroutineHandle attesaMassimaInizioTurno_;
     // The last move was a falsetta that still waits for its one decision;
     // the layer of it is the master client when layerIsMaster_.
     bool decisioneAttesa_ = false;

@@ -99,6 +99,14 @@ void CustomScripts::Ricevi3Carte(int /*idMsg*/, const std::vector<CardId>& Maste
         initSeMancano();
         CardsManager& stato = tavolo();
         const PositionManager& anchors = posizioni();
+        // The master lengthens a game's first deck view in its reset before
+        // the deal; the other device does the same here, on the table of a
+        // game not yet begun, so that both see the deal end, and the first
+        // turn begin, at the same moment.
+        if (!IsMasterClient() && stato.CarteTavolo.empty() && stato.VinteCarteMaster.empty() &&
+            stato.VinteCarteOpponent.empty()) {
+            temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
+        }
         StartCoroutine(BloccaTocchi(0.0f, true));
         StartCoroutine(BloccaTocchi(temporitiramazzo, false));
 

@@ -137,13 +137,17 @@ void CustomScripts::ApplicaEsito() {
         const engine::Vector3 daGiocata = carta(giocata).transform().position();
         const MoveContext contesto{IsMasterClient(), r.turno};
 
+        FalsettaHistory& storia = StoricoFalsette[chiCalaELocale ? 0 : 1];
         if (r.fiducia) {
+            ++storia.trusted;
+            (chiCalaELocale ? stato.CarteCoperteMaster : stato.CarteCoperteOpponent).push_back(giocata);
             if (stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);
             AggiungiMossa(device(), idMossa::ConfermaNegativa, r.deciderIsMaster, true, r.coinvolte, contesto);
             if (chiCalaELocale) MostraRisultato(RispostaBluff::Fidato);
             return;
         }
 
+        ++(claimVero ? storia.upheld : storia.caught);
         if (UIManager* ui = UIManager::Instance(device())) ui->SetWaitCardsOnTable(kAttesaCarteScoperte);
         carta(giocata).ForceDirOrientation(FacciaSopraTavolo());
         if (claimVero && stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);

@@ -13,7 +13,6 @@
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "rules/move_log.h"
-#include "scoring/point_indicators.h"
 #include "table/card_properties.h"
 #include "table/position_manager.h"
 #include "table/ui_manager.h"
@@ -26,11 +25,18 @@ bool contiene(const std::vector<CardId>& carte, CardId carta) { return std::rang
 // A tap that hit no card arrives as -1.
 bool nessunaCarta(int car) { return car < kPrimaCarta; }
 
+engine::Coroutine PuntoSenzaIndicatori(CardsManager& stato, double attesa, bool alGiocatoreLocale, int punti,
+                                       bool scopa) {
+    co_await engine::WaitSeconds{attesa};
+    stato.AccreditaPunti(punti, alGiocatoreLocale, scopa);
+}
+
 }  // namespace
 
 void CustomScripts::SelezionataCarta(int car) {
-    if (inAnimationDaiCarte) {
+    if (ToccoInAttesa()) {
         VisualizeMessage("wait Animatgion");
+        SegnalaToccoInAttesa(car);
         return;
     }
     const CardsManager& stato = tavolo();
@@ -63,8 +69,18 @@ void CustomScripts::SelezionataCarta(int car) {
             }
             return;
         case StatoGioco::TurnoAvversario: VisualizeMessage("Turno dell'avversario"); return;
-        case StatoGioco::MossaInviata: VisualizeMessage("Turno tuo in attesa di animazione"); return;
+        case StatoGioco::MossaInviata:
+            VisualizeMessage("Turno tuo in attesa di animazione");
+            SegnalaToccoInAttesa(car);
+            return;
     }
+}
+
+void CustomScripts::SegnalaToccoInAttesa(int car) {
+    // A card tapped too early answers on screen, so that the tap is seen to
+    // have been heard; a tap on the bare table needs no answer.
+    if (nessunaCarta(car)) return;
+    if (const auto& segnala = device().statics<MatchHooks>().ToccoInAttesa) segnala(car);
 }
 
 std::vector<Combination> CustomScripts::CercaPossibiliCombinazioni(CardId car) const {
@@ -179,6 +195,8 @@ void CustomScripts::RiceviMossa(const std::optional<std::vector<CardId>>& CarteP
         Abbandona("errore RiceviMossa", std::string("the last falsetta's resolution: ") + e.what());
         return;
     }
+    // A turn still waiting to show is over already.
+    AnnullaInizioTurno();
     CalledBluff = FalsettaPendente::Nessuna;
     StatoFalsetta = FaseFalsetta::Normale;
     const bool mossaLocale = IsMasterMakingMove == IsMasterClient();
@@ -314,8 +332,13 @@ void CustomScripts::PartiAnimPunto(float ritardo, engine::Vector3 da, bool alGio
         return;
     }
     // A table without point indicators still credits the point, when it
-    // would have arrived: one rule for every table.
-    PointIndicators::PartiAnimPunto(device(), ritardo, da, alGiocatoreLocale, punti, scopa);
+    // would have set off. The table state keeps the time: it is where the
+    // point is credited, so it is there whenever crediting is possible at all.
+    device().log().warning("PartiAnimPunto: no point indicators on the table; the point is credited without flying");
+    CardsManager& stato = tavolo();
+    ++stato.PuntiInArrivo;
+    stato.StartCoroutine(PuntoSenzaIndicatori(stato, ritardo + MatchHooks::kSecondiPuntoInMostra, alGiocatoreLocale,
+                                              punti, scopa));
 }
 
 }  // namespace scopa

@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t kMazzoFinito = 5;
 // The automatic trust of a falsetta fires when this much of the wait is left.
 constexpr float kAttesaFiduciaAutomatica = 4.0f;
+// A turn begins at the latest this long after its message, even if some card
+// is still on the move: a first deal settles in about 5 s.
+constexpr double kAttesaMassimaCarteFerme = 8.0;
 
 }  // namespace
 
@@ -107,18 +110,67 @@ void CustomScripts::ChangeTurn(bool ismasterTurn) {
     ++statics(device()).TurnoNumero;
     turnoDelMaster_ = ismasterTurn;
     mossaDelTurnoRelayata_ = false;
+    const bool mio = ismasterTurn == IsMasterClient();
+    // Who plays is settled now, for the relay and for the next turn
+    // message; what shows it waits for the table to be still.
+    statoGioco = mio ? StatoGioco::SceltaCarta : StatoGioco::TurnoAvversario;
+    // Also online, where it only spends the bot's extra time.
+    if (!mio) StartCoroutine(DelayIA());
+    AnnullaInizioTurno();
+    if (CarteFerme()) {
+        MostraInizioTurno(mio);
+        return;
+    }
+    // A deal is still flying in, or this device is behind with the last
+    // move: the prompt and the clock start once every card has settled, so
+    // that a turn's 30 seconds are all the player's. The cap keeps a card
+    // that never arrives from stalling the game.
+    inizioTurnoInAttesa_ = true;
+    // The last turn is over: its clock stops until this one begins.
+    if (TurnClockPort* clock = turnClock()) clock->StopCronometro();
+    attesaCarteFerme_ = StartCoroutine(IniziaTurnoACarteFerme(mio));
+    attesaMassimaInizioTurno_ = StartCoroutine(IniziaTurnoComunque(mio));
+}
+
+bool CustomScripts::CarteFerme() const {
+    return !inAnimationDaiCarte && CardProperties::NessunaCartaInMovimento(device());
+}
+
+bool CustomScripts::ToccoInAttesa() const { return inAnimationDaiCarte || inizioTurnoInAttesa_; }
+
+engine::Coroutine CustomScripts::IniziaTurnoACarteFerme(bool mio) {
+    co_await engine::WaitUntil{[this] { return CarteFerme(); }};
+    attesaCarteFerme_ = {};
+    MostraInizioTurno(mio);
+}
+
+engine::Coroutine CustomScripts::IniziaTurnoComunque(bool mio) {
+    co_await engine::WaitSeconds{kAttesaMassimaCarteFerme};
+    attesaMassimaInizioTurno_ = {};
+    device().log().warning("the cards had not settled " + std::to_string(kAttesaMassimaCarteFerme) +
+                           " s after the turn message: the turn begins anyway");
+    MostraInizioTurno(mio);
+}
+
+void CustomScripts::MostraInizioTurno(bool mio) {
+    AnnullaInizioTurno();
+    turnoMostratoAlle_ = time().time;
     TurnClockPort* clock = turnClock();
-    if (ismasterTurn == IsMasterClient()) {
-        statoGioco = StatoGioco::SceltaCarta;
+    if (mio) {
         SetScritta(0);
         SetBluffButtonState(false, true);
-        if (clock) clock->StartCronometro(true);
     } else {
-        statoGioco = StatoGioco::TurnoAvversario;
         SetScritta(2);
-        // Also online, where it only spends the bot's extra time.
-        StartCoroutine(DelayIA());
-        if (clock) clock->StartCronometro(false);
+    }
+    if (clock) clock->StartCronometro(mio);
+}
+
+void CustomScripts::AnnullaInizioTurno() {
+    inizioTurnoInAttesa_ = false;
+    // Whichever of the two waits ends first begins the turn; the other goes.
+    for (engine::CoroutineHandle* attesa : {&attesaCarteFerme_, &attesaMassimaInizioTurno_}) {
+        if (*attesa) StopCoroutine(*attesa);
+        *attesa = {};
     }
 }
 

@@ -11,5 +11,7 @@ namespace scopa {
 // swapped with a position drawn uniformly from itself to the last, so every
 // order is equally likely. The last element is dealt first.
 std::vector<CardId> MescolaMazzo(engine::Random& random);
+// Shuffles any cards the same way, in place.
+void MescolaCarte(std::vector<CardId>& carte, engine::Random& random);
 
 }  // namespace scopa

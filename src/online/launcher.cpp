@@ -4,11 +4,14 @@
 
 #include "engine/asset_caches.h"
 #include "engine/device.h"
+#include "match/match_hooks.h"
 #include "net/room_client.h"
+#include "rules/deck_choice.h"
 #include "rules/match_setup.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
 #include "online/text_case.h"
+#include "scoring/running_total.h"
 
 namespace scopa {
 namespace {
@@ -36,7 +39,17 @@ void Launcher::Awake() {
     net::roomClient(device()).setAutomaticallySyncScene(true);
 }
 
+void Launcher::OnDisable() {
+    for (; matchmakingEventsWaiting_ > 0; --matchmakingEventsWaiting_) logMatchmakingEvent();
+}
+
 void Launcher::Connect() {
+    if (isActiveAndEnabled()) {
+        ++matchmakingEventsWaiting_;
+        StartCoroutine(DelayMatchmakingEvent());
+    } else {
+        logMatchmakingEvent();
+    }
     // Every match starts from a fresh connection: what the last one loaded
     // or downloaded is let go of first.
     engine::AssetCaches& caches = device().statics<engine::AssetCaches>();
@@ -65,6 +78,22 @@ void Launcher::Connect() {
     stato = StatoConnessione::Richiesta;
     const std::string nome = device().prefs().getString(kNomeFittizioKey, "");
     client.connect(tag, maiuscolo(nome), nome);
+}
+
+engine::Coroutine Launcher::DelayMatchmakingEvent() {
+    co_await engine::WaitSeconds{0.1};
+    if (matchmakingEventsWaiting_ == 0) co_return;
+    --matchmakingEventsWaiting_;
+    logMatchmakingEvent();
+}
+
+// STRT_BG_<background>_MZ_<deck>, and _LOGGED for a player who logged in.
+void Launcher::logMatchmakingEvent() {
+    const engine::Prefs& prefs = device().prefs();
+    std::string evento = "STRT_BG_" + std::to_string(prefs.getInt(kSfondoSelezionatoKey, kSfondoPredefinito)) + "_MZ_" +
+                         std::to_string(prefs.getInt(kMazzoSelezionatoKey, kMazzoPredefinito));
+    if (prefs.hasKey(kNomeUtenteKey)) evento += "_LOGGED";
+    if (const auto& log = device().statics<MatchHooks>().LogEvent) log(evento);
 }
 
 engine::Coroutine Launcher::DelayJoin() {

@@ -64,6 +64,9 @@ public:
     static StatoConnessione& ConnectingToServer(engine::Device& device);
 
     void Awake() override;
+    // A matchmaking event still waiting its 0.1 s is logged now: the scene
+    // may change before then, and the event must not go with it.
+    void OnDisable() override;
 
     // Starts matchmaking for the device's MatchSetup (mode, friend state and code).
     void Connect();
@@ -83,6 +86,10 @@ public:
     void OnDisconnected(net::DisconnectCause cause) override;
 
 private:
+    // The analytics event of a matchmaking start, 0.1 s after Connect.
+    engine::Coroutine DelayMatchmakingEvent();
+    void logMatchmakingEvent();
+    int matchmakingEventsWaiting_ = 0;
     // Connected but in no state to matchmake: drop the connection and
     // connect afresh a little later.
     engine::Coroutine DelayJoin();

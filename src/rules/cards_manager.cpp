@@ -77,4 +77,16 @@ void CardsManager::AssegnaGraficaCarte() {
     }
 }
 
+int CardsManager::AccreditaPunti(int points, bool toLocal, bool scopa) {
+    if (PuntiInArrivo > 0) --PuntiInArrivo;
+    int& scope = toLocal ? ScopeMaster : ScopeOpponent;
+    int& falsetta = toLocal ? PuntiBluffMaster : PuntiBluffOpponent;
+    if (scopa) {
+        ++scope;
+    } else {
+        falsetta += points;
+    }
+    return scope + falsetta;
+}
+
 }  // namespace scopa

@@ -78,6 +78,11 @@ public:
     std::vector<CardId> VinteCarteMaster;
     std::vector<CardId> VinteCarteOpponent;
 
+    // The cards in each pile that went there face down on a trusted
+    // falsetta: the other player never saw them.
+    std::vector<CardId> CarteCoperteMaster;
+    std::vector<CardId> CarteCoperteOpponent;
+
     int ScopeMaster = 0;
     int ScopeOpponent = 0;
     // A scopa booked while a falsetta waits for its answer: 0 none,
@@ -89,6 +94,11 @@ public:
     // counters above: the end of the game waits for them, so that every
     // point won counts in the results on every device.
     int PuntiInArrivo = 0;
+    // A point set off has arrived: a scopa adds 1 to the player's scope
+    // (whatever `points` is), anything else adds `points` to the player's
+    // falsetta points. Returns what that player's score indicator shows,
+    // scope and falsetta points together.
+    int AccreditaPunti(int points, bool toLocal, bool scopa);
     int LastPresa = kNessunaPresa;
 
     // Scene content, wired by the scene that builds the table.

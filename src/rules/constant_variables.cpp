@@ -13,6 +13,11 @@ std::string_view trueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
+int ConstantVariables::LinguaApp(engine::SystemLanguage sistema) {
+    if (!ForceItalian && Language == -1) Language = sistema == engine::SystemLanguage::Italian ? 0 : 1;
+    return Language;
+}
+
 void ConstantVariables::AggiungiMossa(engine::Log& log, idMossa idmossa, bool isMasterMakingMove, bool isbluff,
                                       std::vector<CardId> listacarte, MoveContext context) {
     log.info(DescriviMossa(idmossa, isMasterMakingMove, isbluff, listacarte, context.turno));

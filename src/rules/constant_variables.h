@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/system_language.h"
 #include "rules/constant_moves.h"
 
 namespace scopa {
@@ -26,10 +27,18 @@ struct ConstantVariables {
     std::vector<ConstantMoves> ListaMosse;
     // Keeps the Italian texts on any device language. Nothing turns it off.
     bool ForceItalian = true;
+    // The app language of the translatable texts: -1 not yet worked out, 0
+    // Italian, 1 another. Worked out once per run, by the first translatable
+    // text shown while ForceItalian is off (LinguaApp); -1 while it is on.
+    int Language = -1;
     // Ad-free hours granted per rewarded video.
     float HoursAddToBoost = 1.0f;
 
     void InizializzaListaMosse() { ListaMosse.clear(); }
+
+    // Language, worked out from the system language the first time it is
+    // asked for while ForceItalian is off.
+    int LinguaApp(engine::SystemLanguage sistema);
 
     // Appends one record and writes its diagnostic line. IsMyMove is true
     // exactly when the move's maker (master or not) is this device's role.

@@ -5,6 +5,7 @@
 #include "engine/ref.h"
 #include "engine/space/math.h"
 #include "engine/ui/text.h"
+#include "match/match_hooks.h"
 
 namespace scopa {
 
@@ -15,7 +16,7 @@ namespace scopa {
 class Anim_PuntiDai : public engine::Component {
 public:
     // How long the number stays where it appeared before it flies.
-    static constexpr double kSecondiInMostra = 2.0;
+    static constexpr double kSecondiInMostra = MatchHooks::kSecondiPuntoInMostra;
     // Closer than this to its indicator, the point has arrived.
     static constexpr float kDistanzaArrivo = 0.2f;
 

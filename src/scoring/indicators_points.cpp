@@ -59,15 +59,7 @@ void IndicatorsPoints::AddPoints(engine::Device& device, int points, bool toLoca
         device.log().warning("IndicatorsPoints: no table state to credit " + std::to_string(points) + " points to");
         return;
     }
-    if (tavolo->PuntiInArrivo > 0) --tavolo->PuntiInArrivo;
-    int& scope = toLocal ? tavolo->ScopeMaster : tavolo->ScopeOpponent;
-    int& falsetta = toLocal ? tavolo->PuntiBluffMaster : tavolo->PuntiBluffOpponent;
-    if (scopa) {
-        ++scope;
-    } else {
-        falsetta += points;
-    }
-    SetPoints(device, scope + falsetta, toLocal);
+    SetPoints(device, tavolo->AccreditaPunti(points, toLocal, scopa), toLocal);
 }
 
 void IndicatorsPoints::SetPoints(engine::Device& device, int value, bool local) {

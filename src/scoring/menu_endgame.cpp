@@ -30,14 +30,10 @@ void setSprite(const engine::Ref<engine::ui::Image>& image, const engine::Pictur
     if (image) image->picture = sprite;
 }
 
-// The app language switch as the translatable texts resolve it: unresolved
-// (-1) while the Italian texts are forced, else 0 on an Italian device and 1
-// on any other.
-// FIXME: read the shell's language switch itself once it exists, so that
-// both can never disagree.
+// The app language switch of the translatable texts, which stays unresolved
+// (-1, Italian) while the Italian texts are forced.
 int appLanguage(engine::Device& device) {
-    if (device.statics<ConstantVariables>().ForceItalian) return -1;
-    return device.facts().systemLanguage() == engine::SystemLanguage::Italian ? 0 : 1;
+    return device.statics<ConstantVariables>().LinguaApp(device.facts().systemLanguage());
 }
 
 void abandonMatch(engine::Device& device) {

@@ -28,13 +28,14 @@ void PointIndicators::Awake() { device().statics<PointIndicatorsStatics>().Insta
 void PointIndicators::OnEnable() {
     MatchHooks& hooks = device().statics<MatchHooks>();
     engine::Device& dispositivo = device();
-    hooks.PartiAnimPunto = [&dispositivo](float delay, engine::Vector3 da, bool toLocal, int points, bool scopa) {
-        PartiAnimPunto(dispositivo, delay, da, toLocal, points, scopa);
+    hooks.PartiAnimPunto = [this](float delay, engine::Vector3 da, bool toLocal, int points, bool scopa) {
+        PartiAnimPunto(delay, da, toLocal, points, scopa);
     };
     hooks.PartiAnimazioneScopa = [&dispositivo](int id) { scopa::PartiAnimazioneScopa(dispositivo, id); };
 }
 
 void PointIndicators::OnDisable() {
+    // The hooks name this component: they go with it.
     MatchHooks& hooks = device().statics<MatchHooks>();
     hooks.PartiAnimPunto = nullptr;
     hooks.PartiAnimazioneScopa = nullptr;
@@ -44,34 +45,21 @@ PointIndicators* PointIndicators::Instance(engine::Device& device) {
     return device.statics<PointIndicatorsStatics>().Instance.get();
 }
 
-void PointIndicators::PartiAnimPunto(engine::Device& device, float delay, engine::Vector3 worldPosition, bool toLocal,
-                                     int points, bool scopa) {
+void PointIndicators::PartiAnimPunto(float delay, engine::Vector3 worldPosition, bool toLocal, int points, bool scopa) {
     // Counted out again by IndicatorsPoints::AddPoints, however it arrives.
-    if (CardsManager* tavolo = CardsManager::Instance(device)) ++tavolo->PuntiInArrivo;
-    if (PointIndicators* indicatori = Instance(device); indicatori && indicatori->isActiveAndEnabled()) {
-        indicatori->StartCoroutine(indicatori->DelayAnimPunto(delay, worldPosition, toLocal, points, scopa));
-        return;
-    }
-    device.log().warning("PartiAnimPunto: no point indicators on the table; the point is credited without flying");
-    // The table state keeps the point's time instead: it is where the point
-    // is credited, so it is there whenever crediting is possible at all.
-    if (CardsManager* tavolo = CardsManager::Instance(device); tavolo && tavolo->isActiveAndEnabled()) {
-        tavolo->StartCoroutine(PuntoSenzaVolo(device, delay + Anim_PuntiDai::kSecondiInMostra, points, toLocal, scopa));
-        return;
-    }
-    IndicatorsPoints::AddPoints(device, points, toLocal, scopa);
+    if (CardsManager* tavolo = CardsManager::Instance(device())) ++tavolo->PuntiInArrivo;
+    StartCoroutine(DelayAnimPunto(delay, worldPosition, toLocal, points, scopa));
 }
 
-void PointIndicators::CreaSegnaPuntiBuff(engine::Device& device, const std::vector<engine::Vector3>& posizioni,
-                                         bool toLocal, const std::vector<int>& punti) {
+void PointIndicators::CreaSegnaPuntiBuff(const std::vector<engine::Vector3>& posizioni, bool toLocal,
+                                         const std::vector<int>& punti) {
     if (posizioni.size() != punti.size()) {
-        device.log().warning("CreaSegnaPuntiBuff: " + std::to_string(posizioni.size()) + " positions for " +
-                             std::to_string(punti.size()) + " points; the extra ones are dropped");
+        device().log().warning("CreaSegnaPuntiBuff: " + std::to_string(posizioni.size()) + " positions for " +
+                               std::to_string(punti.size()) + " points; the extra ones are dropped");
     }
     const std::size_t quanti = std::min(posizioni.size(), punti.size());
     for (std::size_t k = 0; k < quanti; ++k) {
-        PartiAnimPunto(device, static_cast<float>(k) * kIntervalloPuntiFalsetta, posizioni[k], toLocal, punti[k],
-                       false);
+        PartiAnimPunto(static_cast<float>(k) * kIntervalloPuntiFalsetta, posizioni[k], toLocal, punti[k], false);
     }
 }
 

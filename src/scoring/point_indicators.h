@@ -24,9 +24,7 @@ struct PointIndicatorsStatics {
 // Starts the points that fly to the score indicators: a scopa's point, or
 // the falsetta points of a challenge. The table scene holds one. While it is
 // live it fills the match's hooks (MatchHooks: PartiAnimPunto and
-// PartiAnimazioneScopa), which is how the match controller reaches it; the
-// static entry points below still credit every point when a table lacks a
-// template, or the component.
+// PartiAnimazioneScopa), which is how the match controller reaches it.
 class PointIndicators : public engine::Component {
 public:
     // Delay between the points of one falsetta challenge.
@@ -48,15 +46,13 @@ public:
     // After `delay` seconds, a point of `points` (a scopa when `scopa`)
     // appears at the screen position of `worldPosition` and flies to the
     // local player's indicator when `toLocal`, else to the opponent's; it is
-    // credited on arrival. A table without PointIndicators, or without the
-    // template, logs it and credits the point when it would have set off
-    // (after `delay` plus the time it shows), without the flight.
-    static void PartiAnimPunto(engine::Device& device, float delay, engine::Vector3 worldPosition, bool toLocal,
-                               int points, bool scopa);
+    // credited on arrival. Without the template it is logged and credited
+    // when it would have set off (after `delay` plus the time it shows),
+    // without the flight.
+    void PartiAnimPunto(float delay, engine::Vector3 worldPosition, bool toLocal, int points, bool scopa);
     // One falsetta point per position, the k-th (from 0) started after
     // k x 0.1 s with the k-th value of `punti`.
-    static void CreaSegnaPuntiBuff(engine::Device& device, const std::vector<engine::Vector3>& posizioni,
-                                   bool toLocal, const std::vector<int>& punti);
+    void CreaSegnaPuntiBuff(const std::vector<engine::Vector3>& posizioni, bool toLocal, const std::vector<int>& punti);
 
 private:
     engine::Coroutine DelayAnimPunto(float delay, engine::Vector3 worldPosition, bool toLocal, int points,

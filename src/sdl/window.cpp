@@ -55,6 +55,11 @@ std::optional<engine::Key> keyOf(const SDL_KeyboardEvent& event) {
             if (shift) return engine::Key::Paste;
             return std::nullopt;
         default:
+            // A letter on its own is a shortcut; with Ctrl or Alt it belongs
+            // to the system or to a text field's own commands.
+            if (code >= SDLK_a && code <= SDLK_z && (event.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
+                return engine::letterKey(static_cast<char>(code));
+            }
             return std::nullopt;
     }
 }
@@ -103,12 +108,16 @@ Window::Window(engine::Device& device, const WindowOptions& options) : device_(d
     device_.setDrawHook([this] { draw(); });
     device_.facts().onVibrate = [this] { vibrate(); };
     device_.facts().onKeepScreenAwake = [](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    device_.facts().onCaptureScreen = [this](std::function<void(const engine::Image&)> take) {
+        requestCapture([take = std::move(take)](const Pixels& pixels) { take(engine::Image(pixels.width, pixels.height, pixels.rgba)); });
+    };
 }
 
 Window::~Window() {
     device_.setDrawHook(nullptr);
     device_.facts().onVibrate = nullptr;
     device_.facts().onKeepScreenAwake = nullptr;
+    device_.facts().onCaptureScreen = nullptr;
     engine::Input::of(device_).clipboardText = nullptr;
     renderer_.reset();
     SDL_DestroyWindow(window_);
@@ -153,7 +162,7 @@ void Window::handle(const SDL_Event& event) {
             }
             return;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) device_.facts().requestClose();
             if (event.window.event == SDL_WINDOWEVENT_MOVED && shakeFramesLeft_ == 0) {
                 SDL_GetWindowPosition(window_, &restX_, &restY_);
             }

@@ -45,6 +45,8 @@ struct DrawTimes {
 // hooks, and feeds the device's input queue from the events addressed to
 // it, turning window points into screen pixels from the bottom-left corner.
 // The mouse is the touch; Escape (and a phone's back button) is the back key.
+// Closing the window asks the device to close (Facts::requestClose), which
+// the game may answer with a confirmation instead of quitting.
 class Window {
 public:
     Window(engine::Device& device, const WindowOptions& options);
@@ -56,7 +58,6 @@ public:
     // An event addressed to this window (or to every window: the keyboard
     // and controllers go to the first).
     void handle(const SDL_Event& event);
-    bool closeRequested() const { return closeRequested_; }
 
     // Saves what the next frame draws as a PNG file; `done` hears whether it
     // worked, and why not.
@@ -81,7 +82,6 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     engine::render::FrameDrawer drawer_;
     DrawTimes times_;
-    bool closeRequested_ = false;
     std::vector<std::function<void(const Pixels&)>> captures_;
     int shakeFramesLeft_ = 0;
     int restX_ = 0;

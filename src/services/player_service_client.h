@@ -91,8 +91,13 @@ public:
     void GetPlayerProfile(const std::string& playerId, const engine::Lifetime& owner, Success<PlayerProfileModel> onSuccess,
                           Failure onError);
 
-    // True once a login succeeded in this run.
+    // True once a login succeeded in this run, until signOut.
     bool IsClientLoggedIn() const { return !ticket_.empty(); }
+    // Forgets the session: later requests go out as nobody's.
+    void signOut() {
+        ticket_.clear();
+        playerId_.clear();
+    }
     const std::string& playerId() const { return playerId_; }
 
 private:

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/speaker.h"
+#include "engine/camera_view.h"
 #include "engine/device.h"
 #include "engine/ui/button.h"
+#include "match/match_hooks.h"
 #include "table/card_sound.h"
 
 namespace scopa {
@@ -37,12 +40,16 @@ void SoundAndVibrationManager::OnEnable() {
         if (suono == SuonoCarta::Tavolo) self->PlayCartaTavolo();
         if (suono == SuonoCarta::Mano) self->PlayCartaMano();
     };
+    device().statics<MatchHooks>().PlayVibration = [self] {
+        if (self) self->PlayVibration();
+    };
 }
 
 void SoundAndVibrationManager::OnDisable() {
     if (statics(device()).Instance.get() == this) {
         statics(device()).Instance = nullptr;
         device().statics<CardSoundOutput>().play = nullptr;
+        device().statics<MatchHooks>().PlayVibration = nullptr;
     }
 }
 
@@ -77,7 +84,23 @@ bool SoundAndVibrationManager::audioOn() {
     return false;
 }
 
-void SoundAndVibrationManager::play(const std::string& clip) { engine::Speaker::of(device()).play(clip, 1.0f); }
+void SoundAndVibrationManager::play(const std::string& clip) {
+    if (!engine::Speaker::of(device()).player) return;
+    engine::GameObject* lettore = device().instantiate(PrefabSingleShot);
+    if (!lettore) return;
+    if (const auto* camera = device().world().findObjectOfType<engine::CameraView>()) {
+        lettore->transform().setPosition(camera->transform().position());
+    }
+    auto* sorgente = lettore->getComponent<engine::AudioSource>();
+    if (!sorgente) {
+        device().log().warning("PlayAudio: the one-shot template has no sound player");
+        device().destroy(*lettore);
+        return;
+    }
+    sorgente->volume = 1.0f;
+    sorgente->clip = clip;
+    sorgente->Play();
+}
 
 void SoundAndVibrationManager::PlayAudio(int id) {
     if (!audioOn()) return;

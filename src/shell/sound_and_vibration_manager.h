@@ -27,15 +27,21 @@ inline constexpr const char* kAbledAudioKey = "AbledAudio";
 inline constexpr const char* kAbledVibrationKey = "AbledVibration";
 
 // Plays the scene's sound effects and the vibration, and drops them while
-// they are switched off. The clips are named after their files among the
-// packaged sounds; index 0 of AudioCampionario is the button click, which
-// every button of the scene plays. While it is the device's manager it is
-// also where the cards send their sounds.
+// they are switched off (each dropped request only writes a log line). The
+// clips are named after their files among the packaged sounds; index 0 of
+// AudioCampionario is the button click, which every button of the scene
+// plays. Each sound is a one-shot player object made from PrefabSingleShot
+// at the camera, which removes itself once played; a device with no speaker
+// makes none. While it is the device's manager it is also where the cards
+// send their sounds and the match its vibration.
 class SoundAndVibrationManager : public engine::Component {
 public:
     std::vector<std::string> AudioCampionario;
     std::vector<std::string> AudioCarteTavolo;
     std::vector<std::string> AudioCarteMano;
+    // The template of a one-shot sound player: an object with an
+    // engine::AudioSource that removes itself after playing.
+    std::string PrefabSingleShot;
     // Index of the last table-card sound played.
     int suonoId = 0;
 

@@ -125,6 +125,8 @@ TEST(BotTrust, AfterThreeTrustsTheNextDecisionIsAChallenge) {
 
 // The bot's thinking time in a bot game, measured from each turn message
 // to its move, over a whole game in which the local player plays at once.
+// A turn given while a deal is still flying in shows once the cards have
+// settled, and the bot then waits at least its shortest time more.
 struct CasoRitardo {
     std::uint64_t seme;
     bool botApre;
@@ -141,6 +143,8 @@ TEST_P(BotDelay, TheBotThinksLongerOnlyBeforeOpeningAHandItLeads) {
 
     int turnoVisto = 0;
     double inizioTurno = 0.0;
+    double turnoMostrato = 0.0;
+    std::size_t orologiAvviati = 0;
     std::size_t carteBot = 0;
     int mano = 0;
     bool apreLaMano = false;
@@ -155,11 +159,16 @@ TEST_P(BotDelay, TheBotThinksLongerOnlyBeforeOpeningAHandItLeads) {
                 apreLaMano = stato.CarteOpponent.size() == 3 && stato.CarteMaster.size() == 3;
                 if (apreLaMano) ++mano;
             }
+            const auto avviati = static_cast<std::size_t>(
+                std::ranges::count(master.clock.calls, std::string("StartCronometro suo")));
+            if (avviati > orologiAvviati) turnoMostrato = match.now() - inizioTurno;
+            orologiAvviati = avviati;
             if (stato.CarteOpponent.size() < carteBot) {
                 const double attesa = match.now() - inizioTurno;
                 const double extra = apreLaMano ? (mano == 1 ? 4.0 : 2.0) : 0.0;
                 EXPECT_GE(attesa, 0.6 + extra - margine) << "hand " << mano;
-                EXPECT_LE(attesa, 1.0 + extra + margine) << "hand " << mano;
+                EXPECT_GE(attesa, turnoMostrato + 0.6 - margine) << "hand " << mano;
+                EXPECT_LE(attesa, std::max(1.0 + extra, turnoMostrato + 0.6) + margine) << "hand " << mano;
             }
             carteBot = stato.CarteOpponent.size();
             if (master.turno() > 0 && !stato.CarteMaster.empty() && master.sceltaAperta()) master.giocaPrimaCarta();

@@ -3,7 +3,6 @@
 #include "match_fixture.h"
 #include "match/match_hooks.h"
 #include "rules/move_log.h"
-#include "scoring/point_indicators.h"
 #include "table/next_turn_wait.h"
 
 namespace scopa::testing {
@@ -16,6 +15,12 @@ using net::RpcTarget;
 const std::vector<CardId> kTavolo{2, 13};
 constexpr CardId kCinque = 25;
 constexpr CardId kSei = 26;
+
+// A point reaching its counters `attesa` seconds after it was set off.
+engine::Coroutine arrivaDopo(CardsManager& stato, double attesa, bool locale, int punti, bool scopa) {
+    co_await engine::WaitSeconds{attesa};
+    stato.AccreditaPunti(punti, locale, scopa);
+}
 
 class Falsetta : public MatchTest {
 protected:
@@ -253,10 +258,12 @@ TEST_F(Falsetta, ADeciderWhoseAnswerTimeRanOutWhileItLaggedTrustsBeforeItsTurn) 
 // window) must still count in that device's results, as on the other.
 TEST_F(Falsetta, PointsStillFlyingWhenTheLastPlayIsResolvedCountInTheResults) {
     prepara({22}, {21, 15}, {}, Resto::PilaAvversario);
-    // The guest's points take six seconds to reach its indicators.
-    guest.device.statics<MatchHooks>().PartiAnimPunto = [this](float ritardo, engine::Vector3 da, bool locale,
-                                                               int punti, bool scopa) {
-        PointIndicators::PartiAnimPunto(guest.device, ritardo + 6.0f, da, locale, punti, scopa);
+    // The guest's points take eight seconds to reach its counters.
+    guest.device.statics<MatchHooks>().PartiAnimPunto = [this](float ritardo, engine::Vector3, bool locale, int punti,
+                                                               bool scopa) {
+        CardsManager& stato = guest.stato();
+        ++stato.PuntiInArrivo;
+        stato.StartCoroutine(arrivaDopo(stato, ritardo + 8.0, locale, punti, scopa));
     };
     calaFalsetta(master, 22, {21});
     ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));

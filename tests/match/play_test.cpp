@@ -119,6 +119,23 @@ TEST_F(Play, ASweepIsAScopaForWhoeverMadeIt) {
     EXPECT_EQ(master.stato().LastPresa, CardsManager::kPresaOpponent);
 }
 
+// This table has no point indicators: the match credits the scopa itself,
+// when its point would have set off (0.1 s after the cards settle, plus the
+// 2 s it shows).
+TEST_F(Play, WithoutPointIndicatorsAScopaIsCreditedWhenItsPointWouldSetOff) {
+    ASSERT_FALSE(master.device.statics<MatchHooks>().PartiAnimPunto);
+    prepara(master, {5, 6}, {15}, {9, 19});
+    tocca({5});
+    ASSERT_TRUE(match.runUntil([&] { return CardProperties::NessunaCartaInMovimento(master.device); }));
+    EXPECT_EQ(master.stato().PuntiInArrivo, 1);
+    match.seconds(0.1 + MatchHooks::kSecondiPuntoInMostra - 0.05);
+    EXPECT_EQ(master.stato().ScopeMaster, 0);
+    match.seconds(0.1);
+    EXPECT_EQ(master.stato().ScopeMaster, 1);
+    EXPECT_EQ(master.stato().PuntiInArrivo, 0);
+    EXPECT_TRUE(master.device.log().contains("PartiAnimPunto"));
+}
+
 TEST_F(Play, ASweepOnTheLastPlayIsNoScopa) {
     prepara(master, {5}, {15}, {}, Resto::PilaAvversario);
     tocca({5});

@@ -20,7 +20,7 @@ protected:
         auto controllori = giocatore.controllori();
         if (!stato || controllori.empty()) return;
         CustomScripts& cs = *controllori.front();
-        if (cs.inAnimationDaiCarte || stato->CarteMaster.empty() || cs.statoGioco != StatoGioco::SceltaCarta) return;
+        if (cs.ToccoInAttesa() || stato->CarteMaster.empty() || cs.statoGioco != StatoGioco::SceltaCarta) return;
         const CardId carta = stato->CarteMaster.front();
         cs.SelezionataCarta(carta);
         if (cs.statoGioco != StatoGioco::SceltaCarteTavolo) return;
@@ -86,7 +86,7 @@ TEST_F(BotMatchTest, TheNextGameStartsFromTheDefaultCaptureHoldAfterLeavingWhile
                finche([&] {
                    const auto controllori = solo.controllori();
                    return !controllori.empty() && controllori.front()->statoGioco == StatoGioco::SceltaCarta &&
-                          !controllori.front()->inAnimationDaiCarte && solo.tavolo()->CarteTavolo.size() > 0;
+                          !controllori.front()->ToccoInAttesa() && solo.tavolo()->CarteTavolo.size() > 0;
                },
                       60.0);
     };

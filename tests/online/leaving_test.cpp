@@ -40,7 +40,7 @@ TEST_P(OpponentLeavesTest, TheRemainingPlayerKeepsTheTableWithThePanelAndTheAwar
     secondi(2.0);
     EXPECT_EQ(marco.device.prefs().getInt(kTotalScoreKey), GetParam().totaleAtteso) << "awarded once";
     EXPECT_EQ(luca.scena(), kLauncherScene);
-    EXPECT_EQ(luca.motivoSalvato(), 0);
+    EXPECT_EQ(luca.motivoMostrato(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OpponentLeavesTest,
@@ -61,7 +61,7 @@ TEST_F(LeavingTest, LeavingOverALinkThatNeverAnswersReachesTheLauncherWithoutARe
     secondi(GameManager::kSecondiAttesaDisconnessione + kFrame, {&marco});
     EXPECT_EQ(luca.scena(), kLauncherScene);
     EXPECT_FALSE(luca.client().isConnected());
-    EXPECT_EQ(luca.motivoSalvato(), 0);
+    EXPECT_EQ(luca.motivoMostrato(), 0);
 }
 
 // Once the results are up and no rematch is asked for, there is no match
@@ -77,7 +77,8 @@ TEST_F(LeavingTest, AnUnexpectedDisconnectionAtTheResultsStoresReasonOneAndGoesB
     collegamento.drop();
     tick(2);
     EXPECT_EQ(luca.scena(), kLauncherScene);
-    EXPECT_EQ(luca.motivoSalvato(), 1);
+    EXPECT_EQ(luca.motivoMostrato(), 1);
+    EXPECT_EQ(luca.motivoSalvato(), 0) << "shown once";
     // The seat is kept for its time-to-live: the master hears of the
     // departure only then, and keeps the table.
     EXPECT_EQ(marco.scena(), kMatchTableScene);
@@ -99,7 +100,7 @@ TEST_P(ExitTest, StoresItsOwnReasonAndReachesTheLauncher) {
     GetParam().esci(*luca.stanza());
     tick(2);
     EXPECT_EQ(luca.scena(), kLauncherScene);
-    EXPECT_EQ(luca.motivoSalvato(), GetParam().motivo);
+    EXPECT_EQ(luca.motivoMostrato(), GetParam().motivo);
     EXPECT_EQ(luca.device.prefs().getInt(kAutoRestartKey), GetParam().autoRestart);
 }
 

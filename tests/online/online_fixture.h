@@ -24,6 +24,7 @@
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
 #include "rules/cards_manager.h"
+#include "support/start_screen.h"
 #include "support/test_device.h"
 
 namespace scopa::testing {
@@ -66,6 +67,8 @@ struct Giocatore {
     GameManager* stanza() { return GameManager::Instance(device); }
     ManagerPointer* orologio() { return ManagerPointer::Instance(device); }
     int motivoSalvato() { return device.prefs().getInt("DisconnessioneConnessione", 0); }
+    // Once back on the launcher: the reason its message gives.
+    int motivoMostrato() { return scopa::testing::motivoMostrato(device); }
 
     engine::Device device;
 };
@@ -113,12 +116,18 @@ protected:
         ASSERT_TRUE(finche([&] { return primo.scena() == kMatchTableScene && secondo.scena() == kMatchTableScene; }));
     }
 
-    // Until the first turn has been given on both devices.
+    // Until the first turn has begun on both devices: its clock runs and
+    // shows.
     void aspettaPrimoTurno(Giocatore& a, Giocatore& b) {
-        ASSERT_TRUE(finche([&] {
-            return a.orologio() && b.orologio() && a.orologio()->IsMyTurnToCunt != OrologioAttivo::Nessuno &&
-                   b.orologio()->IsMyTurnToCunt != OrologioAttivo::Nessuno;
-        }));
+        const auto mostrato = [](Giocatore& g) {
+            const ManagerPointer* orologio = g.orologio();
+            if (!orologio || orologio->IsMyTurnToCunt == OrologioAttivo::Nessuno) return false;
+            const int indice = orologio->IsMyTurnToCunt == OrologioAttivo::Mio ? ManagerPointer::kIndiceMio
+                                                                               : ManagerPointer::kIndiceAvversario;
+            const auto& testo = orologio->TestiContatoriTempo[static_cast<std::size_t>(indice)];
+            return !testo || !testo->text.empty();
+        };
+        ASSERT_TRUE(finche([&] { return mostrato(a) && mostrato(b); }));
     }
 
     std::int64_t frameCount = 0;

@@ -34,6 +34,7 @@ protected:
         environment_.set("SDL_VIDEODRIVER", "dummy");
         environment_.set("SDL_AUDIODRIVER", "dummy");
         environment_.set("LANG", "it_IT.UTF-8");  // the panel's lines follow the device's language
+        environment_.set("SCOPA_NETWORK", "online");
     }
 
     // Runs scopa to its end; the exit status (stdout is kept in `out`).
@@ -66,6 +67,7 @@ protected:
 
 TEST_F(LeaderboardThroughTheWindow, AGamesPointsReachTheLeaderboardAndThePanelShowsThePlaceAndBracket) {
     const auto signUp = script("sign-up.txt",
+                               "click ConfirmPrivacy\n"
                                "click BottoneLogga\n"
                                "wait-until Finestra visible 5\n"
                                "click Registrati\n"
@@ -114,6 +116,7 @@ TEST_F(LeaderboardThroughTheWindow, WithAServicesSettingTheGameSignsInAtThatServ
     ASSERT_TRUE(line.starts_with(prefix)) << line;
     const std::string address = line.substr(prefix.size(), line.find('\n') - prefix.size());
     const auto signUp = script("sign-up.txt",
+                               "click ConfirmPrivacy\n"
                                "click BottoneLogga\n"
                                "wait-until Finestra visible 5\n"
                                "click Registrati\n"

@@ -122,7 +122,7 @@ TEST_F(FlyingPoint, AScopaCountsOnlyWhenItReachesTheIndicator) {
 
 TEST_F(FlyingPoint, TheIndicatorShowsScopePlusFalsettaPoints) {
     tavolo->PuntiBluffOpponent = 2;
-    PointIndicators::PartiAnimPunto(device, 0.0f, kCartaGiocata, false, 1, true);
+    indicatori->PartiAnimPunto(0.0f, kCartaGiocata, false, 1, true);
     seconds(3.0);
     EXPECT_EQ(tavolo->ScopeOpponent, 1);
     EXPECT_EQ(opponent->tx->text, "3");
@@ -144,7 +144,7 @@ class Credit : public PointsFixture, public ::testing::WithParamInterface<Credit
 TEST_P(Credit, FollowsTheScopaFlagOfThePoint) {
     const CreditCase& c = GetParam();
     addTemplate(kPuntoScopa, c.templateFlag);
-    PointIndicators::PartiAnimPunto(device, 0.1f, kCartaGiocata, c.toLocal, 1, true);
+    indicatori->PartiAnimPunto(0.1f, kCartaGiocata, c.toLocal, 1, true);
     seconds(3.0);
     EXPECT_EQ(tavolo->ScopeMaster, c.scopeMaster);
     EXPECT_EQ(tavolo->PuntiBluffMaster, c.bluffMaster);
@@ -160,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, Credit,
                          [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST_F(FlyingPoint, AChallengesPointsStartATenthOfASecondApartAndEachCounts) {
-    PointIndicators::CreaSegnaPuntiBuff(device, {kCartaGiocata, {1.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 10.0f}}, false,
-                                        {1, 1, 1});
+    indicatori->CreaSegnaPuntiBuff({kCartaGiocata, {1.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 10.0f}}, false, {1, 1, 1});
     std::vector<double> credits;
     for (int frame = 0; frame < framesIn(5.0); ++frame) {
         const int before = tavolo->PuntiBluffOpponent;
@@ -177,27 +176,12 @@ TEST_F(FlyingPoint, AChallengesPointsStartATenthOfASecondApartAndEachCounts) {
     EXPECT_GT(credits[2], credits[1]);
 }
 
-struct HeadlessCase {
-    const char* name;
-    bool withComponent;
-};
+using Headless = PointsFixture;
 
-void PrintTo(const HeadlessCase& c, std::ostream* out) { *out << c.name; }
-
-class Headless : public PointsFixture, public ::testing::WithParamInterface<HeadlessCase> {};
-
-// With nothing to show it, a point is credited when it would have set off.
-TEST_P(Headless, APointWithoutPictureIsStillCredited) {
-    if (GetParam().withComponent) {
-        indicatori->PrefabPuntoScopa = "NoSuchTemplate";
-    } else {
-        device.destroy(indicatori->gameObject());
-        frames(1);
-        // The controller then keeps the time itself.
-        EXPECT_FALSE(device.statics<MatchHooks>().PartiAnimPunto);
-        EXPECT_FALSE(device.statics<MatchHooks>().PartiAnimazioneScopa);
-    }
-    PointIndicators::PartiAnimPunto(device, 0.1f, kCartaGiocata, true, 1, true);
+// With no template to show it, a point is credited when it would have set off.
+TEST_F(Headless, APointWithoutPictureIsStillCredited) {
+    indicatori->PrefabPuntoScopa = "NoSuchTemplate";
+    indicatori->PartiAnimPunto(0.1f, kCartaGiocata, true, 1, true);
     seconds(2.0);
     EXPECT_EQ(tavolo->ScopeMaster, 0);
     seconds(0.2);
@@ -205,9 +189,15 @@ TEST_P(Headless, APointWithoutPictureIsStillCredited) {
     EXPECT_TRUE(device.log().contains("PartiAnimPunto"));
 }
 
-INSTANTIATE_TEST_SUITE_P(MissingPieces, Headless,
-                         ::testing::Values(HeadlessCase{"NoTemplate", true}, HeadlessCase{"NoPointIndicators", false}),
-                         [](const auto& entry) { return std::string(entry.param.name); });
+// The hooks name the component: they go with it, and the match then keeps
+// the point's time itself.
+TEST_F(Headless, TheHooksGoWithTheComponent) {
+    ASSERT_TRUE(device.statics<MatchHooks>().PartiAnimPunto);
+    device.destroy(indicatori->gameObject());
+    frames(1);
+    EXPECT_FALSE(device.statics<MatchHooks>().PartiAnimPunto);
+    EXPECT_FALSE(device.statics<MatchHooks>().PartiAnimazioneScopa);
+}
 
 using Indicator = PointsFixture;
 

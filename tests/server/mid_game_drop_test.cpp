@@ -22,6 +22,7 @@
 #include "rules/match_setup.h"
 #include "scoring/running_total.h"
 #include "server_fixture.h"
+#include "support/start_screen.h"
 #include "support/test_device.h"
 
 // Two phones with the game's scenes meet through a real server on loopback
@@ -170,8 +171,7 @@ TEST_F(MidGameOverServerTest, AServerThatStopsSendsBothPlayersBackToTheLauncherW
     server.stop();
     ASSERT_TRUE(finche([&] { return marco.in(kLauncherScene) && luca.in(kLauncherScene); }, 3.0));
     for (Telefono* telefono : {&marco, &luca}) {
-        EXPECT_EQ(telefono->device.prefs().getInt(kDisconnessioneConnessioneKey, 0),
-                  static_cast<int>(MotivoDisconnessione::ConnessionePersa))
+        EXPECT_EQ(scopa::testing::motivoMostrato(telefono->device), static_cast<int>(MotivoDisconnessione::ConnessionePersa))
             << telefono->device.name();
         EXPECT_FALSE(telefono->client().isConnected());
     }

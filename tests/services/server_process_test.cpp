@@ -1,4 +1,9 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,43 @@ TEST(ServicesProcess, SigtermStopsItCleanlyAndBadFlagsAreRefused) {
         ChildProcess refused(SCOPA_SERVER_PATH, flags);
         EXPECT_EQ(refused.waitForExit(20s), 2) << flags[0] << ' ' << flags[1];
     }
+}
+
+// Connects made while the server takes none wait in the system's listen
+// queue, all of them: a short queue would drop the first packet of the
+// rest, and each of those connects would wait a second for its retry.
+TEST(ServicesProcess, ConnectsWhileTheServerIsBusyAllWaitInTheListenQueue) {
+    engine::testing::ScratchFolder folder;
+    ServicesProcess server(folder.path() / "data");
+    ASSERT_FALSE(server.base().empty());
+    const auto port = static_cast<std::uint16_t>(std::stoi(server.base().substr(server.base().rfind(':') + 1)));
+    constexpr int kConnects = 32;
+    std::vector<pollfd> connects;
+    server.process().signal(SIGSTOP);
+    for (int n = 0; n < kConnects; ++n) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        connects.push_back({fd, POLLOUT, 0});
+    }
+    int established = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 500ms;
+    while (established < kConnects && std::chrono::steady_clock::now() < deadline) {
+        ::poll(connects.data(), connects.size(), 50);
+        established = 0;
+        for (const pollfd& entry : connects) {
+            int error = -1;
+            socklen_t length = sizeof error;
+            ::getsockopt(entry.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if ((entry.revents & POLLOUT) != 0 && error == 0) ++established;
+        }
+    }
+    server.process().signal(SIGCONT);
+    for (const pollfd& entry : connects) ::close(entry.fd);
+    EXPECT_EQ(established, kConnects);
 }
 
 TEST(ServicesProcess, ServicesAndRoomsRunTogether) {

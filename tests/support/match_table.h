@@ -230,7 +230,7 @@ struct MatchPeer {
     CustomScripts* controller() { return device.world().findObjectOfType<CustomScripts>(); }
     CustomScripts& cs() { return *controller(); }
     int turno() { return CustomScripts::statics(device).TurnoNumero; }
-    bool sceltaAperta() { return controller() && cs().statoGioco == StatoGioco::SceltaCarta && !cs().inAnimationDaiCarte; }
+    bool sceltaAperta() { return controller() && cs().statoGioco == StatoGioco::SceltaCarta && !cs().ToccoInAttesa(); }
 
     // Plays the first hand card as a player's taps would: the card, then, when
     // it can capture in several ways, the table cards of the first way.
@@ -313,7 +313,7 @@ public:
         return runUntil([&] {
             for (auto& peer : peers_) {
                 if (peer->turno() < 1 || !CardProperties::NessunaCartaInMovimento(peer->device) ||
-                    peer->cs().inAnimationDaiCarte) {
+                    peer->cs().ToccoInAttesa()) {
                     return false;
                 }
             }

@@ -8,8 +8,8 @@
 namespace engine::testing {
 
 // Options for a device that keeps its files in `folder`, speaks the given
-// language and starts from a fixed seed, so tests never touch the user's data
-// and never depend on the machine's locale.
+// language, has a network and starts from a fixed seed, so tests never touch
+// the user's data and never depend on the machine's locale or its network.
 inline DeviceOptions testDeviceOptions(const std::filesystem::path& folder, std::string name = "test",
                                        std::uint64_t seed = 1) {
     DeviceOptions options;
@@ -19,6 +19,7 @@ inline DeviceOptions testDeviceOptions(const std::filesystem::path& folder, std:
     options.files.assetsDir = folder / "assets";
     options.facts.language = SystemLanguage::Italian;
     options.facts.urlOpener = "/bin/true";
+    options.facts.network = NetworkMode::Online;
     return options;
 }
 

@@ -12,51 +12,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/scratch_folder.h"
-#include "support/program_run.h"
+#include "program_fixture.h"
 
 
 namespace scopa::testing {
 namespace {
-
-using scopa::testing::ProgramRun;
-
-class ProgramTest : public ::testing::Test {
-protected:
-    ProgramTest() {
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const auto equals = entry.find('=');
-            if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-        }
-        for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "SCOPA_SERVER", "SCOPA_SERVICES", "SCOPA_ASSETS"}) {
-            environment.erase(gone);
-        }
-        environment["HOME"] = folder.path().string();
-        environment["XDG_CONFIG_HOME"] = (folder.path() / "config").string();
-        environment["XDG_DATA_HOME"] = (folder.path() / "data").string();
-        environment["SDL_VIDEODRIVER"] = "dummy";
-        environment["SDL_AUDIODRIVER"] = "dummy";
-    }
-
-    ProgramRun run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& entry : entries) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        return runProgram(SCOPA_PATH, arguments, folder.path() / "run", envp.data());
-    }
-
-    std::filesystem::path script(const std::string& text) {
-        const std::filesystem::path file = folder.path() / "script.txt";
-        std::ofstream(file) << text;
-        return file;
-    }
-
-    engine::testing::ScratchFolder folder;
-    std::map<std::string, std::string> environment;
-};
 
 // A whole game through the window, from the launcher's button to the
 // results panel, each move clicked where the card is drawn.
@@ -89,6 +49,8 @@ TEST_F(ProgramTest, AutoplayFinishesAClassicGameAgainstAnOnlineOpponent) {
 
 TEST_F(ProgramTest, AScriptPlaysThroughTheWindowAndPasses) {
     const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script(R"(# to a bot match and out again
+wait-until PannelloPrivacyIniziale visible 5
+click ConfirmPrivacy
 expect visible LanciatoreConnect(true)
 expect hidden PannelloQuit
 key Escape

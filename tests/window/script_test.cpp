@@ -17,6 +17,7 @@ namespace scopa::testing {
 namespace {
 
 using engine::automation::Script;
+using engine::automation::ScriptLine;
 using engine::automation::ScriptRunner;
 
 std::optional<Script> parse(const std::string& text, std::string& error) {
@@ -46,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptParseTest,
                                            BadLine{"wait -1", "SECONDS must be a number"},
                                            BadLine{"wait-until Menu shown", "expected visible or hidden"},
                                            BadLine{"key Space", "no key Space"},
+                                           BadLine{"key ss", "no key ss"},
+                                           BadLine{"hold Menu", "usage: hold NAME SECONDS"},
+                                           BadLine{"hold Menu long", "SECONDS must be a number"},
                                            BadLine{"expect text Title \"open", "quoted string is not closed"},
                                            BadLine{"expect colour Title red", "expect what?"},
                                            BadLine{"type", "usage: type TEXT"}));
@@ -55,10 +59,11 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
     const auto script = parse(
         "click LanciatoreConnect(true)\nclick-at 10 20\ndrag Carousel -300 0\nkey Escape\ntype \"città vecchia\"\n"
         "type plain words\nwait 0.5\nwait-until Card7 visible 30\nexpect hidden PannelloQuit\n"
-        "expect text CarteRimanenti \"30\"\nexpect pref AbledAudio 0\nscreenshot out/a.png\r\n",
+        "expect text CarteRimanenti \"30\"\nexpect pref AbledAudio 0\nscreenshot out/a.png\r\nhold PannelloInfo 30\n"
+        "key s\n",
         error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines.size(), 12u);
+    ASSERT_EQ(script->lines.size(), 14u);
     EXPECT_EQ(script->lines[0].name, "LanciatoreConnect(true)");
     EXPECT_EQ(script->lines[2].amount, engine::Vector2(-300, 0));
     EXPECT_EQ(script->lines[4].text, "città vecchia");
@@ -66,6 +71,9 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
     EXPECT_DOUBLE_EQ(script->lines[7].seconds, 30.0);
     EXPECT_EQ(script->lines[9].text, "30");
     EXPECT_EQ(script->lines[11].name, "out/a.png");
+    EXPECT_EQ(script->lines[12].command, ScriptLine::Command::Hold);
+    EXPECT_DOUBLE_EQ(script->lines[12].seconds, 30.0);
+    EXPECT_EQ(script->lines[13].key, engine::Key::S);
 }
 
 class ScriptRunTest : public WindowTest {
@@ -134,6 +142,23 @@ TEST_F(ScriptRunTest, ClicksTypesWaitsAndChecksAsAPersonWould) {
               ScriptRunner::State::Passed)
         << failure;
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(ScriptRunTest, AHoldKeepsTheFingerDownForItsSecondsAndThenLiftsIt) {
+    engine::GameObject& area = device->createObject("Tieni", &canvas);
+    area.addComponent<engine::ui::RectTransform>().place({0.25f, 0.2f}, {120, 60});
+    area.addComponent<engine::ui::Image>();
+    auto& press = area.addComponent<engine::ui::PressArea>();
+    double down = -1.0;
+    double up = -1.0;
+    press.onPress.addListener([&] { down = device->time().time; });
+    press.onRelease.addListener([&] { up = device->time().time; });
+    frame();
+    std::string failure;
+    ASSERT_EQ(run("hold Tieni 0.5\n", failure), ScriptRunner::State::Passed) << failure;
+    ASSERT_GE(down, 0.0);
+    EXPECT_GE(up - down, 0.5 - 1e-9);
+    EXPECT_LT(up - down, 0.5 + 2 * kFrame);
 }
 
 struct FailingLine {

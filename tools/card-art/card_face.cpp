@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/scenes/table_layout.h"
 #include "engine/picture.h"
 #include "card-art/figures.h"
 #include "card-art/suit_marks.h"
+#include "table/card_size.h"
 
 namespace card_art {
 namespace {
@@ -318,11 +318,11 @@ engine::Image paintCard(const DeckStyle& s, Rgb ground, Inside inside) {
 }  // namespace
 
 int cardWidth() {
-    return static_cast<int>(std::lround(scopa::table_layout::kLarghezzaCarta * engine::Picture::kPixelsPerUnit));
+    return static_cast<int>(std::lround(scopa::kLarghezzaCarta * engine::Picture::kPixelsPerUnit));
 }
 
 int cardHeight() {
-    return static_cast<int>(std::lround(scopa::table_layout::kAltezzaCarta * engine::Picture::kPixelsPerUnit));
+    return static_cast<int>(std::lround(scopa::kAltezzaCarta * engine::Picture::kPixelsPerUnit));
 }
 
 engine::Image paintFace(int deck, int fileIndex) {

@@ -33,5 +33,6 @@ const Command& playCommand();
 const Command& botOptionsCommand();
 const Command& loadCommand();
 const Command& servicesLoadCommand();
+const Command& duelCommand();
 
 }  // namespace scopa::sim

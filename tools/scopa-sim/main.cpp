@@ -16,8 +16,8 @@ namespace {
 using scopa::sim::Command;
 
 // Add a subcommand here and in command.h; main needs nothing else.
-const std::array<const Command*, 7>& commands() {
-    static const std::array<const Command*, 7> kCommands = {
+const std::array<const Command*, 8>& commands() {
+    static const std::array<const Command*, 8> kCommands = {
         &scopa::sim::subsetsCommand(),
         &scopa::sim::capturesCommand(),
         &scopa::sim::scoreCommand(),
@@ -25,6 +25,7 @@ const std::array<const Command*, 7>& commands() {
         &scopa::sim::botOptionsCommand(),
         &scopa::sim::loadCommand(),
         &scopa::sim::servicesLoadCommand(),
+        &scopa::sim::duelCommand(),
     };
     return kCommands;
 }

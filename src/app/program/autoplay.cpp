@@ -182,6 +182,7 @@ void Autoplay::onLauncher() {
         think(0.5, 1.0);
     }
     if (now() < nextActionAt_) return;
+    if (answerStartScreen()) return;
     if (!launcherShot_) {
         // A few frames first, so that what is saved is the menu as drawn.
         if (device_.time().frameCount < 10) return;
@@ -190,7 +191,7 @@ void Autoplay::onLauncher() {
         think(0.2, 0.4);
         return;
     }
-    if (visible("ConnectingPanel")) {
+    if (visible("PannelloConnecting")) {
         if (now() - phaseStartedAt_ > kMaxMatchmakingSeconds) fail("the launcher did not find a match");
         return;
     }
@@ -213,6 +214,26 @@ void Autoplay::onLauncher() {
         phaseStartedAt_ = now();
         think(0.3, 0.6);
     }
+}
+
+// What the start screen asks before a match, as a player answers it: the
+// privacy consent on a fresh profile, the review request after a few days
+// (later or never, at random), and the message of why the last match ended.
+bool Autoplay::answerStartScreen() {
+    if (clickNamed("ConfirmPrivacy")) {
+        think(0.3, 0.6);
+        return true;
+    }
+    if (visible("NonMostrarePiu")) {
+        clickNamed(random_.value() < 0.5 ? "RecensisciDopo" : "NonMostrarePiu");
+        think(0.3, 0.6);
+        return true;
+    }
+    if (clickNamed("PannelloDisconnessoInattivita/Riquadro/Chiudi")) {
+        think(0.3, 0.6);
+        return true;
+    }
+    return false;
 }
 
 void Autoplay::watchOpponent() {

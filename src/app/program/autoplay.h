@@ -22,9 +22,10 @@ namespace scopa::app {
 // A seeded random player at the window. It looks only at what is drawn
 // (which buttons and prompts show, where the cards lie and which way up,
 // which rock as candidates) and acts only through mouse presses at those
-// places, the way a person would: it starts a random match from the
-// launcher, plays its cards, picks captures, lays and answers falsette, and
-// after each results panel asks for a rematch or goes back to the menu,
+// places, the way a person would: it answers the start screen's privacy and
+// review pages, starts a random match from the launcher, plays its cards,
+// picks captures, lays and answers falsette, and after each results panel
+// asks for a rematch or goes back to the menu,
 // until it has played its games. Against an online opponent it brings up a
 // headless device of the same process, played by the simulator's random
 // player, which waits in its room before the window joins it.
@@ -53,6 +54,7 @@ private:
 
     void act();
     void onLauncher();
+    bool answerStartScreen();
     void onTable();
     bool onResults();
     void playTurn();

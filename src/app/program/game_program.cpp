@@ -11,6 +11,7 @@
 #include "app/program/options.h"
 #include "app/program/script_driver.h"
 #include "app/program/seat.h"
+#include "engine/background_work.h"
 #include "engine/files.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -57,17 +58,21 @@ public:
         } else {
             std::cerr << "scopa: no sound (" << system.audioProblem() << "); playing silent\n";
         }
+        const SeatOptions common = fromSettings(settings);
         const int windows = options.pair ? 2 : 1;
         for (int i = 0; i < windows; ++i) {
-            SeatOptions seat;
+            SeatOptions seat = common;
             seat.name = i == 0 ? "scopa" : "scopa-guest";
             seat.profile = i == 0 ? options.profile : options.profile + "-guest";
             if (options.seed) seat.seed = *options.seed + static_cast<std::uint64_t>(i);
             seat.window.width = options.width;
             seat.window.height = options.height;
+            seat.reminders = !options.script && !options.autoplay;
             seat.window.title = options.pair ? (i == 0 ? "Scopa (1)" : "Scopa (2)") : "Scopa";
             if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
             seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
+            // On the real clock a frame never waits for the bot's search.
+            engine::backgroundWorker(seats_.back()->device()).framesFollowRealTime = !options.fixedStep;
             windows_.push_back(seats_.back()->window());
         }
         startServices(settings);
@@ -77,6 +82,21 @@ public:
     const RoomRoute& route() const { return route_; }
     void setDriver(std::unique_ptr<Driver> driver) { driver_ = std::move(driver); }
     // Devices of the same process without a window step with the others.
+    // What every seat takes from the settings: the network, the date, the links.
+    static SeatOptions fromSettings(const engine::Settings& settings) {
+        SeatOptions seat;
+        const std::string network = settings.getString("network");
+        const auto mode = engine::networkModeNamed(network);
+        if (!mode) throw engine::SettingsError("network=" + network + " (" + settings.origin("network") + "): expected auto, offline or online");
+        seat.network = *mode;
+        if (const std::string today = settings.getString("today"); !today.empty()) {
+            seat.today = engine::parseLocalDate(today);
+            if (!seat.today) throw engine::SettingsError("today=" + today + " (" + settings.origin("today") + "): expected a date YYYY-MM-DD");
+        }
+        seat.links = {settings.getString("privacy_url"), settings.getString("review_url")};
+        return seat;
+    }
+
     void addHeadless(engine::Device* device) {
         headless_.push_back(device);
         ::services::servicesConfig(*device) = services_;
@@ -155,11 +175,12 @@ private:
         return seats_.empty() ? 0 : static_cast<std::int64_t>(seats_.front()->device().time().time * 1000.0);
     }
 
-    // False once a window was closed or the system asked the program to quit.
+    // False once a device quit (a closed window that nothing asked to keep
+    // open, the quit button) or the system asked the program to quit.
     bool pumpEvents() {
         if (!sdl::dispatchEvents(windows_)) return false;
         for (auto& seat : seats_) {
-            if (seat->window()->closeRequested() || seat->device().facts().quitRequested()) return false;
+            if (seat->device().facts().quitRequested()) return false;
         }
         return true;
     }

@@ -10,7 +10,7 @@ const char* const kUsage =
              [--script FILE | --autoplay [--mode classic|falsetta] [--opponent bot|online]
                                          [--games N] [--json] [--screenshots DIR]]
 
-Plays scopa in a window with the mouse: the launcher's buttons start a random
+Plays scopa in a window with the mouse: the start screen's buttons start a random
 classic or falsetta match, which falls back to the bot after 5 s alone.
 
   --server HOST:PORT   play through a room server (the same as --set rooms=HOST:PORT);
@@ -26,12 +26,15 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
   --seed S             seed the devices' random draws
   --set KEY=VALUE      a setting, over the packaged defaults, settings.json in the
                        configuration folder and the environment (SCOPA_SERVER,
-                       SCOPA_SERVICES); settings: rooms, services, title_id
-                       (default scopa), winners_url (default: services)
+                       SCOPA_SERVICES, SCOPA_NETWORK); settings: rooms, services,
+                       title_id (default scopa), winners_url (default: services),
+                       network (auto, offline or online; default auto), today
+                       (YYYY-MM-DD; default the system's date), privacy_url and
+                       review_url (the start screen's links; default none)
   --fixed-step         run on a virtual clock, 1/60 s a frame, as fast as frames draw
   --script FILE        drive the game from a script through mouse and key events; one
                        command a line: click NAME, click-at X Y, drag NAME DX DY,
-                       key KEY, type TEXT, wait SECONDS, wait-until NAME visible|hidden
+                       hold NAME SECONDS, key KEY (a letter too), type TEXT, wait SECONDS, wait-until NAME visible|hidden
                        [TIMEOUT], expect visible|hidden NAME, expect text NAME "TEXT",
                        expect pref KEY VALUE, screenshot FILE, # comment.
                        Exit 0 when every line held, 1 at the first that did not,
@@ -44,8 +47,10 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
     --screenshots DIR  save the launcher, each deal and each results panel
                        Exit 0 only when every game finished with no error
 
-With no display scopa says so and exits 2. SDL_VIDEODRIVER=dummy and
-SDL_AUDIODRIVER=dummy run it without a screen or sound card.
+A player's launch replaces the reminders of the profile (see the README); runs
+with --script or --autoplay leave them alone. With no display scopa says so
+and exits 2. SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy run it without a
+screen or sound card.
 )";
 
 namespace {

@@ -9,6 +9,7 @@
 #include "net/local_room_hub.h"
 #include "net/server_address.h"
 #include "sdl/window.h"
+#include "shell/shell_links.h"
 
 namespace engine {
 class SoundPlayer;
@@ -28,10 +29,16 @@ struct SeatOptions {
     std::string profile = "default";
     std::optional<std::uint64_t> seed;
     sdl::WindowOptions window;
+    engine::NetworkMode network = engine::NetworkMode::Auto;
+    std::optional<engine::LocalDate> today;
+    ShellLinks links;
+    // Whether this run sets the player's reminders: a player's launch does,
+    // a run driven by a script or the autoplayer does not.
+    bool reminders = false;
 };
 
 // One device with the game's scenes, connected to the room service, and
-// (for a player at the screen) its window. A seat without a window is a
+// (for a player at the screen) its window, started on the loading scene. A seat without a window is a
 // headless device: the online opponent of --autoplay.
 class Seat {
 public:

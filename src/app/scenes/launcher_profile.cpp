@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/scenes/launcher_menu.h"
-#include "app/scenes/launcher_pages.h"
+#include "app/scenes/colonna_righe.h"
+#include "app/scenes/launcher_parts.h"
 #include "app/scenes/ui_kit.h"
 #include "engine/idle.h"
 #include "engine/image.h"
@@ -15,6 +15,8 @@
 #include "profile/panel_classifica.h"
 #include "profile/playfab.h"
 #include "profile/sign_in_dialog.h"
+#include "profile/sign_out.h"
+#include "shell/panel_iniziale.h"
 
 namespace scopa {
 namespace {
@@ -79,20 +81,6 @@ private:
     bool done_ = false;
 };
 
-engine::ui::InputField& campo(engine::Device& device, std::string name, engine::GameObject& parent, std::string hint, bool hidden = false) {
-    engine::GameObject& box = panel(device, std::move(name), parent, {0.97f, 0.96f, 0.91f, 1.0f}, false);
-    auto& field = box.addComponent<engine::ui::InputField>();
-    field.hidden = hidden;
-    field.characterLimit = hidden ? 256 : 254;
-    engine::Text& text = label(device, "Testo", box, "", 24.0f, colors::kInk, TextAlign::Left);
-    rect(text.gameObject()).stretch(12.0f);
-    field.textComponent = &text;
-    engine::Text& placeholder = label(device, "Suggerimento", box, std::move(hint), 22.0f, {0.45f, 0.45f, 0.42f, 1.0f}, TextAlign::Left);
-    rect(placeholder.gameObject()).stretch(12.0f);
-    field.placeholder = &placeholder.gameObject();
-    return field;
-}
-
 void rowTemplate(engine::Device& device, const char* name, engine::Color color) {
     device.templates().add(name, [name, color](engine::Device& d) -> engine::GameObject& {
         engine::GameObject& row = d.createObject(name);
@@ -117,12 +105,16 @@ void rowTemplate(engine::Device& device, const char* name, engine::Color color) 
     });
 }
 
-// The profile widget beside the player's name, bottom left.
-FacebookManager& buildWidget(engine::Device& device, engine::GameObject& canvas, MenuSemplice& menu) {
+// The profile widget, bottom left: the player's name, the picture and the
+// login button.
+FacebookManager& buildWidget(engine::Device& device, engine::GameObject& canvas) {
     engine::GameObject& holder = device.createObject("FacebookManager", &canvas);
     rect(holder);
     FacebookManager& widget = holder.addComponent<FacebookManager>();
-    widget.testo = menu.NomeGiocatore;
+    place(label(device, "IlTuoNome", holder, "Il tuo nome", 20.0f, colors::kDim, TextAlign::Left).gameObject(), {0.0f, 0.0f},
+          {400, 30}, {24, 62}, {0.0f, 0.0f});
+    widget.testo = &label(device, "NomeGiocatore", holder, "", 28.0f, colors::kLight, TextAlign::Left, true);
+    place(widget.testo->gameObject(), {0.0f, 0.0f}, {500, 40}, {24, 20}, {0.0f, 0.0f});
     engine::GameObject& frame = place(panel(device, "ContainerImmagine", holder), {0.0f, 0.0f}, {64, 64}, {24, 100}, {0.0f, 0.0f});
     engine::GameObject& picture = stretch(area(device, "Immagine", frame), 4.0f);
     widget.Immagine = &picture.addComponent<engine::ui::Image>();
@@ -139,18 +131,21 @@ FacebookManager& buildWidget(engine::Device& device, engine::GameObject& canvas,
     widget.ImmagineBottone = login.gameObject().getComponent<engine::ui::Image>();
     widget.SpriteBottone = connectedPicture();
     // The widget also writes the name into a text field, which nothing
-    // reads; the menu's name label shows it, so the field stays hidden.
-    engine::ui::InputField& name = campo(device, "TestoInput", holder, "");
+    // reads; the name label shows it, so the field stays hidden.
+    engine::ui::InputField& name = textField(device, "TestoInput", holder, "");
     name.interactable = false;
     name.gameObject().setActive(false);
     widget.TestoInput = &name;
     return widget;
 }
 
-engine::GameObject& buildLeaderboardPage(engine::Device& device, engine::GameObject& canvas, PagineLauncher& pages,
-                                         engine::Ref<FacebookManager> widget) {
-    engine::GameObject& page = area(device, "PannelliMenu[1]", canvas);
-    page.addComponent<engine::ui::Image>().color = colors::kFelt;  // covers the menu beneath
+}  // namespace
+
+engine::GameObject& buildLeaderboardPage(const LauncherParts& parts, FacebookManager& profile) {
+    engine::Device& device = parts.device;
+    engine::Ref<FacebookManager> widget(&profile);
+    engine::GameObject& page = area(device, "PannelliMenu[1]", parts.canvas);
+    page.addComponent<engine::ui::Image>().color = colors::kFelt;  // covers the pages beneath
     PanelClassifica& panel = page.addComponent<PanelClassifica>();
     place(label(device, "Titolo", page, "Classifica", 54.0f, colors::kGold, TextAlign::Center, true).gameObject(), {0.5f, 0.93f},
           {800, 70});
@@ -179,12 +174,7 @@ engine::GameObject& buildLeaderboardPage(engine::Device& device, engine::GameObj
               .gameObject(),
           {0.5f, 0.38f}, {240, 64});
 
-    engine::Ref<PagineLauncher> pagesRef(&pages);
-    place(button(device, "AbilitaPannello(0)", page, "Indietro",
-                 callOn(pagesRef, &PagineLauncher::AbilitaPannello, 0),
-                 Style::Secondary, 22.0f)
-              .gameObject(),
-          {0.0f, 1.0f}, {180, 54}, {24, -24}, {0.0f, 1.0f});
+    backButton(parts, page);
     panel.PrimaRiga = kPrimaRiga;
     panel.AltreRighe = kAltreRighe;
     page.setActive(false);
@@ -201,14 +191,14 @@ void buildSignInScreen(engine::Device& device) {
     place(dialog.Titolo->gameObject(), {0.5f, 0.92f}, {560, 56});
     place(label(device, "Rete", box, "Account Scopa", 20.0f, colors::kDim).gameObject(), {0.5f, 0.845f}, {560, 28});
     engine::GameObject& names = area(device, "RigheRegistrazione", box);
-    dialog.CampoNome = &campo(device, "CampoNome", names, "Nome");
+    dialog.CampoNome = &textField(device, "CampoNome", names, "Nome");
     place(dialog.CampoNome->gameObject(), {0.5f, 0.74f}, {500, 52});
-    dialog.CampoCognome = &campo(device, "CampoCognome", names, "Cognome");
+    dialog.CampoCognome = &textField(device, "CampoCognome", names, "Cognome");
     place(dialog.CampoCognome->gameObject(), {0.5f, 0.635f}, {500, 52});
     dialog.RigheRegistrazione = &names;
-    dialog.CampoEmail = &campo(device, "CampoEmail", box, "E-mail");
+    dialog.CampoEmail = &textField(device, "CampoEmail", box, "E-mail");
     place(dialog.CampoEmail->gameObject(), {0.5f, 0.53f}, {500, 52});
-    dialog.CampoPassword = &campo(device, "CampoPassword", box, "Password", true);
+    dialog.CampoPassword = &textField(device, "CampoPassword", box, "Password", 256, true);
     place(dialog.CampoPassword->gameObject(), {0.5f, 0.425f}, {500, 52});
     dialog.Messaggio = &label(device, "Messaggio", box, "", 20.0f, colors::kRed);
     place(dialog.Messaggio->gameObject(), {0.5f, 0.335f}, {560, 30});
@@ -230,29 +220,16 @@ void buildSignInScreen(engine::Device& device) {
     window.setActive(false);
 }
 
-}  // namespace
-
-void buildLauncherProfile(engine::Device& device, engine::GameObject& canvas, MenuSemplice& menu) {
+FacebookManager& buildProfileWidget(const LauncherParts& parts) {
+    engine::Device& device = parts.device;
     if (Playfab::instance(device) == nullptr) device.createObject("Playfab").addComponent<Playfab>();
     rowTemplate(device, kPrimaRiga, {0.36f, 0.28f, 0.08f, 0.95f});
     rowTemplate(device, kAltreRighe, {0.07f, 0.09f, 0.08f, 0.85f});
-    FacebookManager& widget = buildWidget(device, canvas, menu);
-
-    PagineLauncher& pages = canvas.addComponent<PagineLauncher>();
-    // Made before the pages, so that an open page covers it.
-    engine::Ref<PagineLauncher> pagesRef(&pages);
-    place(button(device, "AbilitaPannello(1)", canvas, "Classifica",
-                 callOn(pagesRef, &PagineLauncher::AbilitaPannello, 1),
-                 Style::Secondary, 24.0f)
-              .gameObject(),
-          {1.0f, 1.0f}, {200, 56}, {-24, -24}, {1.0f, 1.0f});
-    pages.PannelliMenu.push_back(&area(device, "PannelliMenu[0]", canvas));
-    pages.PannelliMenu.push_back(&buildLeaderboardPage(device, canvas, pages, &widget));
-    pages.PannelloNoConnection = menu.PannelloNoConnection;
-    menu.Pagine = &pages;
-    engine::Ref<engine::GameObject> noConnection = menu.PannelloNoConnection;
-    device.statics<ProfileHooks>().ShowNoConnection = callOn(noConnection, &engine::GameObject::setActive, true);
-    buildSignInScreen(device);
+    FacebookManager& widget = buildWidget(device, parts.canvas);
+    engine::Ref<PanelIniziale> schermata(&parts.schermata);
+    device.statics<ProfileHooks>().ShowNoConnection = callOn(schermata, &PanelIniziale::ActivatePanelNoConnection);
+    parts.schermata.signOut = [&device] { signOut(device); };
+    return widget;
 }
 
 }  // namespace scopa

@@ -6,9 +6,11 @@
 namespace scopa {
 
 void registerGameScenes(engine::Device& device) {
+    device.scenes().add(kLoadingScene, buildLoadingScene);
     device.scenes().add(kLauncherScene, buildLauncherScene);
     device.scenes().add(kWaitingTableScene, buildWaitingTableScene);
     device.scenes().add(kMatchTableScene, buildMatchTableScene);
+    device.scenes().add(kLoadingConnectionScene, buildLoadingConnectionScene);
     registerNetworkTemplates(device);
 }
 

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "app/scenes/card_nudge.h"
 #include "app/scenes/scene_pictures.h"
 #include "app/scenes/selection_glow.h"
 #include "app/scenes/table_art.h"
 #include "app/scenes/table_layout.h"
 #include "engine/device.h"
 #include "engine/physics.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/sprite_renderer.h"
 #include "rules/cards_manager.h"
 #include "table/card_properties.h"
@@ -21,6 +23,9 @@ void buildTableCards(engine::Device& device, CardsManager& tavolo) {
     // Only a table that is drawn shows selections by a halo.
     const engine::Picture alone = scenePicture(device, ScenePicture::CardGlow);
     engine::GameObject& mazzo = device.createObject("Carte");
+    // Only a table that is drawn shakes a card tapped too early.
+    CardNudge* scossa =
+        engine::ui::EventSystem::attached(device) ? &mazzo.addComponent<CardNudge>() : nullptr;
     for (int i = 0; i < kCarteNelMazzo; ++i) {
         // Named by CardId, as scripts and the tap handler know it.
         engine::GameObject& carta = device.createObject("Card" + std::to_string(i + 1), &mazzo);
@@ -54,6 +59,7 @@ void buildTableCards(engine::Device& device, CardsManager& tavolo) {
             evidenzia.glow = &immagine;
         }
         tavolo.Cards[static_cast<std::size_t>(i)] = &carta;
+        if (scossa) scossa->Corpi[static_cast<std::size_t>(i)] = &corpo;
     }
     buildTableArt(device, tavolo);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/space/math.h"
+#include "table/card_size.h"
 
 namespace engine {
 class Device;
@@ -17,9 +18,6 @@ class PositionManager;
 // tilted by the few degrees table cards lie askew, never touch.
 namespace table_layout {
 
-inline constexpr float kLarghezzaCarta = 2.0f;
-inline constexpr float kAltezzaCarta = 3.0f;
-inline constexpr float kSpessoreCarta = 0.02f;
 inline constexpr float kPassoX = 2.4f;
 inline constexpr int kPostiMano = 3;
 inline constexpr int kSlotOltre = 12;

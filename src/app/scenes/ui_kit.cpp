@@ -96,6 +96,58 @@ engine::ui::Button& button(engine::Device& device, std::string name, engine::Gam
     return widget;
 }
 
+engine::ui::InputField& textField(engine::Device& device, std::string name, engine::GameObject& parent, std::string hint,
+                                  std::size_t characterLimit, bool hidden) {
+    engine::GameObject& box = panel(device, std::move(name), parent, {0.97f, 0.96f, 0.91f, 1.0f}, false);
+    auto& field = box.addComponent<engine::ui::InputField>();
+    field.hidden = hidden;
+    field.characterLimit = characterLimit;
+    engine::Text& text = label(device, "Testo", box, "", 24.0f, colors::kInk, engine::TextAlign::Left);
+    rect(text.gameObject()).stretch(12.0f);
+    field.textComponent = &text;
+    engine::Text& placeholder =
+        label(device, "Suggerimento", box, std::move(hint), 22.0f, {0.45f, 0.45f, 0.42f, 1.0f}, engine::TextAlign::Left);
+    rect(placeholder.gameObject()).stretch(12.0f);
+    field.placeholder = &placeholder.gameObject();
+    return field;
+}
+
+engine::ui::Toggle& toggle(engine::Device& device, std::string name, engine::GameObject& parent) {
+    engine::GameObject& box = panel(device, std::move(name), parent, colors::kLight, false);
+    auto& widget = box.addComponent<engine::ui::Toggle>();
+    widget.targetGraphic = box.getComponent<engine::ui::Image>();
+    box.getComponent<engine::ui::Image>()->cornerRadius = 8.0f;
+    engine::GameObject& mark = panel(device, "Segno", box, colors::kGold, false);
+    rect(mark).stretch(7.0f);
+    mark.getComponent<engine::ui::Image>()->cornerRadius = 6.0f;
+    widget.graphic = &mark;
+    return widget;
+}
+
+engine::ui::Slider& switchSlider(engine::Device& device, std::string name, engine::GameObject& parent) {
+    engine::GameObject& track = panel(device, std::move(name), parent, {0.28f, 0.30f, 0.28f, 1.0f}, false);
+    auto& widget = track.addComponent<engine::ui::Slider>();
+    widget.minValue = 0.0f;
+    widget.maxValue = 1.0f;
+    widget.wholeNumbers = true;
+    widget.targetGraphic = track.getComponent<engine::ui::Image>();
+    // The stretch up to the value darkens the track: at 1 (off) all of it.
+    engine::GameObject& fill = panel(device, "Riempimento", track, {0.0f, 0.0f, 0.0f, 0.35f}, false);
+    widget.fillRect = &rect(fill);
+    // The knob's centre moves between its radius from either end, so the
+    // knob always sits inside the track.
+    engine::GameObject& run = area(device, "Corsa", track);
+    rect(run).span({0.0f, 0.0f}, {1.0f, 1.0f}, {20, 3}, {20, 3});
+    engine::GameObject& handle = area(device, "Maniglia", run);
+    rect(handle).span({0.0f, 0.0f}, {0.0f, 1.0f}, {-17, 0}, {-17, 0});
+    auto& knob = handle.addComponent<engine::ui::Image>();
+    knob.shape = engine::ui::Image::Shape::Ellipse;
+    knob.color = colors::kLight;
+    knob.raycastTarget = false;
+    widget.handleRect = &rect(handle);
+    return widget;
+}
+
 engine::GameObject& spinner(engine::Device& device, engine::GameObject& parent, engine::Vector2 anchor, std::string name) {
     engine::GameObject& ruota = place(area(device, std::move(name), parent), anchor, {56, 56});
     auto& arco = ruota.addComponent<engine::ui::Image>();

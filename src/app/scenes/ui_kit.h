@@ -9,7 +9,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
 // The game's look, for the scenes: a felt table, dark rounded panels, gold
@@ -51,6 +53,15 @@ engine::Text& label(engine::Device& device, std::string name, engine::GameObject
 // A button named after the operation it calls, its caption inside.
 engine::ui::Button& button(engine::Device& device, std::string name, engine::GameObject& parent, std::string caption,
                            std::function<void()> onClick, Style style = Style::Primary, float fontSize = 26.0f);
+// A one-line text field on a light panel, `hint` shown while it is empty.
+engine::ui::InputField& textField(engine::Device& device, std::string name, engine::GameObject& parent, std::string hint,
+                                  std::size_t characterLimit = 254, bool hidden = false);
+// A check box: a light square that shows a gold mark while on.
+engine::ui::Toggle& toggle(engine::Device& device, std::string name, engine::GameObject& parent);
+// A horizontal two-position switch from 0 (on, left) to 1 (off, right): a
+// whole-number slider whose dark fill and round handle follow its value; the
+// track's own colour is the caller's to tint by state.
+engine::ui::Slider& switchSlider(engine::Device& device, std::string name, engine::GameObject& parent);
 // An action for a button or a hook: `method` of `target` with `args`, or
 // nothing once the target is gone.
 template <class T, class... Params, class... Args>

@@ -96,6 +96,16 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
         into = {static_cast<float>(*first), static_cast<float>(*second)};
         return true;
     };
+    // A number of seconds into `into`.
+    auto duration = [&](const std::string& text, const char* name, double& into) {
+        const auto value = seconds(text);
+        if (!value) {
+            why = std::string(name) + " must be a number from 0 to 86400";
+            return false;
+        }
+        into = *value;
+        return true;
+    };
     if (command == "click") {
         if (!count(2, 2, "click NAME")) return std::nullopt;
         line.command = Command::Click;
@@ -107,11 +117,15 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
         if (!count(4, 4, "drag NAME DX DY") || !pair(w[2], w[3], "DX and DY", line.amount)) return std::nullopt;
         line.command = Command::Drag;
         line.name = w[1];
+    } else if (command == "hold") {
+        if (!count(3, 3, "hold NAME SECONDS") || !duration(w[2], "SECONDS", line.seconds)) return std::nullopt;
+        line.command = Command::Hold;
+        line.name = w[1];
     } else if (command == "key") {
         if (!count(2, 2, "key KEY")) return std::nullopt;
         auto key = keyNamed(w[1]);
         if (!key) {
-            why = "no key " + w[1] + " (Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Paste)";
+            why = "no key " + w[1] + " (Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Paste, a to z)";
             return std::nullopt;
         }
         line.command = Command::Key;
@@ -124,14 +138,8 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
             return std::nullopt;
         }
     } else if (command == "wait") {
-        if (!count(2, 2, "wait SECONDS")) return std::nullopt;
-        auto s = seconds(w[1]);
-        if (!s) {
-            why = "SECONDS must be a number from 0 to 86400";
-            return std::nullopt;
-        }
+        if (!count(2, 2, "wait SECONDS") || !duration(w[1], "SECONDS", line.seconds)) return std::nullopt;
         line.command = Command::Wait;
-        line.seconds = *s;
     } else if (command == "wait-until") {
         if (!count(3, 4, "wait-until NAME visible|hidden [TIMEOUT]")) return std::nullopt;
         if (w[2] != "visible" && w[2] != "hidden") {
@@ -142,14 +150,7 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
         line.name = w[1];
         line.visible = w[2] == "visible";
         line.seconds = ScriptRunner::kDefaultTimeout;
-        if (w.size() == 4) {
-            auto s = seconds(w[3]);
-            if (!s) {
-                why = "TIMEOUT must be a number from 0 to 86400";
-                return std::nullopt;
-            }
-            line.seconds = *s;
-        }
+        if (w.size() == 4 && !duration(w[3], "TIMEOUT", line.seconds)) return std::nullopt;
     } else if (command == "expect") {
         if (w.size() < 3) {
             why = "usage: expect visible|hidden NAME, expect text NAME \"TEXT\", expect pref KEY VALUE";
@@ -201,6 +202,7 @@ std::optional<engine::Key> keyNamed(const std::string& name) {
     for (const auto& [known, key] : names) {
         if (known == name) return key;
     }
+    if (name.size() == 1) return letterKey(name[0]);
     return std::nullopt;
 }
 
@@ -323,6 +325,22 @@ bool ScriptRunner::step(const ScriptLine& line) {
             }
             return true;
         }
+        case Command::Hold:
+            switch (phase_) {
+                case 0:
+                    if (!find(line.name)) return false;
+                    press(point_);
+                    holdStartedAt_ = now();
+                    phase_ = 1;
+                    return false;
+                case 1:
+                    if (now() - holdStartedAt_ + 1e-9 < line.seconds) return false;
+                    push(PointerEvent{PointerEvent::Kind::Up, point_});
+                    phase_ = 2;
+                    return false;
+                default:
+                    return true;
+            }
         case Command::Key:
             if (phase_++ == 0) {
                 push(KeyEvent{line.key});

@@ -23,8 +23,9 @@ namespace engine::automation {
 //   click NAME                          press and release over NAME (waits up to 5 s for it to show)
 //   click-at X Y                        the same at window pixels from the top-left corner
 //   drag NAME DX DY                     press on NAME, move by DX right and DY down, release
+//   hold NAME SECONDS                   press on NAME, keep it down for SECONDS, release
 //   key KEY                             Escape (the back key), Enter, Backspace, Delete, Left,
-//                                       Right, Home, End, Tab, Paste
+//                                       Right, Home, End, Tab, Paste, or a letter a to z
 //   type TEXT                           types the text (the rest of the line, or a "quoted" string)
 //   wait SECONDS                        lets the game run
 //   wait-until NAME visible|hidden [T]  waits until it holds, at most T seconds (default 10)
@@ -36,7 +37,7 @@ namespace engine::automation {
 // Seconds are the game's: under a fixed step they pass as fast as frames
 // can be drawn.
 struct ScriptLine {
-    enum class Command { Click, ClickAt, Drag, Key, Type, Wait, WaitUntil, ExpectVisible, ExpectHidden, ExpectText,
+    enum class Command { Click, ClickAt, Drag, Hold, Key, Type, Wait, WaitUntil, ExpectVisible, ExpectHidden, ExpectText,
                          ExpectPref, Screenshot };
     int number = 0;
     std::string source;
@@ -100,6 +101,8 @@ private:
     // When the current line began; negative until it does.
     double startedAt_ = -1.0;
     Vector2 point_{0.0f};
+    // When the finger of a hold went down.
+    double holdStartedAt_ = 0.0;
     std::string failure_;
     bool failed_ = false;
     std::optional<std::pair<bool, std::string>> screenshotResult_;

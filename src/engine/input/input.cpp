@@ -6,6 +6,12 @@
 
 namespace engine {
 
+std::optional<Key> letterKey(char letter) {
+    if (letter >= 'a' && letter <= 'z') return static_cast<Key>(static_cast<int>(Key::A) + (letter - 'a'));
+    if (letter >= 'A' && letter <= 'Z') return static_cast<Key>(static_cast<int>(Key::A) + (letter - 'A'));
+    return std::nullopt;
+}
+
 Input& Input::of(Device& device) { return device.statics<Input>(); }
 
 void Input::beginFrame() {

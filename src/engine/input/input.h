@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,7 +26,13 @@ enum class Key {
     // The paste shortcut (Ctrl+V or Shift+Insert), already recognised by
     // whoever turns the system's keys into these.
     Paste,
+    // The letters, in order, for shortcuts (the developer's screenshot key).
+    // Typing into a text field arrives as TextEvent, not as these.
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
 };
+
+// The key of a letter, either case; nothing for any other character.
+std::optional<Key> letterKey(char letter);
 
 // Screen positions are in pixels from the bottom-left corner, y up, as the
 // camera's screen points are; the window backend turns its own coordinates

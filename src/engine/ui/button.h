@@ -24,6 +24,17 @@ public:
     void pointerClick(const PointerData& data) override { onTap.invoke(data.pressPosition); }
 };
 
+// Tells its listeners when a finger goes down on it and when it lifts again,
+// wherever it lifts: for a control that counts how long it is held.
+class PressArea : public Selectable {
+public:
+    Action<> onPress;
+    Action<> onRelease;
+
+    void pointerDown(const PointerData&) override { onPress.invoke(); }
+    void pointerUp(const PointerData&) override { onRelease.invoke(); }
+};
+
 // Flips on a click and shows `graphic` (a check mark, a lit lamp) while on.
 class Toggle : public Selectable {
 public:

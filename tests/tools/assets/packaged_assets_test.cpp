@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/scenes/table_layout.h"
+#include "table/card_size.h"
 #include "decks/deck_files.h"
 #include "decks/table_backgrounds.h"
 #include "engine/picture.h"
@@ -60,8 +60,8 @@ bool near(engine::Rgba actual, unsigned expected, int tolerance) {
 }
 
 TEST(PackagedAssetsTest, EveryBuiltInDeckHasItsFortyOneCardsAtTheTablesCardSize) {
-    const int width = static_cast<int>(table_layout::kLarghezzaCarta * engine::Picture::kPixelsPerUnit);
-    const int height = static_cast<int>(table_layout::kAltezzaCarta * engine::Picture::kPixelsPerUnit);
+    const int width = static_cast<int>(kLarghezzaCarta * engine::Picture::kPixelsPerUnit);
+    const int height = static_cast<int>(kAltezzaCarta * engine::Picture::kPixelsPerUnit);
     for (int deck = 0; deck < deck_files::kMazziIncorporati; ++deck) {
         std::set<std::size_t> distinct;
         for (int index = -1; index < deck_files::kFacce; ++index) {

@@ -315,6 +315,56 @@ TEST(ScopaSimPlay, CutLinksComeBackOrEndAsALostLinkEndsAMatch) {
     }
 }
 
+// A duel's figures come from its seed and its deals alone: the same seed
+// gives the same points whatever the concurrency (the thinking times are
+// the machine's). Duplicate deals cancel the cards: a level against itself
+// without dice scores exactly nothing.
+TEST(ScopaSimDuel, ASeedReplaysADuel) {
+    const auto duel = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "duel");
+        const SimRun run = runSim(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto summary = nlohmann::ordered_json::parse(run.out);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : summary.items()) keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"deals", "games", "points_per_game", "ci95", "win_share",
+                                                  "mean_think_s", "slowest_move_s"}));
+        return summary;
+    };
+    const std::vector<std::string> falsetta{"--a", "difficile", "--b", "normale", "--deals", "2", "--mode",
+                                            "falsetta", "--seed", "8", "--json"};
+    auto one = duel(falsetta);
+    std::vector<std::string> twoRunners = falsetta;
+    twoRunners.insert(twoRunners.end(), {"--concurrency", "2"});
+    const auto two = duel(twoRunners);
+    for (const char* key : {"deals", "games", "points_per_game", "ci95", "win_share"}) EXPECT_EQ(one[key], two[key]) << key;
+    EXPECT_EQ(one["games"], 4);
+    EXPECT_GT(one["mean_think_s"].get<double>(), 0.0);
+    EXPECT_GE(one["slowest_move_s"].get<double>(), one["mean_think_s"].get<double>());
+
+    const auto even = duel({"--a", "greedy", "--b", "greedy", "--deals", "4", "--seed", "8", "--json"});
+    EXPECT_EQ(even["points_per_game"], 0.0);
+    EXPECT_EQ(even["win_share"], 0.5);
+
+    const SimRun readable = runSim({"duel", "--a", "normale", "--b", "greedy", "--deals", "1", "--skill", "50", "--seed", "3"});
+    EXPECT_EQ(readable.status, 0) << readable.err;
+    EXPECT_NE(readable.out.find("normale against greedy, classic: 1 deals, 2 games\n"), std::string::npos) << readable.out;
+}
+
+TEST(ScopaSimDuel, RefusesBadFlags) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"duel", "--a", "difficile", "--deals", "2"},
+             {"duel", "--a", "hard", "--b", "greedy", "--deals", "2"},
+             {"duel", "--a", "greedy", "--b", "greedy", "--deals", "0"},
+             {"duel", "--a", "greedy", "--b", "greedy", "--deals", "2", "--skill", "101"},
+             {"duel", "--a", "greedy", "--b", "greedy", "--deals", "2", "--mode", "scopone"}}) {
+        const SimRun run = runSim(arguments);
+        EXPECT_EQ(run.status, 2) << arguments[2];
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("scopa-sim duel: "), std::string::npos) << run.err;
+    }
+}
+
 // One falsetta game on two devices and one against the bot: every falsetta
 // ends one way, the desync check holds, and the bot's side fills the guest.
 TEST(ScopaSimPlay, FalsettaAndBotGamesReportTheirFalsette) {

@@ -13,6 +13,7 @@
 #include "rules/match_setup.h"
 #include "scoring/menu_endgame.h"
 #include "scoring/running_total.h"
+#include "shell/panel_iniziale.h"
 #include "table/card_properties.h"
 
 namespace scopa::sim {
@@ -105,7 +106,8 @@ int playsInCurrentGame(engine::Device& device) {
 
 int storedTotalScore(engine::Device& device) { return device.prefs().getInt(kTotalScoreKey, 0); }
 
-int storedDisconnectionReason(engine::Device& device) {
+int disconnectionReason(engine::Device& device) {
+    if (const PanelIniziale* schermata = PanelIniziale::Instance(device)) return static_cast<int>(schermata->motivoMostrato());
     return device.prefs().getInt(kDisconnessioneConnessioneKey, 0);
 }
 
@@ -143,7 +145,7 @@ std::string describeDevice(engine::Device& device) {
                     std::to_string(engine::distance(card->transform().position(), card->destination)) + " away]";
         }
     }
-    if (const int reason = storedDisconnectionReason(device)) line += ", reason " + std::to_string(reason);
+    if (const int reason = disconnectionReason(device)) line += ", reason " + std::to_string(reason);
     const auto& recent = device.log().recent();
     for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
         if (it->find("errore") != std::string::npos) {

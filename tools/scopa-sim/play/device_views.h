@@ -41,7 +41,9 @@ bool opponentGonePanelDone(engine::Device& device);
 // Cards played in the game under way, by the device's move log.
 int playsInCurrentGame(engine::Device& device);
 int storedTotalScore(engine::Device& device);
-int storedDisconnectionReason(engine::Device& device);
+// Why the last match ended by force: at the table, the stored reason; on the
+// launcher, which reads and clears it as it opens, the message it shows.
+int disconnectionReason(engine::Device& device);
 bool loggedIn(engine::Device& device);
 // One line on where the device stands, for a failure's details.
 std::string describeDevice(engine::Device& device);

@@ -18,6 +18,7 @@
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
 #include "play/device_views.h"
+#include "play/sim_device.h"
 #include "rules/cards_manager.h"
 #include "rules/constant_variables.h"
 #include "rules/match_setup.h"
@@ -34,12 +35,6 @@ constexpr double kMaxGameSeconds = 1800.0;
 // several real seconds.
 constexpr double kMaxMeetingSeconds = 60.0;
 constexpr int kMeetingAttempts = 3;
-
-std::filesystem::path makeScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scopa-sim-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder in " + pattern);
-    return pattern;
-}
 
 }  // namespace
 

@@ -80,7 +80,7 @@ bool MatchRunner::leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutc
     }
     // Leaving by the exit is no error; a lost link is reason 1.
     const int expected = how == WayOut::Drop ? 1 : 0;
-    const int stored = storedDisconnectionReason(leaver.device());
+    const int stored = disconnectionReason(leaver.device());
     if (stored != expected) {
         outcome.fail("the player who left stored the wrong reason",
                      "reason " + std::to_string(stored) + " instead of " + std::to_string(expected));
@@ -119,7 +119,7 @@ void MatchRunner::walkAwayFromTheTable(Station& station, const char* who, GameOu
         outcome.fail(std::string(who) + " never reached the launcher", describe(station));
         return;
     }
-    if (const int stored = storedDisconnectionReason(station.device())) {
+    if (const int stored = disconnectionReason(station.device())) {
         outcome.fail(std::string(who) + " stored a reason on leaving", "reason " + std::to_string(stored));
     }
 }

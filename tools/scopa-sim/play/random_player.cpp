@@ -65,7 +65,7 @@ void RandomPlayer::act() {
     countForcedMoves();
     CustomScripts* controller = this->controller();
     const CardsManager* table = CardsManager::Instance(device_);
-    if (!controller || !table || table->gameEnded || controller->inAnimationDaiCarte) return;
+    if (!controller || !table || table->gameEnded || controller->ToccoInAttesa()) return;
     // Nothing reaches the table through the panel of a lost link.
     if (net::roomClient(device_).isRejoining()) return;
 

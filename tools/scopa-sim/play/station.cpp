@@ -6,23 +6,10 @@
 #include "net/tcp_client_transport.h"
 #include "online/scene_names.h"
 #include "play/game_plan.h"
+#include "play/sim_device.h"
 
 namespace scopa::sim {
 namespace {
-
-engine::DeviceOptions deviceOptions(const std::filesystem::path& folder, const std::string& name, std::uint64_t seed) {
-    engine::DeviceOptions options;
-    options.name = name;
-    options.seed = seed;
-    options.files.dataDir = folder / name;
-    options.files.assetsDir = folder / "assets";
-    // The run's scratch folder goes with the run: no save needs to reach the disk.
-    options.files.durable = false;
-    // The language decides texts the run compares; pin it so results do not
-    // depend on the machine's locale.
-    options.facts.language = engine::SystemLanguage::Italian;
-    return options;
-}
 
 // The streams of a game's seed a station draws from: a block of its own per
 // station, after the game plan's stream 0.
@@ -34,7 +21,7 @@ int stream(int station, Stream which) { return 1 + station * kStreamsPerStation 
 
 Station::Station(const std::filesystem::path& folder, const std::string& name, std::uint64_t seed, double idleChance,
                  const StationLink& link, engine::LogLevel stderrLevel)
-    : device_(std::make_unique<engine::Device>(deviceOptions(folder, name, seed))),
+    : device_(std::make_unique<engine::Device>(simDeviceOptions(folder, name, seed))),
       pauses_(link.races.pausesPerMinute, link.races.pauseSeconds) {
     device_->log().setStderrLevel(stderrLevel);
     registerGameScenes(*device_);
