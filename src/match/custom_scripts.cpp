@@ -187,8 +187,8 @@ void CustomScripts::ResetVariableGame() {
     stato.CarteTavolo.clear();
     stato.CarteMaster.clear();
     stato.CarteOpponent.clear();
-    stato.CarteCoperteMaster.clear();
-    stato.CarteCoperteOpponent.clear();
+    stato.CoveredCardsMaster.clear();
+    stato.CoveredCardsOpponent.clear();
     stato.ScopeMaster = 0;
     stato.ScopeOpponent = 0;
     stato.PuntiBluffMaster = 0;
@@ -199,7 +199,7 @@ void CustomScripts::ResetVariableGame() {
     CardsManagerStatics& bot = CardsManager::statics(device());
     bot.PercentageSuccesIa = device().random().range(bot.MinRangeIA, bot.MaxRangeIA);
     bot.FakeIARejectMatch = false;
-    if (setup().IsFakeMatch) livelloPartita_ = livelloBot(device());
+    if (setup().IsFakeMatch) gameBotLevel_ = botLevelOf(device());
     if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
     temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
 }

@@ -133,7 +133,7 @@ public:
     // How the falsette laid at this table were answered, the local player's
     // first (index BotSide): what the strong bot learns its opponent from.
     // Kept, like IAFidato, for the life of the controller.
-    std::array<FalsettaHistory, 2> StoricoFalsette{};
+    std::array<FalsettaHistory, 2> falsettaHistory{};
     bool inAnimationDaiCarte = false;  // a hand is being dealt: taps wait
 
     static CustomScriptsStatics& statics(engine::Device& device);
@@ -237,10 +237,10 @@ public:
     // What one side of this table may know (for the strong bot): its hand,
     // the table, what was played face up, and a falsetta of the other side
     // waiting for its answer, its card still covered.
-    BotView VistaPer(BotSide lato) const;
+    BotView ViewFor(BotSide lato) const;
     // The bot's level in the game in play, as the profile chose it when the
     // game was dealt.
-    LivelloBot LivelloPartita() const { return livelloPartita_; }
+    BotLevel GameBotLevel() const { return gameBotLevel_; }
 
     // --- the falsetta -------------------------------------------------------
     // The armed switch and a hand card: every table card becomes a candidate
@@ -324,9 +324,9 @@ private:
     // custom_scripts_bot.cpp
     // The bot's level for the game in play, read from the profile when a
     // bot game is dealt.
-    LivelloBot livelloPartita_ = LivelloBot::Normale;
+    BotLevel gameBotLevel_ = BotLevel::Normale;
     engine::Coroutine DelayIA();
-    MossaBot MossaDelBot(std::optional<MossaBot> pensata);
+    MossaBot botMove(std::optional<MossaBot> pensata);
     engine::Coroutine SetIaVediCarte();
     // Whole numbers with both ends included, from the device's generator.
     int estraiIntero(int minIncluso, int maxIncluso);
