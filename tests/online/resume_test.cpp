@@ -203,12 +203,13 @@ TEST_F(Resume, ACutLongerThanTheTimeToLiveEndsAsALostConnectionAndTheStayerGetsT
     aspettaPrimoTurno(marco(), luca());
     taglio(luca()).cut(net::LinkCut::kUntilMended);
     ASSERT_TRUE(gioca([&] { return luca().scena() == kLauncherScene; }, 12.0));
-    EXPECT_EQ(luca().motivoSalvato(), 1);
+    EXPECT_EQ(luca().motivoMostrato(), 1);
     const engine::GameObject& pannello = *marco().stanza()->PannelloAvversarioDisconnesso;
     ASSERT_TRUE(gioca([&] { return pannello.activeSelf() && pannello.findChild("Container")->activeSelf(); }, 5.0));
     EXPECT_FALSE(marco().stanza()->OpponentReconnecting->activeSelf());
     EXPECT_EQ(marco().device.prefs().getInt(kTotalScoreKey), 1200);
     EXPECT_EQ(marco().motivoSalvato(), 0);
+    EXPECT_EQ(marco().scena(), kMatchTableScene);
 }
 
 TEST_F(Resume, AStateThatDiffersAfterTheCutAbandonsTheMatchOnBothDevices) {
@@ -219,7 +220,7 @@ TEST_F(Resume, AStateThatDiffersAfterTheCutAbandonsTheMatchOnBothDevices) {
     ++marco().tavolo()->ScopeOpponent;
     ASSERT_TRUE(gioca([&] { return marco().scena() == kLauncherScene && luca().scena() == kLauncherScene; }, 60.0));
     for (Giocatore* g : {&marco(), &luca()}) {
-        EXPECT_EQ(g->motivoSalvato(), 1) << g->device.name();
+        EXPECT_EQ(g->motivoMostrato(), 1) << g->device.name();
         EXPECT_TRUE(g->device.log().contains("two devices hold different matches: first in the guest's scope"))
             << g->device.name();
     }
