@@ -14,6 +14,7 @@
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
 #include "online/menu_avversario_disconnesso.h"
+#include "online/reconnecting_countdown.h"
 #include "rules/cards_manager.h"
 #include "table/animazione_oscura.h"
 #include "table/rotation_anim.h"
@@ -43,6 +44,32 @@ engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine
     contenitore.setActive(false);
     pannelloAvversario.addComponent<menuAvversarioDisconnesso>().Container = &contenitore;
     return pannelloAvversario;
+}
+
+// Over the table while this device's lost link is replaced: a modal panel,
+// so nothing under it takes a press, with the seconds left.
+engine::GameObject& pannelloRiconnessione(engine::Device& device, engine::GameObject& canvas) {
+    engine::GameObject& pannello = modal(device, "ReconnectingPanel", canvas, {680, 220});
+    engine::GameObject& riquadro = *pannello.findChild("Riquadro");
+    engine::Text& testo = label(device, "Messaggio", riquadro, "Connessione persa: riconnessione in corso…", 30.0f);
+    testo.wrap = true;
+    rect(testo.gameObject()).span({0.0f, 0.45f}, {1.0f, 1.0f}, {24, 0}, {24, 20});
+    engine::Text& secondi = label(device, "Secondi", riquadro, "", 26.0f, colors::kGold);
+    place(secondi.gameObject(), {0.5f, 0.25f}, {400, 40});
+    spinner(device, riquadro, {0.12f, 0.25f});
+    pannello.addComponent<ReconnectingCountdown>().Secondi = &secondi;
+    pannello.setActive(false);
+    return pannello;
+}
+
+// A line over the table while the opponent's seat is held; the table goes
+// on under it.
+engine::GameObject& avvisoAvversarioRiconnette(engine::Device& device, engine::GameObject& canvas) {
+    engine::GameObject& avviso = place(panel(device, "OpponentReconnecting", canvas), {0.5f, 1.0f}, {560, 56}, {0, -40});
+    avviso.getComponent<engine::ui::Image>()->raycastTarget = false;
+    rect(label(device, "Testo", avviso, "L'avversario si sta riconnettendo…", 24.0f).gameObject()).stretch(8.0f);
+    avviso.setActive(false);
+    return avviso;
 }
 
 void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
@@ -219,6 +246,7 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
 
     engine::GameObject& risultati = buildResultsPanel(device, canvas);
 
+    engine::GameObject& avvisoAvversario = avvisoAvversarioRiconnette(device, canvas);
     engine::GameObject& avversarioUscito = pannelloAvversarioDisconnesso(device, canvas);
     engine::GameObject& contenitore = *avversarioUscito.findChild("Container");
     const engine::Ref<GameManager> stanzaRef(&stanza);
@@ -238,6 +266,9 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
     tavolo.EndGameContainer = risultati.findChild("Container");
     tavolo.ConnectingPanel = &connessione;
     stanza.PannelloAvversarioDisconnesso = &avversarioUscito;
+    stanza.OpponentReconnecting = &avvisoAvversario;
+    // Over everything, the results and the exit panel included.
+    stanza.ReconnectingPanel = &pannelloRiconnessione(device, canvas);
 }
 
 }  // namespace scopa
