@@ -82,7 +82,7 @@ void HttpConnection::serve() { waitForRequest(); }
 void HttpConnection::refuse(int status, const std::string& message, int retryAfterSeconds) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
-    write(status, Api::errorBody(status, message), "application/json", retryAfterSeconds);
+    write({status, Api::errorBody(status, message), "application/json", retryAfterSeconds});
 }
 
 void HttpConnection::stop() {
@@ -138,12 +138,9 @@ void HttpConnection::handOver() {
     FairWorkerPool& pool = context_.routes.hashesPassword(request) ? context_.passwordWorkers : context_.workers;
     pool.post(group_, [self = shared_from_this(), request = std::move(request)] {
         ApiResponse response = self->context_.routes.handle(request);
-        asio::post(self->stream_.get_executor(), [self, response = std::move(response)] { self->answer(response); });
+        asio::post(self->stream_.get_executor(),
+                   [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
     });
-}
-
-void HttpConnection::answer(const ApiResponse& response) {
-    write(response.status, response.body, response.contentType, response.retryAfterSeconds);
 }
 
 void HttpConnection::refuseRequest(const beast::error_code& error) {
@@ -175,16 +172,16 @@ void HttpConnection::refuseRequest(const beast::error_code& error) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
     parser_.reset();
-    write(status, Api::errorBody(status, message), "application/json", 0);
+    write({status, Api::errorBody(status, message), "application/json", 0});
 }
 
-void HttpConnection::write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds) {
+void HttpConnection::write(ApiResponse answer) {
     response_ = {};
     response_.version(version_);
-    response_.result(static_cast<unsigned>(status));
-    response_.set(http::field::content_type, contentType);
-    if (retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(retryAfterSeconds));
-    response_.body() = body;
+    response_.result(static_cast<unsigned>(answer.status));
+    response_.set(http::field::content_type, answer.contentType);
+    if (answer.retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
+    response_.body() = std::move(answer.body);
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();
     stream_.expires_after(context_.limits.requestTimeout);
