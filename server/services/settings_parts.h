@@ -21,6 +21,8 @@ inline PlayerServicesSettings playerSettings(const ServicesSettings& settings) {
     players.titleId = settings.titleId;
     players.ticketLifetime = settings.ticketLifetime;
     players.ticketsPerPlayer = static_cast<std::size_t>(settings.ticketsPerPlayer);
+    players.statistics = settings.statistics;
+    players.publicUrl = settings.publicUrl;
     return players;
 }
 

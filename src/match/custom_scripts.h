@@ -238,6 +238,9 @@ public:
     // the table, what was played face up, and a falsetta of the other side
     // waiting for its answer, its card still covered.
     BotView VistaPer(BotSide lato) const;
+    // The bot's level in the game in play, as the profile chose it when the
+    // game was dealt.
+    LivelloBot LivelloPartita() const { return livelloPartita_; }
 
     // --- the falsetta -------------------------------------------------------
     // The armed switch and a hand card: every table card becomes a candidate

@@ -24,6 +24,17 @@ TEST(ServicesFlags, TheServicesTakeTheirFlagsAndLeaveTheRoomFlagsInOrder) {
     EXPECT_EQ(line.otherWords, (std::vector<std::string_view>{"--keep-alive", "3", "--rooms", "127.0.0.1:9", "--help"}));
 }
 
+TEST(ServicesFlags, DeclaredStatisticsReplaceTheDefaultListAndThePublicUrlLosesItsTrailingSlash) {
+    EXPECT_EQ(split({"--services", "127.0.0.1:0"}).services->statistics, defaultStatistics());
+    EXPECT_EQ(defaultStatistics(), (std::vector<DeclaredStatistic>{{"total_score", DeclaredStatistic::Kind::Sum, 0, 20'200}}));
+    const auto line = split({"--services", "127.0.0.1:0", "--statistic", "total_score:sum:0:500", "--statistic", "best_time:last:-5:86400",
+                             "--services-public-url", "https://scopa.example/services/"});
+    EXPECT_EQ(line.services->statistics, (std::vector<DeclaredStatistic>{{"total_score", DeclaredStatistic::Kind::Sum, 0, 500},
+                                                                          {"best_time", DeclaredStatistic::Kind::Last, -5, 86'400}}));
+    EXPECT_EQ(line.services->publicUrl, "https://scopa.example/services");
+    EXPECT_EQ(split({"--services", "127.0.0.1:0"}).services->publicUrl, "") << "the listening address, once known";
+}
+
 TEST(ServicesFlags, WithoutServicesTheRoomsAloneRun) {
     const auto line = split({"--rooms", "127.0.0.1:0"});
     EXPECT_FALSE(line.services);
@@ -46,6 +57,18 @@ TEST(ServicesFlags, BadValuesAndFlagsWithoutServicesAreRefused) {
         {"--services", "127.0.0.1:0", "--http-max-headers", "many"},
         {"--services", "127.0.0.1:0", "--http-connections-per-address", "-1"},
         {"--data", "/tmp/d"},
+        {"--services", "127.0.0.1:0", "--statistic", "total_score"},
+        {"--services", "127.0.0.1:0", "--statistic", "total_score:sum:0"},
+        {"--services", "127.0.0.1:0", "--statistic", "total_score:max:0:10"},
+        {"--services", "127.0.0.1:0", "--statistic", "total_score:last:0:10"},
+        {"--services", "127.0.0.1:0", "--statistic", "bad name:sum:0:10"},
+        {"--services", "127.0.0.1:0", "--statistic", "a:sum:10:0"},
+        {"--services", "127.0.0.1:0", "--statistic", "a:sum:0:1e3"},
+        {"--services", "127.0.0.1:0", "--statistic", "a:sum:0:1", "--statistic", "a:last:0:1"},
+        {"--services", "127.0.0.1:0", "--services-public-url", "scopa.example"},
+        {"--services", "127.0.0.1:0", "--services-public-url", "https://"},
+        {"--services", "127.0.0.1:0", "--services-public-url", "https://scopa.example/?x=1"},
+        {"--services", "127.0.0.1:0", "--services-public-url", "https://scopa example"},
     };
     for (const auto& words : refused) EXPECT_THROW(split(words), ServicesUsageError) << words.back();
 }
