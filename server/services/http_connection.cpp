@@ -8,6 +8,8 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <vector>
+
 namespace scopa::services {
 namespace {
 
@@ -53,14 +55,20 @@ void HttpContext::leave(HttpConnection* connection) {
 
 bool HttpContext::endConnections(std::chrono::milliseconds wait) {
     stopping_.store(true, std::memory_order_release);
-    std::unique_lock lock(mutex_);
-    for (HttpConnection* connection : open_) {
-        // A connection whose last owner is letting go is on its way out; it
-        // waits for this lock in its destructor, so the pointer holds.
-        if (auto alive = connection->weak_from_this().lock()) {
-            asio::post(alive->executor(), [alive] { alive->stop(); });
+    std::vector<std::shared_ptr<HttpConnection>> open;
+    {
+        std::lock_guard lock(mutex_);
+        for (HttpConnection* connection : open_) {
+            // A connection whose last owner is letting go is on its way out:
+            // it waits for this lock in its destructor, so the pointer holds.
+            if (auto alive = connection->weak_from_this().lock()) open.push_back(std::move(alive));
         }
     }
+    // Outside the lock: the last of these owners may be the one here, and a
+    // connection's destructor takes the lock.
+    for (auto& connection : open) asio::post(connection->executor(), [connection] { connection->stop(); });
+    open.clear();
+    std::unique_lock lock(mutex_);
     return allGone_.wait_for(lock, wait, [this] { return open_.empty(); });
 }
 
