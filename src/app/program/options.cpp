@@ -19,7 +19,8 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
                        http://HOST:PORT (the same as --set services=URL);
                        without it, services embedded in this process, their
                        database in the data folder
-  --profile NAME       keep this player's preferences apart (default: default)
+  --profile NAME       keep this player's preferences apart, in the data folder
+                       scopa/NAME (default: scopa); --pair's guest uses NAME-guest
   --size WxH           the window's size in points (default: 1280x720)
   --pair               two windows, master and guest, over the embedded service,
                        to try the online mode alone
