@@ -179,6 +179,9 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
             why = "expect what? visible, hidden, text or pref, not " + what;
             return std::nullopt;
         }
+    } else if (command == "drop-link") {
+        if (!count(2, 2, "drop-link SECONDS") || !duration(w[1], "SECONDS", line.seconds)) return std::nullopt;
+        line.command = Command::DropLink;
     } else if (command == "screenshot") {
         if (!count(2, 2, "screenshot FILE")) return std::nullopt;
         line.command = Command::Screenshot;
@@ -230,11 +233,13 @@ std::optional<Script> Script::parse(std::istream& in, const std::string& fileNam
     return script;
 }
 
-ScriptRunner::ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot)
+ScriptRunner::ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot,
+                           LinkCutter cutLink)
     : device_(device),
       script_(std::move(script)),
       fileName_(std::move(fileName)),
       screenshot_(std::move(screenshot)),
+      cutLink_(std::move(cutLink)),
       finder_(device) {}
 
 double ScriptRunner::now() const { return device_.time().time; }
@@ -381,6 +386,13 @@ bool ScriptRunner::step(const ScriptLine& line) {
             return checkText(line);
         case Command::ExpectPref:
             return checkPref(line);
+        case Command::DropLink:
+            if (!cutLink_) {
+                fail("this game has no link to cut");
+                return true;
+            }
+            cutLink_(line.seconds);
+            return true;
         case Command::Screenshot:
             if (phase_ == 0) {
                 phase_ = 1;
