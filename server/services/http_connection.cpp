@@ -33,6 +33,15 @@ bool endsQuietly(const beast::error_code& error) {
            error == asio::error::broken_pipe;
 }
 
+// The services' JSON error, for what the layer refuses itself.
+ApiResponse refusal(int status, const std::string& message, int retryAfterSeconds) {
+    ApiResponse response;
+    response.status = status;
+    response.body = Api::errorBody(status, message);
+    response.retryAfterSeconds = retryAfterSeconds;
+    return response;
+}
+
 }  // namespace
 
 HttpContext::HttpContext(HttpLimits limitsIn, HttpRoutes routesIn, ServicesLog& logIn)
@@ -90,7 +99,7 @@ void HttpConnection::serve() { waitForRequest(); }
 void HttpConnection::refuse(int status, const std::string& message, int retryAfterSeconds) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
-    write({status, Api::errorBody(status, message), "application/json", retryAfterSeconds});
+    write(refusal(status, message, retryAfterSeconds));
 }
 
 void HttpConnection::stop() {
@@ -180,7 +189,7 @@ void HttpConnection::refuseRequest(const beast::error_code& error) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
     parser_.reset();
-    write({status, Api::errorBody(status, message), "application/json", 0});
+    write(refusal(status, message, 0));
 }
 
 void HttpConnection::write(ApiResponse answer) {
@@ -189,6 +198,7 @@ void HttpConnection::write(ApiResponse answer) {
     response_.result(static_cast<unsigned>(answer.status));
     response_.set(http::field::content_type, answer.contentType);
     if (answer.retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
+    for (const auto& [name, value] : answer.headers) response_.set(name, value);
     response_.body() = std::move(answer.body);
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();

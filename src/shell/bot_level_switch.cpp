@@ -6,22 +6,22 @@
 
 namespace scopa {
 
-void BotLevelSwitch::Sincronizza() {
-    const bool difficile = livelloBot(device()) == LivelloBot::Difficile;
-    if (Selettore) Selettore->setValue(difficile ? 1.0f : 0.0f, false);
-    Mostra(difficile);
+void BotLevelSwitch::sync() {
+    const bool difficile = botLevelOf(device()) == BotLevel::Difficile;
+    if (slider) slider->setValue(difficile ? 1.0f : 0.0f, false);
+    show(difficile);
 }
 
 void BotLevelSwitch::ChangedValue() {
-    if (!Selettore) return;
-    const bool difficile = Selettore->value() >= 0.5f;
-    salvaLivelloBot(device(), difficile ? LivelloBot::Difficile : LivelloBot::Normale);
-    Mostra(difficile);
+    if (!slider) return;
+    const bool difficile = slider->value() >= 0.5f;
+    storeBotLevel(device(), difficile ? BotLevel::Difficile : BotLevel::Normale);
+    show(difficile);
 }
 
-void BotLevelSwitch::Mostra(bool difficile) {
-    for (std::size_t i = 0; i < Scritte.size(); ++i) {
-        if (Scritte[i]) Scritte[i]->color = Colori[(i == 1) == difficile ? 0 : 1];
+void BotLevelSwitch::show(bool difficile) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i]) words[i]->color = colours[(i == 1) == difficile ? 0 : 1];
     }
 }
 

@@ -20,21 +20,21 @@ namespace scopa {
 // it stores the new one at once. It changes only the games against the bot.
 class BotLevelSwitch : public engine::Component {
 public:
-    engine::Ref<engine::ui::Slider> Selettore;
+    engine::Ref<engine::ui::Slider> slider;
     // Index 0 "normale", 1 "difficile".
-    std::array<engine::Ref<engine::Text>, 2> Scritte;
+    std::array<engine::Ref<engine::Text>, 2> words;
     // Index 0 the chosen word's colour, 1 the other's.
-    std::array<engine::Color, 2> Colori{engine::Color{1, 1, 1, 1}, engine::Color{0.6f, 0.6f, 0.6f, 1}};
+    std::array<engine::Color, 2> colours{engine::Color{1, 1, 1, 1}, engine::Color{0.6f, 0.6f, 0.6f, 1}};
 
-    void Start() override { Sincronizza(); }
-    void OnEnable() override { Sincronizza(); }
+    void Start() override { sync(); }
+    void OnEnable() override { sync(); }
     // Bound to the slider's value change.
     void ChangedValue();
 
 private:
     // The stored level, on the slider and the words.
-    void Sincronizza();
-    void Mostra(bool difficile);
+    void sync();
+    void show(bool difficile);
 };
 
 }  // namespace scopa

@@ -55,7 +55,7 @@ protected:
 // The main page's switch "Computer: normale / difficile" keeps the choice
 // in the profile, and the next bot game plays at that level.
 TEST_F(TableInputTest, TheComputerSwitchKeepsTheLevelAndTheBotGamePlaysAtIt) {
-    EXPECT_EQ(livelloBot(*device), LivelloBot::Normale);
+    EXPECT_EQ(botLevelOf(*device), BotLevel::Normale);
     std::string problem;
     const auto seen = finder.visibleOne("Computer", problem);
     ASSERT_TRUE(seen && seen->point) << problem;
@@ -66,7 +66,7 @@ TEST_F(TableInputTest, TheComputerSwitchKeepsTheLevelAndTheBotGamePlaysAtIt) {
     playUntilMyTurn();
     const CustomScripts* controller = device->world().findObjectOfType<CustomScripts>();
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->LivelloPartita(), LivelloBot::Difficile);
+    EXPECT_EQ(controller->GameBotLevel(), BotLevel::Difficile);
 }
 
 TEST_F(TableInputTest, ATapOnADrawnHandCardPlaysThatCard) {

@@ -26,7 +26,7 @@ struct RoomRoute {
 
 struct SeatOptions {
     std::string name = "scopa";
-    std::string profile = "default";
+    std::string profile = "scopa";
     std::optional<std::uint64_t> seed;
     sdl::WindowOptions window;
     engine::NetworkMode network = engine::NetworkMode::Auto;

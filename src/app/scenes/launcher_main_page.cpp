@@ -28,7 +28,7 @@ void buildBotLevelSwitch(engine::Device& device, engine::GameObject& page) {
     inglese(titolo, "Computer:");
     place(titolo.gameObject(), {0.0f, 1.0f}, {330, 40}, {0, 0}, {0.0f, 1.0f});
     auto& interruttore = riquadro.addComponent<BotLevelSwitch>();
-    interruttore.Colori = {colors::kGold, colors::kDim};
+    interruttore.colours = {colors::kGold, colors::kDim};
     engine::Text& normale = label(device, "Normale", riquadro, "normale", 24.0f, colors::kLight, TextAlign::Right);
     place(normale.gameObject(), {0.0f, 0.0f}, {110, 48}, {0, 8}, {0.0f, 0.0f});
     engine::ui::Slider& selettore = switchSlider(device, "Computer", riquadro);
@@ -37,8 +37,8 @@ void buildBotLevelSwitch(engine::Device& device, engine::GameObject& page) {
     inglese(difficile, "hard");
     inglese(normale, "normal");
     place(difficile.gameObject(), {0.0f, 0.0f}, {120, 48}, {220, 8}, {0.0f, 0.0f});
-    interruttore.Selettore = &selettore;
-    interruttore.Scritte = {&normale, &difficile};
+    interruttore.slider = &selettore;
+    interruttore.words = {&normale, &difficile};
     engine::Ref<BotLevelSwitch> ref(&interruttore);
     selettore.onValueChanged.addListener([ref](float) {
         if (ref) ref->ChangedValue();
