@@ -13,11 +13,12 @@
 #   - a client on another address under each slow-client attack
 #     (services-abuse slowloris, idle, logins).
 #
-#   bench/services_figures.sh [-s SERVER_CPUS] [-l LOAD_CPUS] [-b BUILD_DIR] DATA:PLAYERS...
+#   bench/services_figures.sh [-s SERVER_CPUS] [-l LOAD_CPUS] [-m "RATES"] [-b BUILD_DIR] DATA:PLAYERS...
 #
 # Each DATA is a folder that `services_seed --data DATA --players PLAYERS`
 # filled (seed 1); it is copied for the runs that add players, and left as
-# it was. Defaults: the servers on cores 10,11, the load on 12-14,
+# it was. RATES are the sweep's (default 8000 16000 24000 32000 40000
+# 48000). Defaults: the servers on cores 10,11, the load on 12-14,
 # build/release. Other work on the machine moves the figures: the load
 # average is printed with them.
 set -eu
@@ -25,16 +26,18 @@ set -eu
 server_cpus=10,11
 load_cpus=12-14
 build=build/release
-while getopts s:l:b: option; do
+rates="8000 16000 24000 32000 40000 48000"
+while getopts s:l:m:b: option; do
   case $option in
     s) server_cpus=$OPTARG ;;
     l) load_cpus=$OPTARG ;;
+    m) rates=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,22p' "$0"; exit 2 ;;
+    *) sed -n '2,23p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { sed -n '2,22p' "$0"; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,23p' "$0"; exit 2; }
 here=$(dirname "$0")
 work=$(mktemp -d)
 pid=
@@ -76,7 +79,7 @@ for target in "$@"; do
   done
   printf 'start-up: %.2f s to listening, %s MiB resident\n' "$best" "$best_memory"
 
-  sh "$here/services_sweep.sh" -s "$server_cpus" -l "$load_cpus" -b "$build" -d "$data" | grep "highest rate"
+  sh "$here/services_sweep.sh" -s "$server_cpus" -l "$load_cpus" -b "$build" -d "$data" -m "$rates"
 
   cp -r "$data" "$work/data"
   serve "$work/data"
@@ -111,4 +114,4 @@ print(f"in the process: reads beside newcomers p99 {beside['p99_us']:.0f} us, lo
 PY
   rm -rf "$work/data"
 done
-"$build/bench/bench_services" --benchmark_filter=Newcomer 2>/dev/null | awk '/Newcomer/ {print "the writer holds readers out for a newcomer, longest step: " $1 " " $NF}'
+"$build/bench/bench_services" --benchmark_filter=Newcomer 2>/dev/null | awk '/Newcomer/ {print "the writer holds readers out for a newcomer, longest step: " $1 " " $(NF-1) " " $NF}'
