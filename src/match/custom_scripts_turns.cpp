@@ -135,7 +135,7 @@ void CustomScripts::ChangeTurn(bool ismasterTurn) {
 }
 
 bool CustomScripts::CarteFerme() const {
-    return !inAnimationDaiCarte && CardProperties::NessunaCartaInMovimento(device());
+    return !inAnimationDaiCarte && CardProperties::TutteLeCarteFerme(device());
 }
 
 bool CustomScripts::ToccoInAttesa() const { return inAnimationDaiCarte || inizioTurnoInAttesa_; }

@@ -44,8 +44,10 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
 
     // The local player's column stands out: a light band behind it from the
     // name down to the total, and "tu" under the name.
-    engine::GameObject& colonnaMia =
-        place(panel(device, "ColonnaMia", corpo, {0.95f, 0.77f, 0.28f, 0.12f}), {kColonnaMia, 0.505f}, {200, 400});
+    // No border: a panel's border is drawn under its whole body, which would
+    // show through a translucent one.
+    engine::GameObject& colonnaMia = place(panel(device, "ColonnaMia", corpo, {0.95f, 0.77f, 0.28f, 0.14f}, false),
+                                           {kColonnaMia, 0.505f}, {200, 400});
     colonnaMia.getComponent<engine::ui::Image>()->raycastTarget = false;
     place(label(device, "Tu", corpo, "tu", 18.0f, colors::kGold).gameObject(), {kColonnaMia, 0.728f}, {160, 26});
 
