@@ -6,80 +6,18 @@
 #include <nlohmann/json.hpp>
 
 #include "api_error.h"
+#include "ads_api.h"
+#include "api_fields.h"
+#include "avatar_address.h"
 #include "avatar_picture.h"
+#include "json_text.h"
 
 namespace scopa::services {
 namespace {
 
-using Json = nlohmann::json;
+using namespace api_fields;
 
-constexpr int kMaxJsonDepth = 8;
 constexpr std::size_t kMaxListItems = 32;  // names in ?names= and ?fields=
-
-std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-ApiResponse jsonAnswer(const Json& json) {
-    ApiResponse response;
-    response.body = dump(json);
-    return response;
-}
-
-Json parseBody(const std::string& body) {
-    bool tooDeep = false;
-    Json parsed = Json::parse(
-        body,
-        [&](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxJsonDepth) tooDeep = true;
-            return !tooDeep;
-        },
-        false);
-    if (tooDeep) throw badRequest("the body nests deeper than 8 levels");
-    if (parsed.is_discarded() || !parsed.is_object()) throw badRequest("the body must be a JSON object");
-    return parsed;
-}
-
-std::string stringField(const Json& body, const char* name) {
-    const auto it = body.find(name);
-    if (it == body.end() || !it->is_string()) throw badRequest(std::string(name) + " must be a string");
-    return it->get<std::string>();
-}
-
-bool boolField(const Json& body, const char* name, bool otherwise) {
-    const auto it = body.find(name);
-    if (it == body.end()) return otherwise;
-    if (!it->is_boolean()) throw badRequest(std::string(name) + " must be true or false");
-    return it->get<bool>();
-}
-
-std::int64_t integerOf(const Json& value, const char* name) {
-    if (!value.is_number_integer() ||
-        (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
-        throw badRequest(std::string(name) + " must be a whole number");
-    }
-    return value.get<std::int64_t>();
-}
-
-const std::string* queryValue(const ApiRequest& request, const char* name) {
-    const auto it = request.query.find(name);
-    return it == request.query.end() ? nullptr : &it->second;
-}
-
-std::string requiredQuery(const ApiRequest& request, const char* name) {
-    const std::string* value = queryValue(request, name);
-    if (value == nullptr || value->empty()) throw badRequest(std::string("the query needs ") + name);
-    return *value;
-}
-
-std::int64_t integerQuery(const ApiRequest& request, const char* name, std::int64_t otherwise) {
-    const std::string* text = queryValue(request, name);
-    if (text == nullptr) return otherwise;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc{} || end != text->data() + text->size() || text->empty()) {
-        throw badRequest(std::string(name) + " must be a whole number");
-    }
-    return value;
-}
 
 std::vector<std::string> commaList(const std::string& text, const char* name) {
     std::vector<std::string> items;
@@ -95,24 +33,63 @@ std::vector<std::string> commaList(const std::string& text, const char* name) {
 
 Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
-Json entriesJson(const std::vector<LeaderboardEntry>& entries) {
-    Json list = Json::array();
-    for (const LeaderboardEntry& entry : entries) {
-        list.push_back({{"position", entry.position},
-                        {"player_id", entry.playerId},
-                        {"display_name", nullable(entry.displayName)},
-                        {"avatar_url", entry.avatarUrl},
-                        {"value", entry.value}});
+// A leaderboard answer, {"entries":[...]}, written row by row while the
+// services hold the rows.
+class EntriesAnswer {
+public:
+    explicit EntriesAnswer(const PlayerServices& players) : publicUrl_(players.publicUrl()) {
+        // A row takes about 110 bytes; a page of 100 is written without
+        // growing the text again.
+        text_.reserve(128 * PlayerServices::kMaxEntries);
+        text_ += "{\"entries\":[";
     }
-    return Json{{"entries", std::move(list)}};
-}
+
+    RowVisit visit() {
+        return [this](const LeaderboardRow& row) { add(row); };
+    }
+
+    ApiResponse finish() {
+        text_ += "]}";
+        ApiResponse response;
+        response.body = std::move(text_);
+        return response;
+    }
+
+private:
+    void add(const LeaderboardRow& row) {
+        if (!first_) text_ += ',';
+        first_ = false;
+        text_ += "{\"position\":";
+        appendJsonInteger(text_, static_cast<std::int64_t>(row.position));
+        text_ += ",\"player_id\":\"";
+        if (row.publicId != 0) appendPlayerId(text_, row.publicId);
+        text_ += "\",\"display_name\":";
+        if (row.displayName) {
+            appendJsonString(text_, *row.displayName);
+        } else {
+            text_ += "null";
+        }
+        text_ += ",\"avatar_url\":";
+        avatar_.clear();
+        appendPublicPictureAddress(avatar_, publicUrl_, row.socialUserId, row.avatar);
+        appendJsonString(text_, avatar_);
+        text_ += ",\"value\":";
+        appendJsonInteger(text_, row.value);
+        text_ += '}';
+    }
+
+    const std::string& publicUrl_;
+    std::string text_;
+    std::string avatar_;
+    bool first_ = true;
+};
 
 ApiResponse pngAnswer(std::uint64_t userId, const ApiRequest& request) {
     const std::string* type = queryValue(request, "type");
-    const auto side = avatarSide(type != nullptr ? *type : "normal");
-    if (!side) throw badRequest("type must be small, normal, large or square");
+    const auto picture = pictureTypeNamed(type != nullptr ? *type : "normal");
+    if (!picture) throw badRequest("type must be small, normal, large or square");
     ApiResponse response;
-    response.body = avatarPng(userId, *side);
+    response.body = avatarPng(userId, avatarSide(*picture));
     response.contentType = "image/png";
     return response;
 }
@@ -147,11 +124,12 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 }  // namespace
 
 Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-         ServicesLog& log)
+         ServicesLog& log, AdsApi* ads)
     : identity_(identity),
       players_(players),
       analytics_(analytics),
       log_(log),
+      ads_(ads),
       perTicket_(settings.perTicket),
       perAddress_(settings.perAddress) {
     if (settings.analyticsKey) summaryKey_ = hashSecret(*settings.analyticsKey);
@@ -186,9 +164,11 @@ ApiResponse Api::route(const ApiRequest& request) {
     static constexpr Route kRoutes[] = {
         {"POST", "/social/register", &Api::socialRegister},
         {"POST", "/social/login", &Api::socialLogin},
+        {"POST", "/social/logout", &Api::socialLogout},
         {"GET", "/social/me", &Api::socialMe},
         {"GET", "/social/me/picture", &Api::socialMyPicture},
         {"POST", "/client/login-with-social", &Api::loginWithSocial},
+        {"POST", "/client/logout", &Api::clientLogout},
         {"POST", "/client/display-name", &Api::displayName},
         {"POST", "/client/avatar-url", &Api::avatarUrl},
         {"POST", "/client/statistics", &Api::postStatistics},
@@ -212,6 +192,7 @@ ApiResponse Api::route(const ApiRequest& request) {
         path.ends_with(kSuffix)) {
         return socialPublicPicture(request, path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size()));
     }
+    if (ads_ && AdsApi::handles(request.path)) return ads_->handle(request);
     throw notFound("no such request: " + request.method + " " + request.path);
 }
 
@@ -247,6 +228,13 @@ ApiResponse Api::socialLogin(const ApiRequest& request) {
     }
     const AccessGrant grant = identity_.login(email, password);
     return jsonAnswer({{"access_token", grant.accessToken}, {"user_id", std::to_string(grant.userId)}, {"expires_at", grant.expiresAt}});
+}
+
+ApiResponse Api::socialLogout(const ApiRequest& request) {
+    const std::string token = bearerToken(request.authorization);
+    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
+    identity_.logout(token);
+    return jsonAnswer(Json::object());
 }
 
 ApiResponse Api::socialMe(const ApiRequest& request) {
@@ -296,11 +284,16 @@ ApiResponse Api::loginWithSocial(const ApiRequest& request) {
     return jsonAnswer(answer);
 }
 
+ApiResponse Api::clientLogout(const ApiRequest& request) {
+    if (request.sessionTicket.empty()) throw unauthorized("X-Session-Ticket is missing");
+    players_.logout(request.sessionTicket);
+    return jsonAnswer(Json::object());
+}
+
 ApiResponse Api::displayName(const ApiRequest& request) {
     const std::uint32_t player = authenticate(request);
     const std::string name = stringField(parseBody(request.body), "display_name");
-    players_.setDisplayName(player, name);
-    return jsonAnswer({{"display_name", name}});
+    return jsonAnswer({{"display_name", players_.setDisplayName(player, name)}});
 }
 
 ApiResponse Api::avatarUrl(const ApiRequest& request) {
@@ -338,14 +331,17 @@ ApiResponse Api::getStatistics(const ApiRequest& request) {
 
 ApiResponse Api::leaderboard(const ApiRequest& request) {
     authenticate(request);
-    return jsonAnswer(entriesJson(
-        players_.top(requiredQuery(request, "statistic"), integerQuery(request, "start", 0), integerQuery(request, "max", 10))));
+    EntriesAnswer answer(players_);
+    players_.top(requiredQuery(request, "statistic"), integerQuery(request, "start", 0), integerQuery(request, "max", 10), answer.visit());
+    return answer.finish();
 }
 
 ApiResponse Api::leaderboardAround(const ApiRequest& request) {
     authenticate(request);
-    return jsonAnswer(entriesJson(
-        players_.around(requiredQuery(request, "statistic"), requiredQuery(request, "player_id"), integerQuery(request, "max", 10))));
+    EntriesAnswer answer(players_);
+    players_.around(requiredQuery(request, "statistic"), requiredQuery(request, "player_id"), integerQuery(request, "max", 10),
+                    answer.visit());
+    return answer.finish();
 }
 
 ApiResponse Api::account(const ApiRequest& request) {

@@ -143,7 +143,7 @@ void HttpConnection::handOver() {
 }
 
 void HttpConnection::answer(const ApiResponse& response) {
-    write(response.status, response.body, response.contentType, response.retryAfterSeconds);
+    write(response.status, response.body, response.contentType, response.retryAfterSeconds, response.headers);
 }
 
 void HttpConnection::refuseRequest(const beast::error_code& error) {
@@ -178,12 +178,14 @@ void HttpConnection::refuseRequest(const beast::error_code& error) {
     write(status, Api::errorBody(status, message), "application/json", 0);
 }
 
-void HttpConnection::write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds) {
+void HttpConnection::write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds,
+                           const std::vector<std::pair<std::string, std::string>>& headers) {
     response_ = {};
     response_.version(version_);
     response_.result(static_cast<unsigned>(status));
     response_.set(http::field::content_type, contentType);
     if (retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(retryAfterSeconds));
+    for (const auto& [name, value] : headers) response_.set(name, value);
     response_.body() = body;
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();

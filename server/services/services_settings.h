@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -10,11 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "declared_statistics.h"
 #include "request_budget.h"
 #include "secrets.h"
 #include "wall_clock.h"
 
 namespace scopa::services {
+
+// `name` among the packaged assets of this build ($SCOPA_ASSETS when set).
+std::filesystem::path defaultPackagedFolder(const char* name);
+// Milliseconds since 1970 (UTC), for what is timed more finely than seconds.
+std::int64_t systemMilliseconds();
 
 // What the HTTP layer lets one client take. Connections wait on one event
 // loop, never on a thread of their own; requests are handed to worker
@@ -59,11 +66,29 @@ struct ServicesSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // Failed logins to one account a minute, from any address; live session
+    // tickets of one player, the oldest revoked by a new one.
+    int loginFailuresPerMinute = 5;
+    int ticketsPerPlayer = 8;
+    // The statistics the title accepts, with the bounds of one post.
+    std::vector<DeclaredStatistic> statistics = defaultStatistics();
+    // The setting services_public_url: the base written into the addresses
+    // the services hand out (the players' picture addresses), as clients
+    // reach the services ("https://HOST[:PORT][/PATH]"); empty for the
+    // address they listen on.
+    std::string publicUrl;
     // The operator's key to the analytics summary, read from the file that
     // --analytics-key-file names; none gives no summary.
     std::optional<std::string> analyticsKey;
-    // Not a flag: tests move time by hand.
+    // The ad service's house ads (their pictures, videos and manifest
+    // ads.json) and the promotion folder served under /promo/ (the sponsor
+    // videos and their remote configuration); by default what the build
+    // made among the packaged assets.
+    std::filesystem::path adsDir = defaultPackagedFolder("ads");
+    std::filesystem::path promoDir = defaultPackagedFolder("promo");
+    // Not flags: tests move time by hand.
     WallClock clock = systemSeconds;
+    std::function<std::int64_t()> clockMs = systemMilliseconds;
 };
 
 class ServicesUsageError : public std::runtime_error {

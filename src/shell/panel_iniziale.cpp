@@ -296,8 +296,13 @@ bool PanelIniziale::ThereIsNOConnection(engine::Device& device) {
 }
 
 engine::Coroutine PanelIniziale::LoadYourAsyncScene(engine::Device& device, std::string name) {
+    // The frame keeps the progress alive and the wait only looks at it: a
+    // wait whose predicate owns what it captures is freed twice when the
+    // sequence is stopped mid-wait, under GCC 12 (not under clang), and the
+    // scene load this waits for stops it.
     const auto caricamento = device.scenes().loadAsync(name);
-    co_await engine::WaitUntil{[caricamento] { return caricamento->isDone(); }};
+    const engine::AsyncLoad& stato = *caricamento;
+    co_await engine::WaitUntil{[&stato] { return stato.isDone(); }};
 }
 
 }  // namespace scopa

@@ -12,53 +12,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/scratch_folder.h"
-#include "support/program_run.h"
+#include "program_fixture.h"
 
 
 namespace scopa::testing {
 namespace {
-
-using scopa::testing::ProgramRun;
-
-class ProgramTest : public ::testing::Test {
-protected:
-    ProgramTest() {
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const auto equals = entry.find('=');
-            if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-        }
-        for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "SCOPA_SERVER", "SCOPA_SERVICES", "SCOPA_ASSETS"}) {
-            environment.erase(gone);
-        }
-        environment["HOME"] = folder.path().string();
-        environment["XDG_CONFIG_HOME"] = (folder.path() / "config").string();
-        environment["XDG_DATA_HOME"] = (folder.path() / "data").string();
-        environment["SDL_VIDEODRIVER"] = "dummy";
-        environment["SDL_AUDIODRIVER"] = "dummy";
-        // The play buttons need a network; the embedded room service does not.
-        environment["SCOPA_NETWORK"] = "online";
-    }
-
-    ProgramRun run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& entry : entries) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        return runProgram(SCOPA_PATH, arguments, folder.path() / "run", envp.data());
-    }
-
-    std::filesystem::path script(const std::string& text) {
-        const std::filesystem::path file = folder.path() / "script.txt";
-        std::ofstream(file) << text;
-        return file;
-    }
-
-    engine::testing::ScratchFolder folder;
-    std::map<std::string, std::string> environment;
-};
 
 // A whole game through the window, from the launcher's button to the
 // results panel, each move clicked where the card is drawn.
@@ -108,6 +66,24 @@ key Escape
 expect visible ExitPanel
 click EsciStanza
 wait-until LanciatoreConnect(false) visible 10
+)").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A script cuts the window's link in a bot match: the reconnecting panel
+// covers the table until the link is back, and the game goes on.
+TEST_F(ProgramTest, AScriptCutsTheLinkAndTheTableWaitsUnderThePanelUntilItIsBack) {
+    const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script(R"(wait-until PannelloPrivacyIniziale visible 5
+click ConfirmPrivacy
+click LanciatoreConnect(false)
+wait-until Card1 visible 20
+wait-until ConnectingPanel hidden 20
+expect hidden ReconnectingPanel
+drop-link 2
+wait-until ReconnectingPanel visible 1
+expect text ReconnectingPanel/Riquadro/Messaggio "Connessione persa: riconnessione in corso…"
+wait-until ReconnectingPanel hidden 6
+expect text CarteRimanenti "30"
 )").string()});
     EXPECT_EQ(r.status, 0) << r.err;
 }
@@ -171,6 +147,20 @@ TEST_F(ProgramTest, WithNoDisplayItSaysSoInOneLineAndExitsTwo) {
     const ProgramRun r = run({});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "scopa: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+}
+
+TEST_F(ProgramTest, TheDataGoesToTheProfileHelpNames) {
+    const ProgramRun help = run({"--help"});
+    EXPECT_NE(help.out.find("(default: scopa)"), std::string::npos) << help.out;
+    const std::string quit = script("wait 0.1\n").string();
+    for (const auto& [arguments, folderName] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{{{}, "scopa"}, {{"--profile", "default"}, "default"}}) {
+        std::vector<std::string> words = arguments;
+        words.insert(words.end(), {"--fixed-step", "--size", "640x360", "--script", quit});
+        const ProgramRun r = run(words);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "scopa" / folderName / "prefs.json")) << folderName;
+    }
 }
 
 TEST_F(ProgramTest, HelpTellsEveryFlag) {

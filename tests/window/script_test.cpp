@@ -17,6 +17,7 @@ namespace scopa::testing {
 namespace {
 
 using engine::automation::Script;
+using engine::automation::ScriptLine;
 using engine::automation::ScriptRunner;
 
 std::optional<Script> parse(const std::string& text, std::string& error) {
@@ -46,19 +47,26 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptParseTest,
                                            BadLine{"wait -1", "SECONDS must be a number"},
                                            BadLine{"wait-until Menu shown", "expected visible or hidden"},
                                            BadLine{"key Space", "no key Space"},
+                                           BadLine{"key ss", "no key ss"},
+                                           BadLine{"hold Menu", "usage: hold NAME SECONDS"},
+                                           BadLine{"hold Menu long", "SECONDS must be a number"},
                                            BadLine{"expect text Title \"open", "quoted string is not closed"},
                                            BadLine{"expect colour Title red", "expect what?"},
-                                           BadLine{"type", "usage: type TEXT"}));
+                                           BadLine{"type", "usage: type TEXT"},
+                                           BadLine{"drop-link soon", "SECONDS must be a number"}));
 
 TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
     std::string error;
     const auto script = parse(
         "click LanciatoreConnect(true)\nclick-at 10 20\ndrag Carousel -300 0\nkey Escape\ntype \"città vecchia\"\n"
         "type plain words\nwait 0.5\nwait-until Card7 visible 30\nexpect hidden PannelloQuit\n"
-        "expect text CarteRimanenti \"30\"\nexpect pref AbledAudio 0\nscreenshot out/a.png\r\n",
+        "expect text CarteRimanenti \"30\"\nexpect pref AbledAudio 0\nscreenshot out/a.png\r\nhold PannelloInfo 30\n"
+        "key s\ndrop-link 4\n",
         error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines.size(), 12u);
+    ASSERT_EQ(script->lines.size(), 15u);
+    EXPECT_EQ(script->lines[14].command, ScriptLine::Command::DropLink);
+    EXPECT_DOUBLE_EQ(script->lines[14].seconds, 4.0);
     EXPECT_EQ(script->lines[0].name, "LanciatoreConnect(true)");
     EXPECT_EQ(script->lines[2].amount, engine::Vector2(-300, 0));
     EXPECT_EQ(script->lines[4].text, "città vecchia");
@@ -66,6 +74,9 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
     EXPECT_DOUBLE_EQ(script->lines[7].seconds, 30.0);
     EXPECT_EQ(script->lines[9].text, "30");
     EXPECT_EQ(script->lines[11].name, "out/a.png");
+    EXPECT_EQ(script->lines[12].command, ScriptLine::Command::Hold);
+    EXPECT_DOUBLE_EQ(script->lines[12].seconds, 30.0);
+    EXPECT_EQ(script->lines[13].key, engine::Key::S);
 }
 
 class ScriptRunTest : public WindowTest {
@@ -126,6 +137,13 @@ TEST_F(ScriptRunTest, ClicksTypesWaitsAndChecksAsAPersonWould) {
                   "type amici\n"
                   "key Backspace\n"
                   "expect text InputNomeStanza \"perché amic\"\n"
+                  "key Home\n"
+                  "key Shift+Right\n"
+                  "type P\n"
+                  "expect text InputNomeStanza \"Perché amic\"\n"
+                  "key SelectAll\n"
+                  "type Roma\n"
+                  "expect text InputNomeStanza \"Roma\"\n"
                   "expect pref AbledAudio 0\n"
                   "wait 0.25\n"
                   "screenshot " +
@@ -134,6 +152,23 @@ TEST_F(ScriptRunTest, ClicksTypesWaitsAndChecksAsAPersonWould) {
               ScriptRunner::State::Passed)
         << failure;
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(ScriptRunTest, AHoldKeepsTheFingerDownForItsSecondsAndThenLiftsIt) {
+    engine::GameObject& area = device->createObject("Tieni", &canvas);
+    area.addComponent<engine::ui::RectTransform>().place({0.25f, 0.2f}, {120, 60});
+    area.addComponent<engine::ui::Image>();
+    auto& press = area.addComponent<engine::ui::PressArea>();
+    double down = -1.0;
+    double up = -1.0;
+    press.onPress.addListener([&] { down = device->time().time; });
+    press.onRelease.addListener([&] { up = device->time().time; });
+    frame();
+    std::string failure;
+    ASSERT_EQ(run("hold Tieni 0.5\n", failure), ScriptRunner::State::Passed) << failure;
+    ASSERT_GE(down, 0.0);
+    EXPECT_GE(up - down, 0.5 - 1e-9);
+    EXPECT_LT(up - down, 0.5 + 2 * kFrame);
 }
 
 struct FailingLine {
@@ -155,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptFailureTest,
     ::testing::Values(FailingLine{"expect visible Pannello\n", "test.txt:1:", "it is not visible"},
                       FailingLine{"wait 0\nexpect visible Nessuno\n", "test.txt:2:", "no object is named Nessuno"},
+                      FailingLine{"expect hidden Nessuno\n", "test.txt:1:", "no object is named Nessuno"},
                       FailingLine{"click Pannello\n", "test.txt:1:", "Pannello is not visible"},
                       FailingLine{"wait-until Pannello visible 0.5\n", "test.txt:1:", "still not visible"},
                       FailingLine{"click AbilitaPannello(3)\nexpect text Pannello/Testo \"Menu\"\n", "test.txt:2:",

@@ -10,6 +10,7 @@
 #include "decks/table_backgrounds.h"
 #include "engine/camera_view.h"
 #include "engine/png.h"
+#include "engine/ui/sprite_renderer.h"
 #include "engine/web_client.h"
 #include "online/game_manager.h"
 #include "rules/cards_manager.h"
@@ -33,11 +34,13 @@ TEST_F(TableArtProbeTest, TheFeltAndACardShowTheirOwnPictures) {
     // Without a room the room manager would leave the table at once.
     device->world().findObjectOfType<GameManager>()->setEnabled(false);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // The felt is read off the frame loop: it goes down when it is ready.
+    const engine::SpriteRenderer& tappeto = *device->world().find("BGTerreno")->getComponent<engine::SpriteRenderer>();
     do {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         frame();
         std::this_thread::sleep_for(1ms);
-    } while (device->time().time < 2.1 || engine::webClient(*device).activeCount() > 0);
+    } while (device->time().time < 2.1 || engine::webClient(*device).activeCount() > 0 || !tappeto.sprite.hasPixels());
     // The ace of coins, face up in the middle of the table.
     CardProperties& asso = *CardsManager::Instance(*device)->Cards[0]->getComponent<CardProperties>();
     asso.ForceDestination({0.0f, 0.0f, 0.0f});
@@ -58,13 +61,10 @@ TEST_F(TableArtProbeTest, TheFeltAndACardShowTheirOwnPictures) {
     EXPECT_LT(boss.r, 90);
     EXPECT_GT(boss.b, 150);
 
-    // Background 1's felt spans 32 by 22.5 units centred on the table, for
-    // a camera at the height the backgrounds are drawn for, and scales with
-    // the camera; each point shows the felt's own pixel there, in both
-    // triangles of its quad.
-    const float scala = table_layout::kTelecamera.y / table_layout::kAltezzaTelecameraSfondi;
-    const float mezzaLarghezza = 16.0f * scala;
-    const float mezzaAltezza = 11.25f * scala;
+    // Background 1's felt spans the play area centred on the table; each
+    // point shows the felt's own pixel there, in both triangles of its quad.
+    const float mezzaLarghezza = table_layout::kMezzaLarghezzaGioco;
+    const float mezzaAltezza = table_layout::kMezzaProfonditaGioco;
     std::string error;
     const std::optional<engine::Image> felt = engine::readPng(
         std::filesystem::path(SCOPA_ASSETS_DIR) / table_backgrounds::kCartella / table_backgrounds::tappeto(1), error);

@@ -19,7 +19,8 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
                        http://HOST:PORT (the same as --set services=URL);
                        without it, services embedded in this process, their
                        database in the data folder
-  --profile NAME       keep this player's preferences apart (default: default)
+  --profile NAME       keep this player's preferences apart, in the data folder
+                       scopa/NAME (default: scopa); --pair's guest uses NAME-guest
   --size WxH           the window's size in points (default: 1280x720)
   --pair               two windows, master and guest, over the embedded service,
                        to try the online mode alone
@@ -34,7 +35,8 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
   --fixed-step         run on a virtual clock, 1/60 s a frame, as fast as frames draw
   --script FILE        drive the game from a script through mouse and key events; one
                        command a line: click NAME, click-at X Y, drag NAME DX DY,
-                       hold NAME SECONDS, key KEY (a letter too), type TEXT, wait SECONDS, wait-until NAME visible|hidden
+                       hold NAME SECONDS, key KEY (a letter too; Shift+KEY; SelectAll),
+                       type TEXT, wait SECONDS, wait-until NAME visible|hidden
                        [TIMEOUT], expect visible|hidden NAME, expect text NAME "TEXT",
                        expect pref KEY VALUE, screenshot FILE, # comment.
                        Exit 0 when every line held, 1 at the first that did not,
@@ -47,8 +49,10 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
     --screenshots DIR  save the launcher, each deal and each results panel
                        Exit 0 only when every game finished with no error
 
-With no display scopa says so and exits 2. SDL_VIDEODRIVER=dummy and
-SDL_AUDIODRIVER=dummy run it without a screen or sound card.
+A player's launch replaces the reminders of the profile (see the README); runs
+with --script or --autoplay leave them alone. With no display scopa says so
+and exits 2. SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy run it without a
+screen or sound card.
 )";
 
 namespace {

@@ -67,9 +67,10 @@ engine::GameObject& buildPrivacyPage(const LauncherParts& parts) {
     place(paragraph(device, "Informativa", page,
                     "Prima di cominciare: il gioco conserva su questo dispositivo le tue impostazioni, il tuo nome "
                     "e i tuoi punti. Se accedi con un account, il tuo nome e i tuoi punti vanno anche alla classifica "
-                    "online. Puoi cancellare tutti i dati quando vuoi dalle Impostazioni.")
+                    "online. Il gioco invia inoltre statistiche d'uso: quando cerchi una partita e quando ne inizi "
+                    "una. Puoi cancellare tutti i dati quando vuoi dalle Impostazioni.")
               .gameObject(),
-          {0.5f, 0.58f}, {940, 200});
+          {0.5f, 0.56f}, {940, 230});
     engine::Ref<PanelIniziale> schermata(&parts.schermata);
     place(button(device, "ConfirmPrivacy", page, "Accetto e gioco", callOn(schermata, &PanelIniziale::ConfirmPrivacy))
               .gameObject(),

@@ -32,6 +32,7 @@ inline constexpr float kAltezzaVelo = 0.5f;
 inline constexpr const char* kAncoraIndicatoreMio = "AncoraIndicatoreMio";
 inline constexpr const char* kAncoraIndicatoreAvversario = "AncoraIndicatoreAvversario";
 
+
 // Far outside the camera's view.
 inline constexpr engine::Vector3 kMazzoFuori{0.0f, 0.0f, -40.0f};
 // As low as lets a 16:9 view hold the four rows of cards, both hands and
@@ -42,6 +43,11 @@ inline constexpr engine::Vector3 kTelecamera{0.0f, 14.0f, 0.0f};
 // scales them by the camera's height, so that they always span the same
 // share of the screen.
 inline constexpr float kAltezzaTelecameraSfondi = 20.0f;
+
+// Half the play area, hands, deck and piles included (the felt covers it):
+// what the camera keeps in view in any window.
+inline constexpr float kMezzaLarghezzaGioco = 16.0f * kTelecamera.y / kAltezzaTelecameraSfondi;
+inline constexpr float kMezzaProfonditaGioco = 11.25f * kTelecamera.y / kAltezzaTelecameraSfondi;
 
 // Builds the anchors under one object and the PositionManager that names them.
 PositionManager& buildTableAnchors(engine::Device& device);
