@@ -134,23 +134,27 @@ void controlliFalsetta(engine::Device& device, engine::GameObject& canvas) {
 
     // In the left column under the prompt, one above the other, so that
     // they never cover a card: the table is in the middle, the piles right.
+    // In a tall window, side by side below the table, over the prompt.
     engine::GameObject& sfondo =
         place(panel(device, "BgScelta", canvas), {0.0f, 0.5f}, {276, 156}, {14, -112}, {0.0f, 0.5f});
+    rect(sfondo).placeWhenTall({0.5f, 0.0f}, {560, 84}, {0, 150});
     controlli.BgScelta = &sfondo;
     const engine::Ref<ComandiFalsetta> comandiRef(&comandi);
-    const auto coppia = [&](const char* nome, const char* testo, float y, std::function<void()> azione, Style stile) {
+    const auto coppia = [&](const char* nome, const char* testo, float y, float xAlto, std::function<void()> azione,
+                            Style stile) {
         engine::GameObject& bottone = button(device, nome, canvas, testo, std::move(azione), stile, 24.0f).gameObject();
         place(bottone, {0.0f, 0.5f}, {248, 58}, {28, y}, {0.0f, 0.5f});
+        rect(bottone).placeWhenTall({0.5f, 0.0f}, {248, 58}, {xAlto, 150});
         bottone.setActive(false);
         return &bottone;
     };
-    controlli.BottoneOkCarte = coppia("BottoneOkCarte", "Mi fido", -76,
+    controlli.BottoneOkCarte = coppia("BottoneOkCarte", "Mi fido", -76, -132,
                                       callOn(comandiRef, &ComandiFalsetta::SetConfirmCards, true), Style::Primary);
-    controlli.BottoneGIRACarte = coppia("BottoneGIRACarte", "Gira la carta", -148,
+    controlli.BottoneGIRACarte = coppia("BottoneGIRACarte", "Gira la carta", -148, 132,
                                         callOn(comandiRef, &ComandiFalsetta::SetConfirmCards, false), Style::Danger);
-    controlli.ButtonConfirmBluff = coppia("ButtonConfirmBluff", "Cala la falsetta", -76,
+    controlli.ButtonConfirmBluff = coppia("ButtonConfirmBluff", "Cala la falsetta", -76, -132,
                                           callOn(comandiRef, &ComandiFalsetta::ConfirmBluff, true), Style::Primary);
-    controlli.ButtonDenyBluff = coppia("ButtonDenyBluff", "Annulla", -148,
+    controlli.ButtonDenyBluff = coppia("ButtonDenyBluff", "Annulla", -148, 132,
                                        callOn(comandiRef, &ComandiFalsetta::ConfirmBluff, false), Style::Secondary);
     sfondo.setActive(false);
 
