@@ -100,7 +100,7 @@ private:
     using Inbound = std::variant<Event, DisconnectCause>;
 
     bool refuse(std::string_view operation, std::string_view reason);
-    bool startJoin(std::string_view operation, Request request);
+    bool startJoin(std::string_view operation, JoinOperation kind, Request request);
     bool sendInRoomAsMaster(std::string_view operation, Request request);
     void send(Request request);
     void endSession(DisconnectCause cause);
@@ -123,6 +123,7 @@ private:
     void on(LevelLoadedEvent& event);
     void on(ObjectCreatedEvent& event);
     void on(RpcEvent& event);
+    void on(RedirectEvent& event);
     void on(DisconnectCause cause);
     std::optional<Player> playerOf(int actor) const;
     template <class Callback>
@@ -134,6 +135,7 @@ private:
     std::unique_ptr<ClientTransport> transport_;
     Phase phase_ = Phase::Disconnected;
     Phase phaseBeforeJoin_ = Phase::Disconnected;
+    JoinOperation joining_ = JoinOperation::JoinRoom;  // the join under way, while Joining
     bool syncScene_ = false;
     RoomState room_;
     NetworkObjects objects_;

@@ -72,8 +72,12 @@ void RoomClient::on(JoinedLobbyEvent&) {
 }
 
 void RoomClient::on(JoinFailedEvent& event) {
-    phase_ = phaseBeforeJoin_;
     device_.log().info("room client: " + event.message);
+    if (event.operation == JoinOperation::FindFriends) {
+        notify([&](RoomCallbacks& c) { c.OnFindFriendsFailed(event.code, event.message); });
+        return;
+    }
+    phase_ = phaseBeforeJoin_;
     switch (event.operation) {
         case JoinOperation::JoinRandomRoom:
             notify([&](RoomCallbacks& c) { c.OnJoinRandomFailed(event.code, event.message); });
@@ -84,6 +88,7 @@ void RoomClient::on(JoinFailedEvent& event) {
         case JoinOperation::JoinRoom:
             notify([&](RoomCallbacks& c) { c.OnJoinRoomFailed(event.code, event.message); });
             break;
+        case JoinOperation::FindFriends: break;  // above
     }
 }
 
@@ -148,6 +153,14 @@ void RoomClient::on(RpcEvent& event) {
         return;
     }
     view->receive(event.name, event.args, CallInfo{event.senderActor});
+}
+
+void RoomClient::on(RedirectEvent& event) {
+    // FIXME: connect to that node with the session's key and ask again there,
+    // on the way the client takes a held seat back after a lost link.
+    JoinFailedEvent failed{joining_, failure::kDirectoryUnavailable,
+                           "the room is on the node at " + event.address + ", which this client does not follow yet"};
+    on(failed);
 }
 
 void RoomClient::on(DisconnectCause cause) {

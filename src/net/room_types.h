@@ -52,6 +52,9 @@ inline constexpr short kRoomFull = 4;
 inline constexpr short kRoomNameTaken = 5;
 inline constexpr short kAlreadyInRoom = 6;
 inline constexpr short kTooManyRooms = 7;  // the creator's address has as many as it may
+// The directory that the service's nodes share cannot be reached or did not
+// answer in time; what needs it is refused until it is back.
+inline constexpr short kDirectoryUnavailable = 9;
 }  // namespace failure
 
 }  // namespace net

@@ -35,6 +35,7 @@ enum class FrameType : std::uint8_t {
     LevelLoaded = 0x2A,
     ObjectCreated = 0x2B,
     RpcDelivered = 0x2C,
+    Redirect = 0x2F,
 
     // either way, no payload
     KeepAlive = 0x40,
