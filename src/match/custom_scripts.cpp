@@ -32,7 +32,10 @@ constexpr int kSogliaRivincitaBot = 50;
 
 void CustomScripts::Awake() { view(); }
 
-void CustomScripts::OnEnable() { StartCoroutine(InitAFineFrame()); }
+void CustomScripts::OnEnable() {
+    StartCoroutine(InitAFineFrame());
+    StartCoroutine(ConfrontaDopoRipresa());
+}
 
 engine::Coroutine CustomScripts::InitAFineFrame() {
     // The scene's other objects (the table state, the anchors) start during
@@ -43,6 +46,7 @@ engine::Coroutine CustomScripts::InitAFineFrame() {
     } catch (const std::exception& e) {
         device().log().error(std::string("errore init: ") + e.what());
     }
+    if (view()) sessione().start();
 }
 
 bool CustomScripts::tuttiPronti() const {

@@ -353,6 +353,17 @@ private:
     bool SwitchArmato() const;
     void ChiudiRisoluzione();
 
+    // custom_scripts_resume.cpp
+    // Nothing in play changes the state but a call: what both devices can
+    // compare after a lost link came back.
+    bool StatoAssestato() const;
+    // The match as this device holds it, one number per field, from the
+    // master's side on both devices.
+    std::vector<std::int32_t> Istantanea() const;
+    engine::Coroutine ConfrontaDopoRipresa();
+    // The two devices' states compared: a difference abandons the match.
+    void EsitoConfronto(std::optional<std::size_t> differenza);
+
     // custom_scripts_calls.cpp
     void RegistraChiamate(net::CallSession& sessione);
     bool MittenteEIlMaster(int senderActor, std::string_view chiamata) const;
@@ -400,8 +411,12 @@ private:
     bool layerIsMaster_ = false;
     // This device has sent its decision on the pending falsetta.
     bool decisioneInviata_ = false;
-    // The last move's scopa check has run: its cards have settled.
-    bool scopaControllata_ = false;
+    // The last move's scopa check has run: its cards have settled. True
+    // until the first move of the table.
+    bool scopaControllata_ = true;
+    // Where this game's records begin in the move log, from its opening
+    // table on: the other device's log keeps the earlier games'.
+    std::optional<std::size_t> inizioLog_;
     // The turn in which the last falsetta was laid; its decision is recorded under it.
     int turnoFalsetta_ = 0;
     // A decided falsetta from the accepted decision until the table is

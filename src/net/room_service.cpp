@@ -264,7 +264,7 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
     if (refuseWhileInRoom(connection, session, JoinOperation::JoinRoom)) return;
     Room* room = findRoom(session.versionTag, request.name);
     if (!room && directory_) {
-        joinElsewhere(connection, session, std::move(request.name));
+        joinElsewhere(connection, session, std::move(request));
         return;
     }
     if (!room) {
@@ -280,6 +280,9 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
         session.actor = actor;
         reindex(*room);
         publishUser(session.versionTag, session.userKey);
+    } else if (request.heldSeatOnly) {
+        sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kNoSeatHeld,
+                                                  "no seat is held for this session in room " + request.name});
     } else if (!room->options().isOpen) {
         sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kRoomClosed,
                                                   "room " + request.name + " is closed"});

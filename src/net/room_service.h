@@ -164,7 +164,7 @@ private:
     Session* stillAsking(ConnectionId connection, std::uint64_t serial);
     void refuseUnavailable(ConnectionId connection, JoinOperation operation, const std::string& why);
     void randomFromDirectory(ConnectionId connection, Session& session, int attempt);
-    void joinElsewhere(ConnectionId connection, Session& session, std::string name);
+    void joinElsewhere(ConnectionId connection, Session& session, JoinRoomRequest request);
     void createThroughDirectory(ConnectionId connection, Session& session, std::string name, bool named,
                                 RoomOptions options, int attempt);
     void friendsFromDirectory(ConnectionId connection, Session& session, FindFriendsRequest request);

@@ -83,9 +83,11 @@ void RoomService::randomFromDirectory(ConnectionId connection, Session& session,
     directory_->claimRandomRoom(session.versionTag, session.sessionKey, whenAnswered(connection, session, done));
 }
 
-void RoomService::joinElsewhere(ConnectionId connection, Session& session, std::string name) {
+void RoomService::joinElsewhere(ConnectionId connection, Session& session, JoinRoomRequest request) {
     if (!mayAsk(connection, session, JoinOperation::JoinRoom)) return;
-    auto done = [this, name](ConnectionId id, Session& asking, DirectoryAnswer answer) {
+    const std::string asked = request.name;
+    auto done = [this, request](ConnectionId id, Session& asking, DirectoryAnswer answer) {
+        const std::string& name = request.name;
         if (answer.kind == DirectoryAnswer::Kind::Elsewhere && !asking.room) {
             sink_.deliver(id, RedirectEvent{answer.address});
         } else if (answer.kind == DirectoryAnswer::Kind::Unavailable && !asking.room) {
@@ -93,12 +95,12 @@ void RoomService::joinElsewhere(ConnectionId connection, Session& session, std::
         } else if (findRoom(asking.versionTag, name) || asking.room) {
             // Made here while the directory was asked, or the session went
             // into another room meanwhile: answered as here.
-            on(id, asking, JoinRoomRequest{name});
+            on(id, asking, request);
         } else {
             sink_.deliver(id, JoinFailedEvent{JoinOperation::JoinRoom, failure::kRoomNotFound, "no room named " + name});
         }
     };
-    directory_->locateRoom(session.versionTag, name, whenAnswered(connection, session, done));
+    directory_->locateRoom(session.versionTag, asked, whenAnswered(connection, session, done));
 }
 
 void RoomService::createThroughDirectory(ConnectionId connection, Session& session, std::string name, bool named,

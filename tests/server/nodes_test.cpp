@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "net/first_reachable.h"
 #include "nodes_fixture.h"
 
 // Players on different nodes meet: by a friend's code, and through random
@@ -255,6 +257,65 @@ TEST_F(NodesTest, ASecondNodeWithALiveNodesNameRefusesToStart) {
     EXPECT_EQ(player.key.size(), 32u);
     EXPECT_EQ(redis->ask({"ZRANGE", "scopa:nodes", "0", "-1"}), std::vector<std::string>{"a"});
 }
+
+}  // namespace
+}  // namespace scopa::server::testing
+
+namespace scopa::server::testing {
+namespace {
+
+// Two game devices through the room client, the master on one node and the
+// guest on the other: they meet, by the host's code or through a random room,
+// the guest sent on to the host's node, and play a whole game that both see
+// alike; with a cut, the guest takes its seat back at the node it was sent to.
+class GamesAcrossNodes : public NodesTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(GamesAcrossNodes, PlayToTheEndWithTheGuestSentOnToTheHostsNode) {
+    TestNode a(*redis, "a");
+    TestNode b(*redis, "b");
+    std::vector<std::string> arguments{"play",   "--server", a.text() + "," + b.text(), "--games", "1", "--seed",
+                                       "11",     "--json",   "--time-scale",            "50",      "--verbose"};
+    arguments.insert(arguments.end(), GetParam().begin(), GetParam().end());
+    ChildProcess play(SCOPA_SIM_PATH, arguments, ChildProcess::Stderr::Capture);
+    const std::string output = play.readAll(120'000ms);
+    ASSERT_EQ(play.waitForExit(5'000ms), 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+    const std::string last = output.substr(output.rfind("{\"seed\""));
+    const auto report = nlohmann::json::parse(last.substr(0, last.find('\n')));
+    EXPECT_EQ(report["finished"], 1);
+    EXPECT_EQ(report["desyncs"], 0);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_NE(output.find("room client: sent on to the node at \"" + a.text() + "\""), std::string::npos);
+    if (std::find(GetParam().begin(), GetParam().end(), "--drop") != GetParam().end()) {
+        EXPECT_EQ(report["drops"], 1);
+        EXPECT_EQ(report["resumed"], 1);
+    }
+}
+
+// The game's rooms setting may list several nodes: one that cannot be
+// reached is passed over for the next, and what was sent goes there.
+TEST(FirstReachableNode, ANodeThatRefusesIsPassedOverForTheNextWithWhatWasSent) {
+    RunningServer live;
+    engine::Log log("test");
+    const net::ServerAddress dead{"127.0.0.1", freeLoopbackPort()};
+    auto link = net::openFirstReachable({dead, live.address()}, [&](const net::ServerAddress& node) {
+        return net::openTcpConnection(node, log);
+    }, log);
+    link->send(net::ConnectRequest{"1Classica", "MARCO", "Marco"});
+    std::vector<net::Event> heard;
+    const auto deadline = Clock::now() + 3s;
+    while (heard.empty() && link->isOpen() && Clock::now() < deadline) {
+        heard = link->poll();
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<net::ConnectedEvent>(heard[0]));
+    EXPECT_TRUE(log.contains("trying the next node"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairings, GamesAcrossNodes,
+                         ::testing::Values(std::vector<std::string>{"--pairing", "friend"},
+                                           std::vector<std::string>{"--pairing", "random"},
+                                           std::vector<std::string>{"--pairing", "random", "--drop", "1:0.5"}));
 
 }  // namespace
 }  // namespace scopa::server::testing

@@ -70,6 +70,24 @@ wait-until LanciatoreConnect(false) visible 10
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A script cuts the window's link in a bot match: the reconnecting panel
+// covers the table until the link is back, and the game goes on.
+TEST_F(ProgramTest, AScriptCutsTheLinkAndTheTableWaitsUnderThePanelUntilItIsBack) {
+    const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script(R"(wait-until PannelloPrivacyIniziale visible 5
+click ConfirmPrivacy
+click LanciatoreConnect(false)
+wait-until Card1 visible 20
+wait-until ConnectingPanel hidden 20
+expect hidden ReconnectingPanel
+drop-link 2
+wait-until ReconnectingPanel visible 1
+expect text ReconnectingPanel/Riquadro/Messaggio "Connessione persa: riconnessione in corso…"
+wait-until ReconnectingPanel hidden 6
+expect text CarteRimanenti "30"
+)").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(ProgramTest, AFailingScriptLineIsNamedAndExitsOne) {
     const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script("wait 0.1\nexpect visible PannelloQuit\n").string()});
     EXPECT_EQ(r.status, 1);
@@ -129,6 +147,20 @@ TEST_F(ProgramTest, WithNoDisplayItSaysSoInOneLineAndExitsTwo) {
     const ProgramRun r = run({});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "scopa: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+}
+
+TEST_F(ProgramTest, TheDataGoesToTheProfileHelpNames) {
+    const ProgramRun help = run({"--help"});
+    EXPECT_NE(help.out.find("(default: scopa)"), std::string::npos) << help.out;
+    const std::string quit = script("wait 0.1\n").string();
+    for (const auto& [arguments, folderName] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{{{}, "scopa"}, {{"--profile", "default"}, "default"}}) {
+        std::vector<std::string> words = arguments;
+        words.insert(words.end(), {"--fixed-step", "--size", "640x360", "--script", quit});
+        const ProgramRun r = run(words);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "scopa" / folderName / "prefs.json")) << folderName;
+    }
 }
 
 TEST_F(ProgramTest, HelpTellsEveryFlag) {

@@ -21,6 +21,7 @@ constexpr std::array kFlags = {
     FlagSpec{"--verbose", FlagKind::Switch}, FlagSpec{"--server"}, FlagSpec{"--concurrency"},
     FlagSpec{"--time-scale"}, FlagSpec{"--pairing"}, FlagSpec{"--latency"}, FlagSpec{"--pause"},
     FlagSpec{"--leave"}, FlagSpec{"--joiners"}, FlagSpec{"--first-game"}, FlagSpec{"--clock"},
+    FlagSpec{"--drop"},
 };
 
 constexpr std::string_view kHelp =
@@ -29,7 +30,8 @@ constexpr std::string_view kHelp =
     "                      [--verbose]\n"
     "                      [--pairing friend|random|mixed] [--concurrency C]\n"
     "                      [--latency MS[:JITTER]] [--pause N:SECONDS] [--leave P]\n"
-    "                      [--joiners K] [--server HOST:PORT] [--time-scale X]\n"
+    "                      [--joiners K] [--drop P:SECONDS|P:MIN-MAX]\n"
+    "                      [--server HOST:PORT[,HOST:PORT...]] [--time-scale X]\n"
     "                      [--clock skip|every-frame|check]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
@@ -88,10 +90,28 @@ constexpr std::string_view kHelp =
     "                     in a room of their own play their match until the\n"
     "                     game ends, checked like a game when it reaches its\n"
     "                     results (joiner_matches in the JSON)\n"
-    "  --server HOST:PORT play through a running scopa-server instead of the\n"
-    "                     embedded service (also from the environment variable\n"
-    "                     SCOPA_SERVER); each device has its own connection, and\n"
-    "                     random rooms meet one pair at a time. A server that\n"
+    "  --drop P:SECONDS   with chance P (0 to 1) per game, one device's link\n"
+    "                     (drawn from the game's seed) is cut at a random\n"
+    "                     moment of the match for SECONDS (or from MIN to MAX\n"
+    "                     seconds; 0 to 600), both ways, with whatever is on\n"
+    "                     its way: the device must come back and the match go\n"
+    "                     on (resumed in the JSON), or, for a cut longer than\n"
+    "                     the seat's 10 s, both devices end as a lost link ends\n"
+    "                     a match (ended_by_drop): the launcher with reason 1,\n"
+    "                     the opponent-disconnected panel and its award.\n"
+    "                     drops counts the games with a cut; the JSON also gives\n"
+    "                     link_back_to_taps_ms (the cut's end to the table\n"
+    "                     taking taps), reconnect_to_taps_ms (the connection\n"
+    "                     that took the seat back opening to the same) and\n"
+    "                     resent (calls, bytes per resume). Works over a server\n"
+    "  --server HOST:PORT[,HOST:PORT...]  play through a running scopa-server\n"
+    "                     instead of the embedded service (also from the\n"
+    "                     environment variable SCOPA_SERVER); each device has its\n"
+    "                     own connection, and random rooms meet one pair at a\n"
+    "                     time. Nodes of one service sharing a directory: the\n"
+    "                     master on the first, the guest on the second, the\n"
+    "                     joiners on the next in turn, so that they meet across\n"
+    "                     nodes (every pairing, random too). A server that\n"
     "                     cannot be reached within 10 s is said so in one line\n"
     "                     on standard error, with exit status 1\n"
     "  --time-scale X     over a server, game time runs X times real time,\n"
@@ -113,7 +133,7 @@ double realFlag(const Arguments& arguments, std::string_view flag, double fallba
     return arguments.has(flag) ? parseReal(arguments.text(flag), flag, min, max) : fallback;
 }
 
-std::optional<net::ServerAddress> serverOf(const Arguments& arguments) {
+std::vector<net::ServerAddress> serversOf(const Arguments& arguments) {
     try {
         return net::serverSetting(arguments.has("--server") ? std::optional(arguments.text("--server")) : std::nullopt,
                                   std::getenv(net::kServerVariable));
@@ -154,14 +174,14 @@ int run(const Arguments& arguments, std::ostream& out) {
     const int seed = arguments.integer("--seed", static_cast<int>(std::random_device{}() & 0x7fffffff), 0, 0x7fffffff);
     options.seed = static_cast<std::uint64_t>(seed);
     options.idleChance = realFlag(arguments, "--idle", 0.05, 0.0, 1.0);
-    options.server = serverOf(arguments);
+    options.servers = serversOf(arguments);
     options.timeScale = realFlag(arguments, "--time-scale", 10.0, 0.1, 1000.0);
     constexpr std::array<std::string_view, 3> kPairings{"friend", "random", "mixed"};
     constexpr std::array<Pairing, 3> kPairingOf{Pairing::Friend, Pairing::Random, Pairing::Mixed};
     options.pairing = arguments.has("--pairing") ? kPairingOf[choice(arguments, "--pairing", kPairings)]
-                      : options.server           ? Pairing::Friend
+                      : options.overServer()     ? Pairing::Friend
                                                  : Pairing::Mixed;
-    options.races = parseRaceFlags(arguments, options.server.has_value());
+    options.races = parseRaceFlags(arguments, options.overServer());
     constexpr std::array<std::string_view, 3> kClocks{"skip", "every-frame", "check"};
     constexpr std::array<ClockMode, 3> kClockOf{ClockMode::SkipIdleFrames, ClockMode::EveryFrame, ClockMode::Checked};
     options.clock = kClockOf[choice(arguments, "--clock", kClocks)];
@@ -170,11 +190,11 @@ int run(const Arguments& arguments, std::ostream& out) {
     const bool json = arguments.has("--json");
     const bool perGame = arguments.has("--per-game");
 
-    if (options.server) {
-        // Better one clear line now than every game failing its own way.
-        if (const auto why = net::unreachableReason(*options.server, net::TcpClientOptions{}.connectTimeout)) {
-            std::cerr << "scopa-sim play: cannot reach the room server at " << options.server->host << ':'
-                      << options.server->port << ": " << *why << '\n';
+    // Better one clear line now than every game failing its own way.
+    for (const net::ServerAddress& node : options.servers) {
+        if (const auto why = net::unreachableReason(node, net::TcpClientOptions{}.connectTimeout)) {
+            std::cerr << "scopa-sim play: cannot reach the room server at " << node.host << ':' << node.port << ": "
+                      << *why << '\n';
             return 1;
         }
     }
@@ -192,6 +212,7 @@ int run(const Arguments& arguments, std::ostream& out) {
         }
         reportGame(game, played, faults);
         if (played.failure) summary.addFailure(game, *played.failure);
+        if (played.cut) summary.addCut(*played.cut);
         if (played.leftAsPlanned) ++summary.left;
         if (played.againstAJoiner) ++summary.joinerGames;
         summary.joinerMatches += static_cast<int>(played.joinerMatches.size());
@@ -210,7 +231,7 @@ int run(const Arguments& arguments, std::ostream& out) {
     }
     summary.errors = totals.errorLines;
     summary.virtualSeconds = totals.virtualSeconds;
-    if (options.server) summary.echoMs = percentiles(totals.echoMs);
+    if (options.overServer()) summary.echoMs = percentiles(totals.echoMs);
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (json) {
         writeJsonSummary(out, summary);

@@ -13,5 +13,9 @@ class CardsManager;
 // from the chosen background. A headless table (tests, the simulator) gets
 // none of it, and so never reads a picture.
 void buildTableArt(engine::Device& device, CardsManager& tavolo);
+// Starts reading the table's backgrounds on a worker thread, once per
+// device, so that the first table finds them read; buildTableArt starts it
+// too when nothing did. A device without a window reads nothing.
+void prefetchTableArt(engine::Device& device);
 
 }  // namespace scopa

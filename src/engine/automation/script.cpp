@@ -175,6 +175,9 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
             why = "expect what? visible, hidden, text or pref, not " + what;
             return std::nullopt;
         }
+    } else if (command == "drop-link") {
+        if (!count(2, 2, "drop-link SECONDS") || !duration(w[1], "SECONDS", line.seconds)) return std::nullopt;
+        line.command = Command::DropLink;
     } else if (command == "screenshot") {
         if (!count(2, 2, "screenshot FILE")) return std::nullopt;
         line.command = Command::Screenshot;
@@ -226,11 +229,13 @@ std::optional<Script> Script::parse(std::istream& in, const std::string& fileNam
     return script;
 }
 
-ScriptRunner::ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot)
+ScriptRunner::ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot,
+                           LinkCutter cutLink)
     : device_(device),
       script_(std::move(script)),
       fileName_(std::move(fileName)),
       screenshot_(std::move(screenshot)),
+      cutLink_(std::move(cutLink)),
       finder_(device) {}
 
 double ScriptRunner::now() const { return device_.time().time; }
@@ -365,8 +370,9 @@ bool ScriptRunner::step(const ScriptLine& line) {
         case Command::ExpectVisible:
         case Command::ExpectHidden: {
             const bool wanted = line.command == Command::ExpectVisible;
+            // A wrong name must not pass for a hidden object.
             if (finder_.matches(line.name).empty()) {
-                if (wanted) fail("no object is named " + line.name);
+                fail("no object is named " + line.name);
                 return true;
             }
             if (finder_.anyVisible(line.name) != wanted) fail(wanted ? "it is not visible" : "it is visible");
@@ -376,6 +382,13 @@ bool ScriptRunner::step(const ScriptLine& line) {
             return checkText(line);
         case Command::ExpectPref:
             return checkPref(line);
+        case Command::DropLink:
+            if (!cutLink_) {
+                fail("this game has no link to cut");
+                return true;
+            }
+            cutLink_(line.seconds);
+            return true;
         case Command::Screenshot:
             if (phase_ == 0) {
                 phase_ = 1;

@@ -52,8 +52,11 @@ struct RunnerOptions {
     Pairing pairing = Pairing::Mixed;
     RaceOptions races;
 
-    // The room server to play through; none means the embedded service.
-    std::optional<net::ServerAddress> server;
+    // The room server to play through, one node or several: the master on
+    // the first, the guest on the second, the joiners on the next in turn;
+    // none means the embedded service.
+    std::vector<net::ServerAddress> servers;
+    bool overServer() const { return !servers.empty(); }
     // Over a server, game time runs this many times faster than real time.
     double timeScale = 10.0;
     // Held while a pair meets through random rooms, so that runners sharing
@@ -113,7 +116,7 @@ private:
     // Skips the frames before the first one in which something is due: on a
     // device whose frames run, for its player, by the script, or `deadline`.
     void skipIdleFrames(double deadline);
-    bool skipsIdleFrames() const { return options_.clock != ClockMode::EveryFrame && !options_.server; }
+    bool skipsIdleFrames() const { return options_.clock != ClockMode::EveryFrame && !options_.overServer(); }
     void keepPace() const;
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
     // The first time from now at which a scripted change falls due: a
@@ -136,6 +139,31 @@ private:
     bool leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutcome& outcome);
     void remainingSeesThePanel(Station& remaining, const LeavePlan& plan, int scoreBefore, GameOutcome& outcome);
     void walkAwayFromTheTable(Station& station, const char* who, GameOutcome& outcome);
+    // match_runner_drop.cpp: a planned cut of one device's link, made when
+    // its moment comes and followed until the device is back at its table
+    // or the match has ended as a lost link ends it.
+    struct CutUnderWay {
+        Station* station = nullptr;
+        Station* other = nullptr;  // the device left at the table; null against the bot
+        double seconds = 0.0;
+        double cutAt = 0.0;
+        double endsAt = 0.0;
+        int otherScoreBefore = 0;
+        std::optional<double> backAt;
+        double reconnectedAt = 0.0;
+    };
+    bool dropDue(const DropPlan& plan, double tableOpenedAt);
+    void carryOutDrop(const DropPlan& plan);
+    // After every frame while a cut is under way: notes when the device is back.
+    void watchCut();
+    // The match ended with a cut under way: either as a lost link ends a
+    // match on both devices, or with a failure naming what went otherwise.
+    void settleEndedByCut(GameOutcome& outcome);
+    PlayedGame::Cut cutReport() const;
+    // The room's time-to-live in game seconds: over a server it is kept in
+    // the server's real time.
+    double seatTimeToLiveSeconds() const;
+
     // match_runner_joiners.cpp: after every game, checks where each joiner
     // sat, records the matches two joiners brought to their results between
     // themselves, and walks every joiner back to the launcher.
@@ -189,6 +217,9 @@ private:
     std::optional<double> remainingGivesUpAt_;
     // Until when the seat of a host dropped while waiting alone is held.
     std::optional<double> seatHeldUntil_;
+    std::optional<double> dropDueAt_;
+    std::optional<CutUnderWay> cut_;
+    std::optional<PlayedGame::Cut> cutOutcome_;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     std::function<void()> frameObserver_;
 };
