@@ -16,14 +16,6 @@
 namespace scopa::server::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds wait = 3000ms) {
-    const auto deadline = Clock::now() + wait;
-    while (!done() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    return done();
-}
-
 std::vector<std::string> keysOf(const TestRedis& redis, const std::string& node) {
     return redis.ask({"KEYS", "scopa:node:" + node + "*"});
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@
 // and real scopa-server processes beside it. Both are killed when the test
 // ends, passed or failed.
 namespace scopa::server::testing {
+
+using Clock = std::chrono::steady_clock;
+
+// Whether `done` holds within the wait, looked at every 10 ms.
+inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds wait = 3000ms) {
+    const auto deadline = Clock::now() + wait;
+    while (!done() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    return done();
+}
 
 // The redis-server on the PATH, empty when there is none.
 inline std::string redisServerProgram() {

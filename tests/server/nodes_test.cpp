@@ -20,14 +20,6 @@
 namespace scopa::server::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds wait = 3000ms) {
-    const auto deadline = Clock::now() + wait;
-    while (!done() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    return done();
-}
-
 // The node's open random rooms, as the directory lists them.
 std::size_t openRooms(const TestRedis& redis, const std::string& node) {
     return redis.ask({"ZRANGE", "scopa:node:" + node + ":open", "0", "-1"}).size();
