@@ -137,6 +137,13 @@ TEST_F(ScriptRunTest, ClicksTypesWaitsAndChecksAsAPersonWould) {
                   "type amici\n"
                   "key Backspace\n"
                   "expect text InputNomeStanza \"perché amic\"\n"
+                  "key Home\n"
+                  "key Shift+Right\n"
+                  "type P\n"
+                  "expect text InputNomeStanza \"Perché amic\"\n"
+                  "key SelectAll\n"
+                  "type Roma\n"
+                  "expect text InputNomeStanza \"Roma\"\n"
                   "expect pref AbledAudio 0\n"
                   "wait 0.25\n"
                   "screenshot " +

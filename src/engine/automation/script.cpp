@@ -123,13 +123,17 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
         line.name = w[1];
     } else if (command == "key") {
         if (!count(2, 2, "key KEY")) return std::nullopt;
-        auto key = keyNamed(w[1]);
+        // Shift+ before a key holds Shift with it (a text field's moves then select).
+        const bool shift = w[1].starts_with("Shift+");
+        auto key = keyNamed(shift ? w[1].substr(6) : w[1]);
         if (!key) {
-            why = "no key " + w[1] + " (Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Paste, a to z)";
+            why = "no key " + w[1] +
+                  " (Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Paste, SelectAll, a to z; Shift+ before one)";
             return std::nullopt;
         }
         line.command = Command::Key;
         line.key = *key;
+        line.shift = shift;
     } else if (command == "type") {
         line.command = Command::Type;
         line.text = restAfterCommand(source);
@@ -201,7 +205,7 @@ std::optional<engine::Key> keyNamed(const std::string& name) {
     static const std::vector<std::pair<std::string, engine::Key>> names{
         {"Escape", Key::Escape}, {"Back", Key::Escape},  {"Enter", Key::Enter}, {"Backspace", Key::Backspace},
         {"Delete", Key::Delete}, {"Left", Key::Left},    {"Right", Key::Right}, {"Home", Key::Home},
-        {"End", Key::End},       {"Tab", Key::Tab},      {"Paste", Key::Paste}};
+        {"End", Key::End},       {"Tab", Key::Tab},      {"Paste", Key::Paste}, {"SelectAll", Key::SelectAll}};
     for (const auto& [known, key] : names) {
         if (known == name) return key;
     }
@@ -348,7 +352,7 @@ bool ScriptRunner::step(const ScriptLine& line) {
             }
         case Command::Key:
             if (phase_++ == 0) {
-                push(KeyEvent{line.key});
+                push(KeyEvent{line.key, line.shift});
                 return false;
             }
             return true;

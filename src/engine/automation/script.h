@@ -25,7 +25,8 @@ namespace engine::automation {
 //   drag NAME DX DY                     press on NAME, move by DX right and DY down, release
 //   hold NAME SECONDS                   press on NAME, keep it down for SECONDS, release
 //   key KEY                             Escape (the back key), Enter, Backspace, Delete, Left,
-//                                       Right, Home, End, Tab, Paste, or a letter a to z
+//                                       Right, Home, End, Tab, Paste, SelectAll, or a letter a to
+//                                       z; Shift+KEY holds Shift with it
 //   type TEXT                           types the text (the rest of the line, or a "quoted" string)
 //   wait SECONDS                        lets the game run
 //   wait-until NAME visible|hidden [T]  waits until it holds, at most T seconds (default 10)
@@ -50,6 +51,7 @@ struct ScriptLine {
     double seconds = 0.0;
     bool visible = true;
     engine::Key key = engine::Key::Escape;
+    bool shift = false;
 };
 
 struct Script {
