@@ -10,10 +10,19 @@ namespace engine::ui {
 // wide as the carousel. A drag moves the row with the finger; on release it
 // glides to the nearest page. previous() and next() (the arrows) glide one
 // page along. `page()` is the page it rests on or is gliding to.
+//
+// With `itemsPerPage` above 1 the children are items instead, that many to
+// a page: the page's slots are the carousel's width (Across) or height
+// (Down) shared out equally, and each item, laid out as if in the first
+// slot, is moved to its own.
 class Carousel : public Selectable {
 public:
+    enum class Slots { Across, Down };
+
     // Pages per second while gliding.
     float snapSpeed = 5.0f;
+    int itemsPerPage = 1;
+    Slots slots = Slots::Across;
     Action<int> onPageChanged;
 
     int page() const { return page_; }
@@ -22,6 +31,9 @@ public:
     float position() const { return position_; }
 
     void goTo(int page, bool glide = true);
+    // Where child `index` is moved to, in pixels, for a carousel rectangle of
+    // `size`: its page's place in the row and its slot on the page.
+    Vector2 offsetOf(int index, Vector2 size) const;
     void next() { goTo(page_ + 1); }
     void previous() { goTo(page_ - 1); }
 
