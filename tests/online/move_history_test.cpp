@@ -7,7 +7,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprite_renderer.h"
 #include "online_fixture.h"
-#include "rules/capture_choice.h"
 #include "rules/move_log.h"
 #include "table/visualizza_elenco_carte.h"
 
@@ -16,20 +15,6 @@ namespace {
 
 class MoveHistoryTest : public OnlineTest {
 protected:
-    // The first hand card, and the cards of its first capture when it asks.
-    static void tocca(Giocatore& giocatore) {
-        CardsManager* stato = giocatore.tavolo();
-        auto controllori = giocatore.controllori();
-        if (!stato || controllori.empty()) return;
-        CustomScripts& cs = *controllori.front();
-        if (cs.ToccoInAttesa() || stato->CarteMaster.empty() || cs.statoGioco != StatoGioco::SceltaCarta) return;
-        const CardId carta = stato->CarteMaster.front();
-        cs.SelezionataCarta(carta);
-        if (cs.statoGioco != StatoGioco::SceltaCarteTavolo) return;
-        const auto combinazioni = CercaPossibiliCombinazioni(stato->CarteTavolo, carta);
-        for (const CardId c : tableCardsForCombination(stato->CarteTavolo, combinazioni.front())) cs.SelezionataCarta(c);
-    }
-
     static void premi(engine::GameObject& bottone) { bottone.getComponent<engine::ui::Button>()->onClick.invoke(); }
 };
 
@@ -42,7 +27,7 @@ TEST_F(MoveHistoryTest, TheHistoryOfAGameIsItsMoveLog) {
     ASSERT_TRUE(finche([&] { return solo.scena() == kMatchTableScene; }, 10.0));
     ASSERT_TRUE(finche(
         [&] {
-            tocca(solo);
+            solo.giocaPrimaCarta();
             const CardsManager* stato = solo.tavolo();
             return stato && stato->gameEnded && stato->EndGamePanel->activeSelf();
         },
