@@ -203,11 +203,16 @@ public:
         const bool storm = roomsToPlay_ == 0;
         const int count = 2 * (storm ? stormRooms_ : roomsToPlay_);
         const int nodes = static_cast<int>(endpoints_.size());
+        // With a generator or more for each node, a generator's rooms are all
+        // on one node, so that each node's traffic has generators of its
+        // own; with fewer, its rooms take the nodes in turn.
+        const bool ownNode = options_.generators >= nodes;
         for (int i = 0; i < count; ++i) {
-            // A room's master on node i / 2, its guest there or on the next.
+            // A room's master on its node, its guest there or on the next.
             const int room = i / 2;
             const bool guest = i % 2 == 1;
-            const int node = (firstNode_ + (storm ? i : room + (guest && options_.meetAcross ? 1 : 0))) % nodes;
+            const int node =
+                (firstNode_ + (storm ? i : (ownNode ? 0 : room) + (guest && options_.meetAcross ? 1 : 0))) % nodes;
             clients_.push_back(std::make_unique<Client>(io_, i, storm, node));
         }
         for (int i = 0; i < std::min<int>(kConnectWindow, clients_.size()); ++i) connectNext();
@@ -374,6 +379,12 @@ private:
             finish();
             return;
         }
+        // Its frames are being read: the socket and reader change once that is done.
+        client.following = true;
+        asio::post(io_, [this, &client, node = tcp::endpoint(address, to->port)] { follow(client, node); });
+    }
+    void follow(Client& client, const tcp::endpoint& node) {
+        std::error_code error;
         std::vector<std::uint8_t> goodbye;
         net::wire::appendFrame(goodbye, net::Request{net::DisconnectRequest{}});
         asio::write(client.socket, asio::buffer(goodbye), error);
@@ -384,8 +395,7 @@ private:
         client.pending.clear();
         client.writing.clear();
         client.writeInFlight = false;
-        client.following = true;
-        open(client, tcp::endpoint(address, to->port), [] {});
+        open(client, node, [] {});
     }
     void on(Client& client, net::JoinFailedEvent& event) {
         if (event.operation == net::JoinOperation::JoinRandomRoom && event.code == net::failure::kNoRoomAvailable) {

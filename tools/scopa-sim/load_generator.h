@@ -11,8 +11,9 @@
 namespace scopa::sim {
 
 struct LoadOptions {
-    // One server, or nodes of one service sharing a directory: room i of a
-    // generator is played on node i modulo their number.
+    // One server, or nodes of one service sharing a directory: generator g
+    // plays on node g modulo their number, or with fewer generators than
+    // nodes, its rooms on the nodes in turn.
     std::vector<net::ServerAddress> servers;
     // With several nodes: each room's guest starts on the node after its
     // master's, so that every pair meets through a redirect.
