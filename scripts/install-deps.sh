@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core                 # the window's fonts
   libpng-dev libcairo2-dev          # pictures; card art drawn at build time
   libcurl4-openssl-dev              # web requests (multi interface)
+  libzip-dev                        # deck archives: packed by the build, unpacked by the game
   libboost1.81-dev libsodium-dev libsqlite3-dev   # the player services (HTTP on Beast)
   libcpp-httplib-dev                # the local web server of the engine's web request tests
   xvfb xauth xdotool                # window tests in a real X server

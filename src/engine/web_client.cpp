@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "engine/idle.h"
@@ -24,6 +26,10 @@ struct WebJob {
     WebProgress progress;
     char errorText[CURL_ERROR_SIZE] = {};
     bool tooLarge = false;
+    // The open `bodyFile`, and the bytes written to it.
+    std::FILE* file = nullptr;
+    std::size_t fileBytes = 0;
+    bool fileFailed = false;
     // The callback form only.
     WebClient::Callback done;
     std::weak_ptr<const char> owner;
@@ -32,6 +38,13 @@ struct WebJob {
     ~WebJob() {
         if (easy) curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
+        closeFile();
+    }
+    // False when the file could not take everything written to it.
+    bool closeFile() {
+        if (!file) return true;
+        const bool closed = std::fclose(std::exchange(file, nullptr)) == 0;
+        return closed && !fileFailed;
     }
 };
 
@@ -50,9 +63,18 @@ void initialiseCurlOnce() {
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
     auto& job = *static_cast<WebJob*>(user);
     const std::size_t bytes = size * count;
-    if (job.response.body.size() + bytes > job.request.maxResponseBytes) {
+    const std::size_t kept = job.file ? job.fileBytes : job.response.body.size();
+    if (kept + bytes > job.request.maxResponseBytes) {
         job.tooLarge = true;
         return 0;  // anything short of `bytes` makes curl stop the transfer
+    }
+    if (job.file) {
+        if (std::fwrite(data, 1, bytes, job.file) != bytes) {
+            job.fileFailed = true;
+            return 0;
+        }
+        job.fileBytes += bytes;
+        return bytes;
     }
     job.response.body.insert(job.response.body.end(), data, data + bytes);
     return bytes;
@@ -66,10 +88,6 @@ int onProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl
 }
 
 long milliseconds(double seconds) { return static_cast<long>(std::max(seconds, 0.001) * 1000.0); }
-
-// The address without its query and fragment, which may carry tokens: it
-// names pictures in logs.
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 void configure(WebJob& job) {
     CURL* easy = job.easy;
@@ -105,9 +123,12 @@ void configure(WebJob& job) {
 void conclude(WebJob& job, CURLcode code) {
     WebResponse& response = job.response;
     curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &response.status);
-    if (code != CURLE_OK) {
+    const bool fileWhole = job.closeFile();
+    if (code != CURLE_OK || !fileWhole) {
         response.result = WebResult::ConnectionError;
-        if (job.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        if (job.fileFailed || !fileWhole) {
+            response.error = "cannot write " + job.request.bodyFile.string();
+        } else if (job.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.error = "the answer is larger than the limit of " +
                              std::to_string(job.request.maxResponseBytes) + " bytes";
         } else {
@@ -129,13 +150,15 @@ void conclude(WebJob& job, CURLcode code) {
             return;
         }
         response.picture =
-            Picture::whole(std::make_shared<const Image>(std::move(*image)), withoutQuery(job.request.url));
+            Picture::whole(std::make_shared<const Image>(std::move(*image)), urlForLog(job.request.url));
         response.body = {};
     }
     response.result = WebResult::Success;
 }
 
 }  // namespace
+
+std::string urlForLog(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
 
 std::string fileUrl(const std::filesystem::path& path) {
     std::error_code ec;
@@ -208,6 +231,15 @@ WebClient::~WebClient() {
 std::shared_ptr<WebJob> WebClient::start(WebRequest request) {
     auto job = std::make_shared<WebJob>();
     job->request = std::move(request);
+    if (!job->request.bodyFile.empty()) {
+        job->file = std::fopen(job->request.bodyFile.c_str(), "wbe");
+        if (!job->file) {
+            const std::string error = "cannot write " + job->request.bodyFile.string() + ": " + std::strerror(errno);
+            device_.log().warning("web: " + error);
+            job->response = {.result = WebResult::ConnectionError, .error = error};
+            return job;
+        }
+    }
     job->easy = curl_easy_init();
     const CURLMcode added =
         job->easy ? (configure(*job), curl_multi_add_handle(multi_, job->easy)) : CURLM_OUT_OF_MEMORY;
@@ -216,6 +248,7 @@ std::shared_ptr<WebJob> WebClient::start(WebRequest request) {
         device_.log().warning(std::string("web: cannot start a request: ") + curl_multi_strerror(added));
         job->response = {.result = WebResult::ConnectionError, .error = curl_multi_strerror(added)};
         if (job->easy) curl_easy_cleanup(std::exchange(job->easy, nullptr));
+        job->closeFile();
         return job;
     }
     job->client = this;
@@ -250,6 +283,7 @@ void WebClient::cancel(WebJob& job) {
         job.response.error = "cancelled";
     }
     detach(job);
+    job.closeFile();
 }
 
 void WebClient::poll() {

@@ -35,8 +35,14 @@ struct WebRequest {
     // hangs must end with an error rather than keep its owner waiting.
     double timeoutSeconds = 60.0;
     double connectTimeoutSeconds = 15.0;
-    // A longer answer is cut off with an error rather than filling memory.
+    // A longer answer is cut off with an error rather than filling memory
+    // (or the disk, with `bodyFile`).
     std::size_t maxResponseBytes = std::size_t{256} << 20;
+    // When set, the body goes into this file as it arrives (made or
+    // emptied when the request starts) instead of into `WebResponse::body`,
+    // so that a large download never sits whole in memory. What arrived
+    // stays there on failure, for the caller to remove. Bytes only.
+    std::filesystem::path bodyFile{};
 };
 
 enum class WebResult {
@@ -71,6 +77,10 @@ struct WebProgress {
         return total && *total > 0 ? static_cast<double>(received) / static_cast<double>(*total) : 0.0;
     }
 };
+
+// The address as a log line may show it: without its query and fragment,
+// which may carry tokens.
+std::string urlForLog(std::string_view url);
 
 // A file as a URL the request layer reads: the path made absolute and
 // percent-encoded, so spaces and '#' in a folder name stay part of it.
