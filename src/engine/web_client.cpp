@@ -158,7 +158,15 @@ void conclude(WebJob& job, CURLcode code) {
 
 }  // namespace
 
-std::string urlForLog(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
+std::string urlForLog(std::string_view url) {
+    std::string shown(url.substr(0, url.find_first_of("?#")));
+    // A user and password before the host ("https://user:secret@host/") go too.
+    const std::size_t scheme = shown.find("://");
+    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t at = shown.find('@', hostStart);
+    if (at != std::string::npos && at < shown.find('/', hostStart)) shown.erase(hostStart, at + 1 - hostStart);
+    return shown;
+}
 
 std::string fileUrl(const std::filesystem::path& path) {
     std::error_code ec;

@@ -201,7 +201,9 @@ TEST_F(WebClientTest, ABodyForAFileGoesToTheFileBoundedAndNeverIntoMemory) {
     EXPECT_NE(nowhere.response().error.find("cannot write"), std::string::npos);
 }
 
-TEST(UrlForLog, KeepsNeitherQueryNorFragment) {
+TEST(UrlForLog, KeepsNeitherQueryNorFragmentNorCredentials) {
+    EXPECT_EQ(urlForLog("https://io:segreto@store.example/a.zip?x=1"), "https://store.example/a.zip");
+    EXPECT_EQ(urlForLog("http://store.example/a@b.zip"), "http://store.example/a@b.zip");
     EXPECT_EQ(urlForLog("https://store.example/decks/8.zip?token=segreto#x"), "https://store.example/decks/8.zip");
     EXPECT_EQ(urlForLog("file:///tmp/a#b"), "file:///tmp/a");
     EXPECT_EQ(urlForLog("http://h/plain"), "http://h/plain");
