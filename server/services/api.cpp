@@ -7,6 +7,7 @@
 
 #include "api_error.h"
 #include "avatar_picture.h"
+#include "deck_archives.h"
 
 namespace scopa::services {
 namespace {
@@ -146,11 +147,12 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 
 }  // namespace
 
-Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-         ServicesLog& log)
+Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, DeckArchives& decks,
+         const ServicesSettings& settings, ServicesLog& log)
     : identity_(identity),
       players_(players),
       analytics_(analytics),
+      decks_(decks),
       log_(log),
       perTicket_(settings.perTicket),
       perAddress_(settings.perAddress) {
@@ -211,6 +213,12 @@ ApiResponse Api::route(const ApiRequest& request) {
     if (request.method == "GET" && path.size() > kPrefix.size() + kSuffix.size() && path.starts_with(kPrefix) &&
         path.ends_with(kSuffix)) {
         return socialPublicPicture(request, path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size()));
+    }
+    // A deck's archive: /decks/<deck>.zip.
+    constexpr std::string_view kDecks = "/decks/";
+    constexpr std::string_view kZip = ".zip";
+    if (request.method == "GET" && path.size() > kDecks.size() + kZip.size() && path.starts_with(kDecks) && path.ends_with(kZip)) {
+        return decks_.serve(request, path.substr(kDecks.size(), path.size() - kDecks.size() - kZip.size()));
     }
     throw notFound("no such request: " + request.method + " " + request.path);
 }

@@ -3,6 +3,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analytics_collector.h"
 #include "identity.h"
@@ -22,6 +24,10 @@ struct ApiRequest {
     std::string sessionTicket;  // the X-Session-Ticket header
     std::string body;
     std::string remoteAddress;
+    // For the deck archives: Range, If-Range and If-None-Match, as sent.
+    std::string range{};
+    std::string ifRange{};
+    std::string ifNoneMatch{};
 };
 
 struct ApiResponse {
@@ -29,15 +35,19 @@ struct ApiResponse {
     std::string body;
     std::string contentType = "application/json";
     int retryAfterSeconds = 0;  // sent as Retry-After when above 0
+    // Further header fields, in order (ETag, Content-Range and the like).
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 // Every request of docs/services.md: routing, the budgets, reading and
 // checking the JSON and query fields, calling the services, and answering
 // in JSON, errors included ({"error": "...", "code": status}).
+class DeckArchives;
+
 class Api {
 public:
-    Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-        ServicesLog& log);
+    Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, DeckArchives& decks,
+        const ServicesSettings& settings, ServicesLog& log);
     ApiResponse handle(const ApiRequest& request);
 
     // The JSON error body for a status the HTTP server itself answers (an
@@ -72,6 +82,7 @@ private:
     Identity& identity_;
     PlayerServices& players_;
     AnalyticsCollector& analytics_;
+    DeckArchives& decks_;
     // What is kept of the operator's key to the analytics summary; none
     // when the server gives no summary.
     std::optional<Digest> summaryKey_;

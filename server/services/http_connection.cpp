@@ -82,7 +82,7 @@ void HttpConnection::serve() { waitForRequest(); }
 void HttpConnection::refuse(int status, const std::string& message, int retryAfterSeconds) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
-    write(status, Api::errorBody(status, message), "application/json", retryAfterSeconds);
+    write({.status = status, .body = Api::errorBody(status, message), .retryAfterSeconds = retryAfterSeconds});
 }
 
 void HttpConnection::stop() {
@@ -142,9 +142,7 @@ void HttpConnection::handOver() {
     });
 }
 
-void HttpConnection::answer(const ApiResponse& response) {
-    write(response.status, response.body, response.contentType, response.retryAfterSeconds);
-}
+void HttpConnection::answer(const ApiResponse& response) { write(response); }
 
 void HttpConnection::refuseRequest(const beast::error_code& error) {
     if (endsQuietly(error)) return;  // nothing the client would read
@@ -175,16 +173,17 @@ void HttpConnection::refuseRequest(const beast::error_code& error) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
     parser_.reset();
-    write(status, Api::errorBody(status, message), "application/json", 0);
+    write({.status = status, .body = Api::errorBody(status, message)});
 }
 
-void HttpConnection::write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds) {
+void HttpConnection::write(const ApiResponse& answer) {
     response_ = {};
     response_.version(version_);
-    response_.result(static_cast<unsigned>(status));
-    response_.set(http::field::content_type, contentType);
-    if (retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(retryAfterSeconds));
-    response_.body() = body;
+    response_.result(static_cast<unsigned>(answer.status));
+    response_.set(http::field::content_type, answer.contentType);
+    if (answer.retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
+    for (const auto& [name, value] : answer.headers) response_.set(name, value);
+    response_.body() = answer.body;
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();
     stream_.expires_after(context_.limits.requestTimeout);

@@ -93,7 +93,7 @@ private:
     void handOver();
     void answer(const ApiResponse& response);
     void refuseRequest(const boost::beast::error_code& error);
-    void write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds);
+    void write(const ApiResponse& response);
     void closeSoftly();
     void drain();
 

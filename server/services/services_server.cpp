@@ -9,6 +9,7 @@
 
 #include "analytics_collector.h"
 #include "api.h"
+#include "deck_archives.h"
 #include "engine/flag_values.h"
 #include "http_listener.h"
 #include "identity.h"
@@ -76,7 +77,8 @@ struct ServicesServer::Parts {
           players(*store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock),
           analyticsStore(settings.dataDir / SqliteAnalyticsStore::kFileName),
           analytics(analyticsStore, settings.clock),
-          api(identity, players, analytics, settings, log),
+          decks(settings.decksDir),
+          api(identity, players, analytics, decks, settings, log),
           http(settings.http, routesOf(api), log) {}
 
     static HttpRoutes routesOf(Api& api) {
@@ -92,6 +94,7 @@ struct ServicesServer::Parts {
     PlayerServices players;
     SqliteAnalyticsStore analyticsStore;
     AnalyticsCollector analytics;
+    DeckArchives decks;
     Api api;
     HttpListener http;
     std::uint16_t port = 0;

@@ -53,13 +53,14 @@ void BottoneDownloadMazzo::OnDisable() {
 bool BottoneDownloadMazzo::CheckIfDownloaded() {
     if (deck_files::presenti(RitornaPrepath(device(), id), id) < deck_files::kFileDelMazzo) return false;
     if (id >= 0 && id < kVociListaAbilitati) ListaAbilitati(device())[static_cast<std::size_t>(id)] = true;
-    if (Immagine && SpriteScaricato.hasPixels()) Immagine->picture = SpriteScaricato;
+    if (Immagine && (SpriteScaricato.hasPixels() || !SpriteScaricato.name.empty())) Immagine->picture = SpriteScaricato;
     if (Pulsante) {
         device().world().destroy(*Pulsante);
         Pulsante = nullptr;
     }
     stato_ = Stato::Installato;
     motivo_.clear();
+    onInstallato.invoke();
     return true;
 }
 

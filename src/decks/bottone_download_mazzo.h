@@ -7,6 +7,7 @@
 #include "engine/coroutine.h"
 #include "engine/picture.h"
 #include "engine/ref.h"
+#include "engine/ui/action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/zip_extract.h"
@@ -36,6 +37,9 @@ public:
     engine::Picture SpriteScaricato;
     engine::Ref<engine::ui::Image> Immagine;
     engine::Ref<engine::ui::Button> Pulsante;
+    // Heard whenever a check finds the deck complete: the scene shows the
+    // deck's own pictures then.
+    engine::ui::Action<> onInstallato;
 
     Stato stato() const { return stato_; }
     // Why the last attempt left the deck not installed, in words for a log

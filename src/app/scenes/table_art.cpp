@@ -15,14 +15,12 @@ namespace {
 
 // The background pictures, read once per device: unlike the cards, which a
 // table reads afresh each time, they are the scene's own content.
-struct SfondiTavolo {
+struct SfondiLetti : SfondiTavolo {
     bool letti = false;
-    std::vector<engine::Picture> sfondi;
-    std::vector<engine::Picture> tappeti;
 };
 
 const SfondiTavolo& sfondi(engine::Device& device) {
-    SfondiTavolo& cache = device.statics<SfondiTavolo>();
+    SfondiLetti& cache = device.statics<SfondiLetti>();
     if (cache.letti) return cache;
     cache.letti = true;
     const auto cartella = engine::Files::join(device.files().assetsPath(), table_backgrounds::kCartella);
@@ -52,6 +50,8 @@ engine::SpriteRenderer& disteso(engine::Device& device, const char* name, float 
 }
 
 }  // namespace
+
+const SfondiTavolo& sfondiTavolo(engine::Device& device) { return sfondi(device); }
 
 void buildTableArt(engine::Device& device, CardsManager& tavolo) {
     if (!engine::ui::EventSystem::attached(device)) return;
