@@ -15,6 +15,7 @@
 #include "analytics_collector.h"
 #include "api.h"
 #include "deck_archives.h"
+#include "settings_parts.h"
 #include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
@@ -65,7 +66,7 @@ void BM_PostBatchOf50(benchmark::State& state) {
     settings.clock = [] { return kNow; };
     SqliteStore store(data.path / "services.sqlite");
     Identity identity(store, IdentitySettings{PasswordCost::Minimum, settings.tokenLifetime}, settings.clock);
-    PlayerServices players(store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock);
+    PlayerServices players(store, identity, playerSettings(settings), settings.clock);
     SqliteAnalyticsStore analyticsStore(data.path / SqliteAnalyticsStore::kFileName);
     AnalyticsCollector collector(analyticsStore, settings.clock);
     engine::Log engineLog("bench");

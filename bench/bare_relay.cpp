@@ -166,7 +166,7 @@ private:
                 connections_[master]->peer = slot;
                 const net::Player first{1, "M", "m"}, second{2, "G", "g"};
                 send(slot, net::JoinedRoomEvent{"r" + std::to_string(master), {2, 10'000, true, true},
-                                                {first, second}, 1, 2, "", 0});
+                                                {first, second}, 1, 2, "", 0, false, {}});
                 send(master, net::PlayerEnteredEvent{second});
                 break;
             }
@@ -174,7 +174,7 @@ private:
                 c.actor = 1;
                 waiting_[c.tag].push_back(slot);
                 send(slot, net::JoinedRoomEvent{"r" + std::to_string(slot), {2, 10'000, true, true},
-                                                {net::Player{1, "M", "m"}}, 1, 1, "", 0});
+                                                {net::Player{1, "M", "m"}}, 1, 1, "", 0, false, {}});
                 break;
             case FrameType::Rpc: {
                 if (c.peer < 0 || !connections_[c.peer]) break;

@@ -1,11 +1,22 @@
-// One frame of the game in a 1280 x 720 window, under SDL's driverless
-// video: the start screen at rest on its main page, and the match table
-// with 40 cards, the HUD and a turn clock running. The time that counts is
-// ours, the frame's updates, layout, draw-list building and its submission
-// to the renderer, apart from the renderer's own rasterising and the
-// present, which are reported beside it.
+// The game in a 1280 x 720 window, under SDL's driverless video unless
+// SDL_VIDEODRIVER names another (x11 with DISPLAY for a real one);
+// SDL_RENDER_DRIVER=software picks the software renderer.
+//
+// BM_LauncherFrame and BM_MatchTableFrame: one frame of the start screen at
+// rest on its main page, and of the match table with 40 cards, the HUD and a
+// turn clock running. The time that counts is ours, the frame's updates,
+// layout, draw-list building and its submission to the renderer, apart from
+// the renderer's own rasterising and the present, which are reported beside
+// it.
+//
+// BM_SwitchToTheTable: a game's opening, from the play button through the
+// waiting table and the switch to the match table, to three seconds after
+// its clock runs (the deal and the staggered card art): the longest whole
+// frame, drawing and presenting included, since that is what a player sees
+// stall.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -29,8 +40,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // The start screen's main page, a player who has consented before.
 struct GameInAWindow {
     GameInAWindow() {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         sdl.emplace();
         engine::DeviceOptions options;
         options.name = "bench";
@@ -49,13 +60,20 @@ struct GameInAWindow {
         step(60);
     }
     void step(int frames) {
-        for (int i = 0; i < frames; ++i) device->step(kFrame);
+        for (int i = 0; i < frames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            device->step(kFrame);
+            const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (device->scenes().active().name != scopa::kLauncherScene) longestInGame = std::max(longestInGame, whole);
+        }
     }
 
     std::optional<sdl::SdlSystem> sdl;
     net::LocalRoomHub hub{[this] { return static_cast<std::int64_t>(device ? device->time().time * 1000.0 : 0.0); }};
     std::unique_ptr<engine::Device> device;
     std::unique_ptr<sdl::Window> window;
+    // Of the frames since the launcher was left.
+    double longestInGame = 0.0;
 };
 
 struct TableInAWindow : GameInAWindow {
@@ -110,5 +128,16 @@ void BM_MatchTableFrame(benchmark::State& state) {
     state.counters["clock_running"] = table.clockRuns() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_MatchTableFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_SwitchToTheTable(benchmark::State& state) {
+    double longest = 0.0;
+    for (auto _ : state) {
+        TableInAWindow table;
+        state.SetIterationTime(table.longestInGame);
+        longest = std::max(longest, table.longestInGame);
+    }
+    state.counters["longest_ms"] = longest * 1000.0;
+}
+BENCHMARK(BM_SwitchToTheTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     // room, so that the fuzzer starts from lists at their bounds.
     const std::string longName(net::wire::kMaxNameBytes, 'N');
     net::FindFriendsRequest fullLookUp;
-    net::JoinedRoomEvent fullRoom{"room-1", {0, 10'000, true, true}, {}, 1, 1, "TableScene1", 1};
+    net::JoinedRoomEvent fullRoom{"room-1", {0, 10'000, true, true}, {}, 1, 1, "TableScene1", 1, false, {}};
     for (int i = 0; i < static_cast<int>(net::wire::kMaxListLength); ++i) {
         fullLookUp.userIds.push_back(longName);
         fullRoom.players.push_back(net::Player{i + 1, longName, longName});
@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
     };
     const std::vector<net::Event> events = {
         net::JoinFailedEvent{net::JoinOperation::JoinRandomRoom, 1, "no open room to join"},
-        net::JoinedRoomEvent{"room-1", {2, 10'000, true, true}, {{1, "MARCO", "Marco"}}, 1, 1, "TableScene1", 1},
+        net::JoinedRoomEvent{"room-1", {2, 10'000, true, true}, {{1, "MARCO", "Marco"}}, 1, 1, "TableScene1", 1, false, {}},
+        net::JoinedRoomEvent{"room-1", {2, 10'000, true, true}, {{1, "MARCO", "Marco"}}, 1, 1, "TableScene1", 1, true, {1}},
+        net::PlayerAwayEvent{2, 10'000},
+        net::PlayerBackEvent{2},
         fullRoom,
         net::PlayerLeftEvent{1, 2},
         net::FriendListEvent{{{"LUCA", true, "room-1"}}},

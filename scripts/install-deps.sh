@@ -15,9 +15,12 @@ packages=(
   libpng-dev libcairo2-dev          # pictures; card art drawn at build time
   libcurl4-openssl-dev              # web requests (multi interface)
   libzip-dev                        # deck archives: packed by the build, unpacked by the game
-  libboost1.81-dev libsodium-dev libsqlite3-dev   # the player services (HTTP on Beast)
+  libboost1.81-dev libsodium-dev libsqlite3-dev libicu-dev   # the player services (HTTP on Beast, names in Unicode)
   libcpp-httplib-dev                # the local web server of the engine's web request tests
   xvfb xauth xdotool                # window tests in a real X server
+  libnotify-dev libglib2.0-dev      # the reminders' desktop notifications; the tests' notification service
+  dbus-daemon                       # the reminder tests' private session bus (dbus-run-session)
+  systemd                           # systemd-run and systemctl: the reminders' timers
 )
 
 missing=()

@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "api_error.h"
+#include "avatar_address.h"
 #include "avatar_picture.h"
 #include "deck_archives.h"
+#include "json_text.h"
 
 namespace scopa::services {
 namespace {
@@ -96,24 +98,63 @@ std::vector<std::string> commaList(const std::string& text, const char* name) {
 
 Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
-Json entriesJson(const std::vector<LeaderboardEntry>& entries) {
-    Json list = Json::array();
-    for (const LeaderboardEntry& entry : entries) {
-        list.push_back({{"position", entry.position},
-                        {"player_id", entry.playerId},
-                        {"display_name", nullable(entry.displayName)},
-                        {"avatar_url", entry.avatarUrl},
-                        {"value", entry.value}});
+// A leaderboard answer, {"entries":[...]}, written row by row while the
+// services hold the rows.
+class EntriesAnswer {
+public:
+    explicit EntriesAnswer(const PlayerServices& players) : publicUrl_(players.publicUrl()) {
+        // A row takes about 110 bytes; a page of 100 is written without
+        // growing the text again.
+        text_.reserve(128 * PlayerServices::kMaxEntries);
+        text_ += "{\"entries\":[";
     }
-    return Json{{"entries", std::move(list)}};
-}
+
+    RowVisit visit() {
+        return [this](const LeaderboardRow& row) { add(row); };
+    }
+
+    ApiResponse finish() {
+        text_ += "]}";
+        ApiResponse response;
+        response.body = std::move(text_);
+        return response;
+    }
+
+private:
+    void add(const LeaderboardRow& row) {
+        if (!first_) text_ += ',';
+        first_ = false;
+        text_ += "{\"position\":";
+        appendJsonInteger(text_, static_cast<std::int64_t>(row.position));
+        text_ += ",\"player_id\":\"";
+        if (row.publicId != 0) appendPlayerId(text_, row.publicId);
+        text_ += "\",\"display_name\":";
+        if (row.displayName) {
+            appendJsonString(text_, *row.displayName);
+        } else {
+            text_ += "null";
+        }
+        text_ += ",\"avatar_url\":";
+        avatar_.clear();
+        appendPublicPictureAddress(avatar_, publicUrl_, row.socialUserId, row.avatar);
+        appendJsonString(text_, avatar_);
+        text_ += ",\"value\":";
+        appendJsonInteger(text_, row.value);
+        text_ += '}';
+    }
+
+    const std::string& publicUrl_;
+    std::string text_;
+    std::string avatar_;
+    bool first_ = true;
+};
 
 ApiResponse pngAnswer(std::uint64_t userId, const ApiRequest& request) {
     const std::string* type = queryValue(request, "type");
-    const auto side = avatarSide(type != nullptr ? *type : "normal");
-    if (!side) throw badRequest("type must be small, normal, large or square");
+    const auto picture = pictureTypeNamed(type != nullptr ? *type : "normal");
+    if (!picture) throw badRequest("type must be small, normal, large or square");
     ApiResponse response;
-    response.body = avatarPng(userId, *side);
+    response.body = avatarPng(userId, avatarSide(*picture));
     response.contentType = "image/png";
     return response;
 }
@@ -188,9 +229,11 @@ ApiResponse Api::route(const ApiRequest& request) {
     static constexpr Route kRoutes[] = {
         {"POST", "/social/register", &Api::socialRegister},
         {"POST", "/social/login", &Api::socialLogin},
+        {"POST", "/social/logout", &Api::socialLogout},
         {"GET", "/social/me", &Api::socialMe},
         {"GET", "/social/me/picture", &Api::socialMyPicture},
         {"POST", "/client/login-with-social", &Api::loginWithSocial},
+        {"POST", "/client/logout", &Api::clientLogout},
         {"POST", "/client/display-name", &Api::displayName},
         {"POST", "/client/avatar-url", &Api::avatarUrl},
         {"POST", "/client/statistics", &Api::postStatistics},
@@ -257,6 +300,13 @@ ApiResponse Api::socialLogin(const ApiRequest& request) {
     return jsonAnswer({{"access_token", grant.accessToken}, {"user_id", std::to_string(grant.userId)}, {"expires_at", grant.expiresAt}});
 }
 
+ApiResponse Api::socialLogout(const ApiRequest& request) {
+    const std::string token = bearerToken(request.authorization);
+    if (token.empty()) throw unauthorized("Authorization: Bearer TOKEN is missing");
+    identity_.logout(token);
+    return jsonAnswer(Json::object());
+}
+
 ApiResponse Api::socialMe(const ApiRequest& request) {
     const SocialUser user = bearerUser(identity_, request);
     const std::string* fields = queryValue(request, "fields");
@@ -304,11 +354,16 @@ ApiResponse Api::loginWithSocial(const ApiRequest& request) {
     return jsonAnswer(answer);
 }
 
+ApiResponse Api::clientLogout(const ApiRequest& request) {
+    if (request.sessionTicket.empty()) throw unauthorized("X-Session-Ticket is missing");
+    players_.logout(request.sessionTicket);
+    return jsonAnswer(Json::object());
+}
+
 ApiResponse Api::displayName(const ApiRequest& request) {
     const std::uint32_t player = authenticate(request);
     const std::string name = stringField(parseBody(request.body), "display_name");
-    players_.setDisplayName(player, name);
-    return jsonAnswer({{"display_name", name}});
+    return jsonAnswer({{"display_name", players_.setDisplayName(player, name)}});
 }
 
 ApiResponse Api::avatarUrl(const ApiRequest& request) {
@@ -346,14 +401,17 @@ ApiResponse Api::getStatistics(const ApiRequest& request) {
 
 ApiResponse Api::leaderboard(const ApiRequest& request) {
     authenticate(request);
-    return jsonAnswer(entriesJson(
-        players_.top(requiredQuery(request, "statistic"), integerQuery(request, "start", 0), integerQuery(request, "max", 10))));
+    EntriesAnswer answer(players_);
+    players_.top(requiredQuery(request, "statistic"), integerQuery(request, "start", 0), integerQuery(request, "max", 10), answer.visit());
+    return answer.finish();
 }
 
 ApiResponse Api::leaderboardAround(const ApiRequest& request) {
     authenticate(request);
-    return jsonAnswer(entriesJson(
-        players_.around(requiredQuery(request, "statistic"), requiredQuery(request, "player_id"), integerQuery(request, "max", 10))));
+    EntriesAnswer answer(players_);
+    players_.around(requiredQuery(request, "statistic"), requiredQuery(request, "player_id"), integerQuery(request, "max", 10),
+                    answer.visit());
+    return answer.finish();
 }
 
 ApiResponse Api::account(const ApiRequest& request) {

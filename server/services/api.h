@@ -63,10 +63,12 @@ private:
 
     ApiResponse socialRegister(const ApiRequest& request);
     ApiResponse socialLogin(const ApiRequest& request);
+    ApiResponse socialLogout(const ApiRequest& request);
     ApiResponse socialMe(const ApiRequest& request);
     ApiResponse socialMyPicture(const ApiRequest& request);
     ApiResponse socialPublicPicture(const ApiRequest& request, std::string_view userId);
     ApiResponse loginWithSocial(const ApiRequest& request);
+    ApiResponse clientLogout(const ApiRequest& request);
     ApiResponse displayName(const ApiRequest& request);
     ApiResponse avatarUrl(const ApiRequest& request);
     ApiResponse postStatistics(const ApiRequest& request);

@@ -37,11 +37,12 @@ Rgb colourOf(int hue) {
 
 }  // namespace
 
-std::optional<int> avatarSide(std::string_view type) {
-    if (type == "small" || type == "square") return 50;
-    if (type == "normal") return 100;
-    if (type == "large") return 200;
-    return std::nullopt;
+int avatarSide(AvatarPicture picture) {
+    switch (picture) {
+        case AvatarPicture::Large: return 200;
+        case AvatarPicture::Normal: return 100;
+        default: return 50;
+    }
 }
 
 std::string avatarPng(std::uint64_t userId, int side) {

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "store.h"
 
 namespace scopa::services {
 
-// The side in pixels of a profile picture of the given type ("small" and
-// "square" 50, "normal" 100, "large" 200), or none for an unknown type.
-std::optional<int> avatarSide(std::string_view type);
+// The side in pixels of a profile picture of the given type: small and
+// square 50, normal 100, large 200.
+int avatarSide(AvatarPicture picture);
 
 // A PNG picture made from the user id alone: a mirrored five-by-five pattern
 // in one colour on a pale ground, the same for the same id every time, so

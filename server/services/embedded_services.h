@@ -10,10 +10,11 @@
 namespace scopa::services {
 
 // The player services inside the game's own process: the same server as
-// scopa-server --services, on 127.0.0.1 and a free port, with its database
-// in a folder of the game's data folder, so that a game with no services
-// setting has a working leaderboard alone on one machine. The game talks to
-// it over HTTP like to any other.
+// scopa-server --services, on 127.0.0.1 and the port of its last run when
+// that is free (another free one when not), with its database in a folder
+// of the game's data folder, so that a game with no services setting has a
+// working leaderboard alone on one machine. The game talks to it over HTTP
+// like to any other.
 class EmbeddedServices {
 public:
     // Throws ServicesStartError when it cannot start.

@@ -114,7 +114,7 @@ HttpListener::HttpListener(HttpLimits limits, HttpRoutes routes, ServicesLog& lo
 
 HttpListener::~HttpListener() { stop(); }
 
-std::uint16_t HttpListener::start(const std::string& host, std::uint16_t port) {
+std::uint16_t HttpListener::start(const std::string& host, std::uint16_t port, const std::function<void(std::uint16_t)>& listening) {
     Loop& loop = *loop_;
     const std::string where = engine::hostPort(host, port);
     boost::system::error_code error;
@@ -127,10 +127,11 @@ std::uint16_t HttpListener::start(const std::string& host, std::uint16_t port) {
     if (!error) loop.acceptor.bind(endpoint, error);
     if (!error) loop.acceptor.listen(SOMAXCONN, error);
     if (error) throw ServicesStartError("cannot listen on " + where + ": " + error.message());
-    const std::uint16_t listening = loop.acceptor.local_endpoint().port();
+    const std::uint16_t bound = loop.acceptor.local_endpoint().port();
+    if (listening) listening(bound);
     loop.accept();
     for (int n = 0; n < loop.context.limits.ioThreads; ++n) loop.threads.emplace_back([&loop] { loop.io.run(); });
-    return listening;
+    return bound;
 }
 
 void HttpListener::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,10 @@ public:
     HttpListener& operator=(const HttpListener&) = delete;
 
     // Listens and starts the threads; the port listened on (the real one
-    // for 0). Throws ServicesStartError when it cannot.
-    std::uint16_t start(const std::string& host, std::uint16_t port);
+    // for 0). `listening`, when given, hears that port before any request
+    // is taken. Throws ServicesStartError when it cannot.
+    std::uint16_t start(const std::string& host, std::uint16_t port,
+                        const std::function<void(std::uint16_t port)>& listening = nullptr);
     // Stops accepting, closes the connections that wait or are still
     // sending their request, lets those being answered finish (within the
     // request time), and joins every thread.

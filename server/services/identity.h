@@ -16,6 +16,9 @@ namespace scopa::services {
 struct IdentitySettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
+    // Failed logins to one address in a minute, from wherever they come;
+    // then 429 until the oldest is a minute old.
+    int loginFailuresPerMinute = 5;
 };
 
 struct NewAccount {
@@ -33,7 +36,9 @@ struct AccessGrant {
 
 // The social network's stand-in: accounts with a name, an e-mail address and
 // a password kept only as an Argon2id hash, and access tokens kept only as
-// hashes. Safe to use from several threads.
+// hashes. Safe to use from several threads. Names are kept in NFC and
+// addresses in their compared form (see text_rules.h); addresses stored by
+// an earlier rule are brought to it when the identity starts.
 class Identity {
 public:
     Identity(Store& store, IdentitySettings settings, WallClock clock);
@@ -42,8 +47,12 @@ public:
     // address already in use (409).
     std::uint64_t registerAccount(const NewAccount& account);
     // A fresh access token. A wrong address and a wrong password get the
-    // same answer (401), after the same work.
+    // same answer (401), after the same work whatever the cost the
+    // account's hash was made at. Past the address's budget of failures,
+    // 429 with the seconds to wait, before any work.
     AccessGrant login(std::string_view email, std::string_view password);
+    // Revokes a live token, or 401.
+    void logout(std::string_view token);
     // The owner of a live token, or 401.
     SocialUser userForToken(std::string_view token);
     std::optional<SocialUser> user(std::uint64_t id) { return store_.socialUser(id); }
@@ -53,7 +62,10 @@ public:
     static constexpr int kUserIdBits = 53;
 
 private:
-    const std::string& hashForUnknownAddress();
+    std::optional<SocialUser> userByAddress(std::string_view typed, const std::string& key);
+    // A hash at the strongest cost, checked on every failed login that has
+    // not already paid that much, so that failures all cost the same.
+    const std::string& strongestHash();
 
     Store& store_;
     IdentitySettings settings_;
@@ -61,9 +73,5 @@ private:
     std::once_flag dummyMade_;
     std::string dummyHash_;
 };
-
-// Lower-cases the ASCII letters of an e-mail address: addresses are looked up
-// without regard to case.
-std::string normaliseEmail(std::string_view email);
 
 }  // namespace scopa::services

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "store.h"
+
 namespace scopa::services {
 
 void Board::set(std::uint32_t player, Standing standing) {
-    if (player >= standings_.size()) standings_.resize(std::max<std::size_t>(player + 1, standings_.size() * 3 / 2));
-    Standing& slot = standings_[player];
+    Standing& slot = standings_.grow(player);
     if (slot.present()) index_.erase({slot.value, slot.reached, player});
     slot = standing;
     if (slot.present()) index_.insert({slot.value, slot.reached, player});
@@ -19,11 +20,15 @@ std::optional<std::size_t> Board::position(std::uint32_t player) const {
 }
 
 void Board::assign(std::vector<RankKey> keys) {
-    std::sort(keys.begin(), keys.end(), ranksAbove);
-    std::uint32_t highest = 0;
-    for (const RankKey& key : keys) highest = std::max(highest, key.player);
-    standings_.assign(keys.empty() ? 0 : highest + 1, Standing{});
-    for (const RankKey& key : keys) standings_[key.player] = {key.value, key.reached};
+    const auto outOfOrder = [](const RankKey& a, const RankKey& b) { return !ranksAbove(a, b); };
+    if (std::adjacent_find(keys.begin(), keys.end(), outOfOrder) != keys.end()) {
+        std::sort(keys.begin(), keys.end(), ranksAbove);
+        if (std::adjacent_find(keys.begin(), keys.end(), outOfOrder) != keys.end()) {
+            throw StoreError("two standings of one statistic share a value and the moment it was reached");
+        }
+    }
+    standings_ = {};
+    for (const RankKey& key : keys) standings_.grow(key.player) = {key.value, key.reached};
     index_.assignSorted(keys);
 }
 

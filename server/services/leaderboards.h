@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chunked_array.h"
 #include "rank_index.h"
 
 namespace scopa::services {
@@ -19,30 +20,39 @@ struct Standing {
 };
 
 // The board of one statistic: every player's standing, and the index that
-// orders them. Not thread-safe: its owner locks.
+// orders them. A player's first standing on a board of millions costs what
+// any other change costs: the standings grow a chunk at a time, never by
+// a copy of them all. Not thread-safe: its owner locks.
 class Board {
 public:
     Standing standing(std::uint32_t player) const {
-        return player < standings_.size() ? standings_[player] : Standing{};
+        const Standing* slot = standings_.find(player);
+        return slot != nullptr ? *slot : Standing{};
     }
     void set(std::uint32_t player, Standing standing);
     std::optional<std::size_t> position(std::uint32_t player) const;
     std::size_t size() const { return index_.size(); }
     void window(std::size_t start, std::size_t count, std::vector<RankKey>& out) const { index_.window(start, count, out); }
 
-    // Replaces the board with these standings (the start-up load).
+    // Replaces the board with these standings, in board order as the store
+    // reads them (sorted here only if they are not), for the start-up load.
+    // Throws StoreError for two standings with the same value and moment.
     void assign(std::vector<RankKey> keys);
 
 private:
     RankIndex index_;
-    std::vector<Standing> standings_;  // by player number
+    ChunkedArray<Standing> standings_;  // by player number
 };
 
+// The boards of the statistics the title declares, made at start: no
+// request makes one.
 class Leaderboards {
 public:
     const Board* find(std::string_view statistic) const;
-    Board& ensure(const std::string& statistic) { return boards_[statistic]; }
-    std::size_t count() const { return boards_.size(); }
+    Board* find(std::string_view statistic) {
+        return const_cast<Board*>(static_cast<const Leaderboards*>(this)->find(statistic));
+    }
+    Board& add(const std::string& statistic) { return boards_[statistic]; }
     const std::map<std::string, Board, std::less<>>& all() const { return boards_; }
 
 private:

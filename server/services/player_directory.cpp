@@ -1,13 +1,31 @@
 #include "player_directory.h"
 
-#include <cstdio>
-
 namespace scopa::services {
 
+void PlayerDirectory::load(Store& store) {
+    const std::uint32_t lastNumber = store.lastPlayerNumber();
+    players_ = {};
+    players_.reserve(std::size_t{lastNumber} + 1);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ids;
+    ids.reserve(lastNumber);
+    store.forEachPlayer([&](PlayerRecord&& player) {
+        ids.emplace_back(player.publicId, player.number);
+        players_.grow(player.number) = std::move(player);
+    });
+    byPublicId_.assign(ids);
+}
+
 std::string formatPlayerId(std::uint64_t publicId) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(publicId));
+    std::string text;
+    appendPlayerId(text, publicId);
     return text;
+}
+
+void appendPlayerId(std::string& out, std::uint64_t publicId) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    char text[16];
+    for (int i = 15; i >= 0; --i, publicId >>= 4) text[i] = kDigits[publicId & 0xf];
+    out.append(text, sizeof text);
 }
 
 std::optional<std::uint64_t> parsePlayerId(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "declared_statistics.h"
 #include "identity.h"
 #include "leaderboards.h"
 #include "player_directory.h"
@@ -21,6 +23,13 @@ namespace scopa::services {
 struct PlayerServicesSettings {
     std::string titleId = "scopa";
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    std::vector<DeclaredStatistic> statistics = defaultStatistics();
+    // The base that the addresses the services hand out are written
+    // against ("http://HOST:PORT", no trailing "/"); an HTTP server that
+    // is given none sets its own listening address before it serves.
+    std::string publicUrl;
+    // Live tickets one player may hold; a new one revokes the oldest.
+    std::size_t ticketsPerPlayer = 8;
 };
 
 struct SocialLogin {
@@ -43,13 +52,18 @@ struct StatisticValue {
     friend bool operator==(const StatisticValue&, const StatisticValue&) = default;
 };
 
-struct LeaderboardEntry {
+// One row of a leaderboard, handed to the caller's visit while the
+// services hold their read lock: the display name is valid only during the
+// visit, and the visit must not call back into the services.
+struct LeaderboardRow {
     std::size_t position = 0;
-    std::string playerId;
-    std::optional<std::string> displayName;
-    std::string avatarUrl;
     std::int64_t value = 0;
+    std::uint64_t publicId = 0;  // 0 only for a standing whose player the store lacks
+    std::optional<std::string_view> displayName;
+    std::uint64_t socialUserId = 0;
+    AvatarPicture avatar = AvatarPicture::None;
 };
+using RowVisit = std::function<void(const LeaderboardRow&)>;
 
 struct PlayerProfile {
     std::string playerId;
@@ -80,16 +94,33 @@ public:
     SocialLoginResult loginWithSocial(const SocialLogin& login);
     // The player a live ticket belongs to, or 401.
     std::uint32_t playerForTicket(std::string_view ticket) const;
+    // Revokes a live ticket, or 401.
+    void logout(std::string_view ticket);
 
-    void setDisplayName(std::uint32_t player, const std::string& name);
+    // The name as it is kept (in NFC); 400 for one that could mislead (see
+    // checkName) or has not 3 to 25 characters.
+    std::string setDisplayName(std::uint32_t player, const std::string& name);
+    // Only this player's own public picture address at the identity service
+    // is taken (400 for any other); what is kept is which picture it is.
     void setAvatarUrl(std::uint32_t player, const std::string& url);
+    // Only declared statistics, each named once, each value within its
+    // declared bounds; one bad value refuses the whole post (400).
     void postStatistics(std::uint32_t player, const std::vector<StatisticValue>& values);
     // All of the player's statistics, by name, or those named (in the order
     // asked, leaving out those the player has no value for).
     std::vector<StatisticValue> statistics(std::uint32_t player, const std::optional<std::vector<std::string>>& names) const;
 
-    std::vector<LeaderboardEntry> top(std::string_view statistic, std::int64_t start, std::int64_t max) const;
-    std::vector<LeaderboardEntry> around(std::string_view statistic, std::string_view playerId, std::int64_t max) const;
+    // The rows of a window of the board, in order, each to `visit`. A
+    // statistic that is not declared has no rows.
+    void top(std::string_view statistic, std::int64_t start, std::int64_t max, const RowVisit& visit) const;
+    void around(std::string_view statistic, std::string_view playerId, std::int64_t max, const RowVisit& visit) const;
+
+    // The base of the addresses handed out (see PlayerServicesSettings).
+    const std::string& publicUrl() const { return settings_.publicUrl; }
+    // Sets it; only before the services serve, while no request runs.
+    void setPublicUrl(std::string url) { settings_.publicUrl = std::move(url); }
+    // A player's avatar address written out against publicUrl(); empty for none.
+    std::string avatarUrlOf(const PlayerRecord& player) const;
 
     PlayerProfile account(std::uint32_t player) const;
     PlayerProfile profile(std::string_view playerId) const;
@@ -99,15 +130,6 @@ public:
 
     std::size_t playerCount() const;
 
-    static constexpr const char* kTotalScore = "total_score";
-    // The most one post of "total_score" can add: what one game can give,
-    // times 100 as the game posts it. The count gives at most 4 points. A
-    // player makes 18 plays; each may sweep the table (a scopa, 1 point) with
-    // a true falsetta claiming at most four table cards (5 falsetta points).
-    // Each of the opponent's 18 plays may be a false claim caught by the
-    // player (at most 5 points). The disconnection award (200) is far below.
-    static constexpr std::int64_t kMostPointsOfOneGame = (4 + 18 * (1 + 5) + 18 * 5) * 100;
-    static constexpr std::size_t kMaxStatistics = 32;
     static constexpr std::size_t kMaxValuesPerPost = 10;
     static constexpr std::int64_t kMaxEntries = 100;
     static constexpr std::size_t kMinDisplayName = 3;
@@ -130,8 +152,9 @@ private:
     std::uint32_t createPlayer(std::uint64_t socialUserId);
     std::string issueTicket(std::uint32_t player);
     void forgetExpiredNowAndThen();
-    LeaderboardEntry entryFor(const RankKey& key, std::size_t position) const;
-    std::vector<LeaderboardEntry> entries(const Board& board, std::size_t start, std::size_t count) const;
+    const DeclaredStatistic& declaration(std::string_view statistic) const;
+    // The caller holds `state_`.
+    void visitRows(const Board& board, std::size_t start, std::size_t count, const RowVisit& visit) const;
     PlayerProfile profileOf(const PlayerRecord& player) const;
     // The number of the player a client's player id names: 400 for no id,
     // 404 for nobody. The caller holds `state_`.

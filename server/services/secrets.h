@@ -22,6 +22,7 @@ std::uint64_t randomBits(int bits);
 // for logins (64 MiB, about 0.1 s); Minimum exists for load tests that sign
 // up thousands of players and must never be used for real accounts.
 enum class PasswordCost { Interactive, Minimum };
+inline constexpr PasswordCost kStrongestPasswordCost = PasswordCost::Interactive;
 
 // Argon2id, in libsodium's self-describing string form. Throws StoreError
 // when the system cannot give the memory the hash needs.

@@ -15,6 +15,7 @@
 #include "identity.h"
 #include "player_services.h"
 #include "services_server.h"
+#include "settings_parts.h"
 #include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
@@ -73,8 +74,8 @@ struct ServicesServer::Parts {
           log(engineLog),
           lock(prepareFolder(settings)),
           store(openStore(settings)),
-          identity(*store, IdentitySettings{settings.passwordCost, settings.tokenLifetime}, settings.clock),
-          players(*store, identity, PlayerServicesSettings{settings.titleId, settings.ticketLifetime}, settings.clock),
+          identity(*store, identitySettings(settings), settings.clock),
+          players(*store, identity, playerSettings(settings), settings.clock),
           analyticsStore(settings.dataDir / SqliteAnalyticsStore::kFileName),
           analytics(analyticsStore, settings.clock),
           decks(settings.decksDir),
@@ -111,7 +112,18 @@ ServicesServer::ServicesServer(ServicesSettings settings, engine::Log& log) {
 ServicesServer::~ServicesServer() { stop(); }
 
 std::uint16_t ServicesServer::start() {
-    parts_->port = parts_->http.start(parts_->settings.host, parts_->settings.port);
+    // The addresses handed out are written against the listening address
+    // unless told another, known only once bound: set before any request.
+    parts_->port = parts_->http.start(parts_->settings.host, parts_->settings.port, [this](std::uint16_t port) {
+        parts_->port = port;
+        if (!parts_->settings.publicUrl.empty()) return;
+        parts_->players.setPublicUrl(baseUrl());
+        const std::string& host = parts_->settings.host;
+        if (host == "0.0.0.0" || host == "::") {
+            parts_->log.warning("services: picture addresses are written against " + baseUrl() +
+                                ", which no client can reach; set --services-public-url to the address clients use");
+        }
+    });
     return parts_->port;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/flag_values.h"
 
@@ -20,6 +21,21 @@ std::string checkedTitleId(std::string_view text) {
     });
     if (!fine) throw ServicesUsageError("--title-id: expected 1 to 64 of A-Z a-z 0-9 _ -, got '" + std::string(text) + "'");
     return std::string(text);
+}
+
+// The base of the addresses handed out: http or https, a host, maybe a port
+// and a path, nothing after; without a trailing "/".
+std::string checkedPublicUrl(std::string_view text) {
+    std::string url(text);
+    while (url.ends_with("/")) url.pop_back();
+    const std::size_t scheme = url.starts_with("https://") ? 8 : url.starts_with("http://") ? 7 : 0;
+    const bool fine = scheme != 0 && url.size() > scheme && url[scheme] != '/' && url.size() <= 256 &&
+                      std::all_of(url.begin(), url.end(), [](char c) {
+                          const auto byte = static_cast<unsigned char>(c);
+                          return byte > ' ' && byte < 0x7f && c != '?' && c != '#' && c != '"' && c != '\\';
+                      });
+    if (!fine) throw ServicesUsageError("--services-public-url: expected http[s]://HOST[:PORT][/PATH], got '" + std::string(text) + "'");
+    return url;
 }
 
 // The key in a file (a secret never goes on a command line, where every user
@@ -54,7 +70,8 @@ constexpr std::string_view kFlags[] = {
     "--http-io-threads",   "--password-threads", "--http-keep-alive", "--http-keep-alive-requests",
     "--http-request-timeout", "--http-max-headers", "--http-max-header-bytes", "--http-max-body-bytes",
     "--http-connections-per-address", "--password-cost", "--token-days", "--ticket-hours",
-    "--analytics-key-file"};
+    "--login-failures", "--tickets-per-player",
+    "--analytics-key-file", "--statistic", "--services-public-url"};
 
 bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
 
@@ -111,8 +128,22 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
         settings.tokenLifetime = std::chrono::hours{static_cast<long long>(parseNumber(flag, value, 1, 3650) * 24)};
     } else if (flag == "--analytics-key-file") {
         settings.analyticsKey = keyFromFile(value);
+    } else if (flag == "--login-failures") {
+        settings.loginFailuresPerMinute = parseCount(flag, value, 1, 1'000'000);
+    } else if (flag == "--tickets-per-player") {
+        settings.ticketsPerPlayer = parseCount(flag, value, 1, 1000);
     } else if (flag == "--ticket-hours") {
         settings.ticketLifetime = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 0.01, 24 * 365) * 3600)};
+    } else if (flag == "--services-public-url") {
+        settings.publicUrl = checkedPublicUrl(value);
+    }
+}
+
+DeclaredStatistic declaredStatistic(std::string_view value) {
+    try {
+        return parseDeclaredStatistic(value);
+    } catch (const std::invalid_argument& problem) {
+        throw ServicesUsageError(std::string("--statistic: ") + problem.what());
     }
 }
 
@@ -125,6 +156,8 @@ ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) 
     ServicesSettings settings;
     bool servicesAsked = false;
     std::string_view firstFlag;
+    // The first --statistic replaces the default list; the others add to it.
+    std::vector<DeclaredStatistic> statistics;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
         if (word == "--rooms") line.roomsAsked = true;
@@ -136,12 +169,24 @@ ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) 
             continue;
         }
         if (i + 1 >= words.size()) throw ServicesUsageError("missing value for '" + std::string(word) + "'");
-        apply(word, words[++i], settings);
+        if (word == "--statistic") {
+            statistics.push_back(declaredStatistic(words[++i]));
+        } else {
+            apply(word, words[++i], settings);
+        }
         if (word == "--services") servicesAsked = true;
         if (firstFlag.empty()) firstFlag = word;
     }
     if (!servicesAsked && !firstFlag.empty()) {
         throw ServicesUsageError(std::string(firstFlag) + " needs --services HOST:PORT");
+    }
+    if (!statistics.empty()) {
+        try {
+            checkDeclaredStatistics(statistics);
+        } catch (const std::invalid_argument& problem) {
+            throw ServicesUsageError(std::string("--statistic: ") + problem.what());
+        }
+        settings.statistics = std::move(statistics);
     }
     if (servicesAsked) line.services = std::move(settings);
     return line;
@@ -157,8 +202,10 @@ std::string servicesHelpText() {
            "                    [--http-request-timeout S] [--http-max-headers N] [--http-max-header-bytes N]\n"
            "                    [--http-max-body-bytes N] [--http-connections-per-address N]\n"
            "                    [--http-keep-alive S] [--http-keep-alive-requests N]\n"
-           "                    [--password-cost interactive|minimum] [--token-days N] [--ticket-hours N]\n"
-           "                    [--analytics-key-file FILE]\n"
+           "                    [--password-cost interactive|minimum] [--login-failures N]\n"
+           "                    [--token-days N] [--ticket-hours N] [--tickets-per-player N]\n"
+           "                    [--analytics-key-file FILE] [--statistic NAME:KIND:LEAST:MOST]...\n"
+           "                    [--services-public-url URL]\n"
            "\n"
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
            "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
@@ -212,15 +259,35 @@ std::string servicesHelpText() {
         << d.http.requestsPerConnection << ")\n"
         << "  --password-cost C        Argon2id cost of new password hashes: interactive, or\n"
            "                           minimum for load tests only (default interactive)\n"
+        << "  --login-failures N       failed logins to one account a minute, from any\n"
+           "                           address, before 429 (default "
+        << d.loginFailuresPerMinute << ")\n"
         << "  --token-days N           lifetime of a sign-in access token (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.tokenLifetime).count() / 24 << ")\n"
         << "  --ticket-hours N         lifetime of a session ticket (default "
         << std::chrono::duration_cast<std::chrono::hours>(d.ticketLifetime).count() << ")\n"
+        << "  --tickets-per-player N   live session tickets of one player; a login past it\n"
+           "                           revokes the oldest (default "
+        << d.ticketsPerPlayer << ")\n"
         << "  --analytics-key-file F   a file holding the key (16 to 256 characters) that\n"
            "                           GET /analytics/summary asks for; without it the\n"
            "                           server collects events but gives no summary\n"
+        << "  --statistic NAME:KIND:LEAST:MOST\n"
+           "                           a statistic the title accepts, KIND sum (each post adds\n"
+           "                           to the total) or last (the last post stands), each post\n"
+           "                           from LEAST to MOST; posts naming any other are refused.\n"
+           "                           Repeat it for each, up to 32; the first replaces the\n"
+           "                           default, "
+        << defaultStatistics().front().name << ":sum:0:" << defaultStatistics().front().most
         << "\n"
-           "A request over a budget is answered 429 with Retry-After. Exit status as above;\n"
+           "  --services-public-url URL\n"
+           "                           the base of the addresses handed out (players' pictures),\n"
+           "                           as clients reach the services, e.g. https://scopa.example\n"
+           "                           (default: http://HOST:PORT of --services)\n"
+        << "\n"
+           "Every connection waits on one event loop, never on a thread of its own; the\n"
+           "listen queue is the system's (SOMAXCONN). A request over a budget is answered\n"
+           "429 with Retry-After. Exit status as above;\n"
            "1 also when the database cannot be opened, belongs to another title or is\n"
            "in use by another server.\n";
     return out.str();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "declared_statistics.h"
 #include "request_budget.h"
 #include "secrets.h"
 #include "wall_clock.h"
@@ -64,6 +65,17 @@ struct ServicesSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 60);
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+    // Failed logins to one account a minute, from any address; live session
+    // tickets of one player, the oldest revoked by a new one.
+    int loginFailuresPerMinute = 5;
+    int ticketsPerPlayer = 8;
+    // The statistics the title accepts, with the bounds of one post.
+    std::vector<DeclaredStatistic> statistics = defaultStatistics();
+    // The setting services_public_url: the base written into the addresses
+    // the services hand out (the players' picture addresses), as clients
+    // reach the services ("https://HOST[:PORT][/PATH]"); empty for the
+    // address they listen on.
+    std::string publicUrl;
     // The operator's key to the analytics summary, read from the file that
     // --analytics-key-file names; none gives no summary.
     std::optional<std::string> analyticsKey;

@@ -31,28 +31,37 @@ public:
 
     PlayerRecord addPlayer(std::uint64_t publicId, std::uint64_t socialUserId, UnixSeconds now) override;
     void setDisplayName(std::uint32_t player, const std::string& name) override;
-    void setAvatarUrl(std::uint32_t player, const std::string& url) override;
+    std::optional<std::uint32_t> playerOfSocialUser(std::uint64_t socialUserId) override;
+    void setAvatar(std::uint32_t player, AvatarPicture picture) override;
     void addTicket(const SecretRecord& ticket) override;
 
     void writeStatistics(const std::vector<StatisticRecord>& values,
                          const std::optional<MonthlyPointsChange>& monthly) override;
     std::vector<MonthWinner> monthWinners(int beforeYearMonth, int perMonth) override;
 
+    std::uint32_t lastPlayerNumber() override;
     void forEachPlayer(const std::function<void(PlayerRecord&&)>& visit) override;
-    void forEachStatistic(const std::function<void(StatisticRecord&&)>& visit) override;
+    // On a connection of its own, so that it runs beside the other calls
+    // (the players' load at start) rather than after them.
+    void forEachStanding(const std::string& statistic, const std::function<void(const StandingRecord&)>& visit) override;
     void forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) override;
     std::uint64_t lastReached() override;
     void purgeExpired(UnixSeconds now) override;
+    bool revokeAccessToken(const Digest& hash) override;
+    bool revokeTicket(const Digest& hash) override;
+    std::vector<Digest> revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) override;
+    std::optional<UnixSeconds> countLoginAttempt(const Digest& key, UnixSeconds now, UnixSeconds windowStart, int limit) override;
+    void takeBackLoginAttempt(const Digest& key, UnixSeconds at) override;
+    void rekeyEmails(int form, const std::function<std::string(const std::string&)>& keyOf) override;
 
     // Players with the numbers they carry, and statistics, in one
     // transaction: for benchmarks and load tests that need a board of
     // millions without millions of sign-ups.
     void addInBulk(const std::vector<PlayerRecord>& players, const std::vector<StatisticRecord>& statistics);
-    // The highest player number so far; 0 for none.
-    std::uint32_t lastPlayerNumber();
 
 private:
     struct Statements;
+    std::filesystem::path file_;
     std::mutex mutex_;
     std::unique_ptr<Statements> sql_;
 };

@@ -32,12 +32,20 @@ struct SecretRecord {
     UnixSeconds expiresAt = 0;
 };
 
+// The picture a player shows beside their name. It is always the identity
+// service's public picture of the player's own social user, in one of its
+// sizes, so the store keeps only which size: the address is written out when
+// it is read, against the services' public base address. It survives the
+// services moving to another address, and no client chooses what other
+// players' games fetch.
+enum class AvatarPicture : std::uint8_t { None, Small, Normal, Large, Square };
+
 struct PlayerRecord {
     std::uint32_t number = 0;    // dense, from 1, the store's own key
     std::uint64_t publicId = 0;  // the player id clients see, as 16 hex digits
     std::uint64_t socialUserId = 0;
     std::optional<std::string> displayName;
-    std::string avatarUrl;  // empty when none was set
+    AvatarPicture avatar = AvatarPicture::None;
 };
 
 struct StatisticRecord {
@@ -45,6 +53,13 @@ struct StatisticRecord {
     std::string name;
     std::int64_t value = 0;
     std::uint64_t reached = 0;  // when the player reached this value
+};
+
+// One player's standing on one statistic, as the start-up load reads them.
+struct StandingRecord {
+    std::int64_t value = 0;
+    std::uint64_t reached = 0;
+    std::uint32_t player = 0;
 };
 
 // Points of "total_score" won in one calendar month, kept for the winners list.
@@ -94,8 +109,10 @@ public:
 
     // The caller checks that the public id and the social user are new.
     virtual PlayerRecord addPlayer(std::uint64_t publicId, std::uint64_t socialUserId, UnixSeconds now) = 0;
+    // The number of the player of a social user, if it has one.
+    virtual std::optional<std::uint32_t> playerOfSocialUser(std::uint64_t socialUserId) = 0;
     virtual void setDisplayName(std::uint32_t player, const std::string& name) = 0;
-    virtual void setAvatarUrl(std::uint32_t player, const std::string& url) = 0;
+    virtual void setAvatar(std::uint32_t player, AvatarPicture picture) = 0;
     virtual void addTicket(const SecretRecord& ticket) = 0;
 
     // New values of some statistics of one player, and the month's points
@@ -108,15 +125,45 @@ public:
     // them first.
     virtual std::vector<MonthWinner> monthWinners(int beforeYearMonth, int perMonth) = 0;
 
-    // The start-up load.
+    // The start-up load. The highest player number so far (0 for none)
+    // sizes what holds them.
+    virtual std::uint32_t lastPlayerNumber() = 0;
     virtual void forEachPlayer(const std::function<void(PlayerRecord&&)>& visit) = 0;
-    virtual void forEachStatistic(const std::function<void(StatisticRecord&&)>& visit) = 0;
+    // The standings of one statistic in board order (the highest value
+    // first, equal values by who reached them first), so that the ranks
+    // are built from them as they come, without a sort.
+    virtual void forEachStanding(const std::string& statistic, const std::function<void(const StandingRecord&)>& visit) = 0;
     virtual void forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) = 0;
     // The highest `reached` stamp ever written, so that new ones stay above it.
     virtual std::uint64_t lastReached() = 0;
 
-    // Forgets tokens and tickets that have expired.
+    // Forgets tokens and tickets that have expired, and login attempts
+    // older than an hour.
     virtual void purgeExpired(UnixSeconds now) = 0;
+
+    // Forgets an access token or a session ticket before it expires; false
+    // when it is unknown.
+    virtual bool revokeAccessToken(const Digest& hash) = 0;
+    virtual bool revokeTicket(const Digest& hash) = 0;
+    // Revokes a player's live tickets but the `keep` that expire last (the
+    // newest, to the second): the hashes of those revoked.
+    virtual std::vector<Digest> revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) = 0;
+
+    // The attempts to log in to one address (`key`, a hash of the address
+    // as addresses are compared), for its budget of failures. Counts an
+    // attempt at `now` unless `limit` are counted after `windowStart`
+    // already: none when it was counted, otherwise the oldest of those (the
+    // budget has room again once that one leaves the window). A login that
+    // turns out right takes its attempt back, so that only failures stay.
+    virtual std::optional<UnixSeconds> countLoginAttempt(const Digest& key, UnixSeconds now, UnixSeconds windowStart,
+                                                         int limit) = 0;
+    virtual void takeBackLoginAttempt(const Digest& key, UnixSeconds at) = 0;
+
+    // Rewrites every stored e-mail address as `keyOf` forms it, once: when
+    // the store was last brought to a lower `form`. An address whose new
+    // form another account holds already keeps its old one (the oldest
+    // account takes the new form), so that both accounts can still log in.
+    virtual void rekeyEmails(int form, const std::function<std::string(const std::string&)>& keyOf) = 0;
 };
 
 }  // namespace scopa::services

@@ -1,7 +1,12 @@
 #include "text_rules.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 namespace scopa::services {
 namespace {
@@ -15,7 +20,70 @@ bool hasBlankOrControl(std::string_view text) {
     });
 }
 
+constexpr int kMostMarksOnALetter = 2;
+
+enum class Form { Nfc, Nfd, NfkcCasefold };
+
+const icu::Normalizer2& normalizer(Form form) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = form == Form::Nfc   ? icu::Normalizer2::getNFCInstance(status)
+                                       : form == Form::Nfd ? icu::Normalizer2::getNFDInstance(status)
+                                                           : icu::Normalizer2::getNFKCCasefoldInstance(status);
+    if (U_FAILURE(status) || instance == nullptr) throw std::runtime_error(std::string("ICU has no normaliser: ") + u_errorName(status));
+    return *instance;
+}
+
+// `text` must be valid UTF-8.
+icu::UnicodeString normalised(std::string_view text, Form form) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString out = normalizer(form).normalize(source, status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU cannot normalise: ") + u_errorName(status));
+    return out;
+}
+
+template <class Visit>
+void forEachCodePoint(const icu::UnicodeString& text, Visit visit) {
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        visit(c);
+        i += U16_LENGTH(c);
+    }
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 }  // namespace
+
+CheckedName checkName(std::string_view name) {
+    CheckedName checked;
+    if (!printableLength(name)) {
+        checked.refusal = "must be UTF-8 text without control characters";
+        return checked;
+    }
+    // Marks are counted on the decomposed form, where each accent is one.
+    int marks = 0;
+    bool format = false;
+    forEachCodePoint(normalised(name, Form::Nfd), [&](UChar32 c) {
+        if (u_charType(c) == U_FORMAT_CHAR) format = true;
+        marks = (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 ? marks + 1 : 0;
+        if (marks > kMostMarksOnALetter) checked.refusal = "must not stack more than two combining marks on one letter";
+    });
+    if (format) checked.refusal = "must not hold bidirectional controls, zero-width or other invisible format characters";
+    const icu::UnicodeString composed = normalised(name, Form::Nfc);
+    checked.text = utf8(composed);
+    checked.characters = static_cast<std::size_t>(composed.countChar32());
+    return checked;
+}
+
+std::optional<std::string> emailKey(std::string_view email) {
+    if (!printableLength(email)) return std::nullopt;
+    return utf8(normalised(email, Form::NfkcCasefold));
+}
 
 std::optional<std::size_t> printableLength(std::string_view text) {
     std::size_t characters = 0;

@@ -38,7 +38,15 @@ void GraphicsManager::OnDisable() {
 }
 
 void GraphicsManager::Start() {
-    if (!skipint) applicaSfondo();
+    started_ = true;
+    if (!skipint && !backgroundsLater) applicaSfondo();
+}
+
+void GraphicsManager::setBackgrounds(std::vector<engine::Picture> backdrops, std::vector<engine::Picture> felts) {
+    BgPossibili = std::move(backdrops);
+    BgTerrenoPossibili = std::move(felts);
+    backgroundsLater = false;
+    if (started_ && !skipint) applicaSfondo();
 }
 
 CardsManager* GraphicsManager::tavolo() const { return gameObject().getComponent<CardsManager>(); }

@@ -36,10 +36,17 @@ public:
     engine::Ref<engine::SpriteRenderer> BGTerreno;
     // Leaves the background alone.
     bool skipint = false;
+    // The lists come after the start, through setBackgrounds: the start
+    // leaves the background to them.
+    bool backgroundsLater = false;
 
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    // The background lists, when the scene has them only after the start
+    // (they are read off the frame loop): the background goes up at once
+    // if the start has been.
+    void setBackgrounds(std::vector<engine::Picture> backdrops, std::vector<engine::Picture> felts);
 
     void CaricaEAssegnaCarte() override;
     engine::Coroutine ScaricaEAssegnaCartaSingola(int mazzo, std::string stem, float delay, int indiceFile);
@@ -51,6 +58,7 @@ public:
 private:
     CardsManager* tavolo() const;
     void applicaSfondo();
+    bool started_ = false;
     // Reads one file through a request; none (logged) when it fails.
     engine::Coroutine richiesta(std::string path, std::optional<engine::Picture>& out);
 };

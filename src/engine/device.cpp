@@ -22,7 +22,7 @@ std::uint64_t systemSeed() {
 }
 
 FilesOptions withProfile(FilesOptions files, const std::string& deviceName) {
-    if (files.profile == FilesOptions{}.profile) files.profile = deviceName;
+    if (files.profile.empty()) files.profile = deviceName;
     return files;
 }
 
@@ -94,11 +94,16 @@ int Device::fixedStepsDue(double deltaTime) {
 }
 
 double Device::idleUntil(double frameStep, std::string* holder) {
+    if (!draw_) return workUntil(frameStep, holder);
+    if (holder) *holder = "the window's drawing";
+    return kNextFrame;
+}
+
+double Device::workUntil(double frameStep, std::string* holder) {
     const auto held = [holder](const char* by) {
         if (holder) *holder = by;
         return kNextFrame;
     };
-    if (draw_) return held("the window's drawing");
     if (scenes_.isLoading()) return held("a scene load");
     if (world_.hasFrameWork()) return held("a Start or a destruction");
     CurrentDeviceScope scope(*this);
@@ -121,7 +126,7 @@ double Device::idleUntil(double frameStep, std::string* holder) {
 
 void Device::skipFrames(int frames, double frameStep) {
     if (frames <= 0) return;
-    assert(framesBefore(time_.time, idleUntil(frameStep), frameStep, frames) == frames &&
+    assert(framesBefore(time_.time, workUntil(frameStep), frameStep, frames) == frames &&
            "a skipped frame would have had work");
     CurrentDeviceScope scope(*this);
     for (int i = 0; i < frames; ++i) {

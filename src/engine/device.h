@@ -63,10 +63,15 @@ public:
     // a device that draws always needs its next frame.
     // With `holder`, also names the part that holds the earliest time.
     double idleUntil(double frameStep, std::string* holder = nullptr);
+    // The same, leaving the drawing out: when the frames of a device with a
+    // window would only draw. The window skips them while what it draws is
+    // still (see the program's frame loop).
+    double workUntil(double frameStep, std::string* holder = nullptr);
     // Moves the device over `frames` frames of `frameStep` without running
     // them, leaving it as running them would have: the clock and frame count,
     // the fixed-update time, countdown waits and the counts components keep
-    // per frame. Only for frames that end before idleUntil().
+    // per frame. Only for frames that end before workUntil(), and for a
+    // device that draws only while its picture stands still.
     void skipFrames(int frames, double frameStep);
 
     const Time& time() const { return time_; }

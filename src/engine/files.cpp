@@ -37,7 +37,8 @@ std::filesystem::path Files::defaultAssetsPath() {
 }
 
 Files::Files(const FilesOptions& options, Log& log)
-    : dataPath_(options.dataDir.empty() ? defaultDataPath(options.profile, log) : options.dataDir),
+    : dataPath_(options.dataDir.empty() ? defaultDataPath(options.profile.empty() ? "default" : options.profile, log)
+                                        : options.dataDir),
       assetsPath_(options.assetsDir.empty() ? defaultAssetsPath() : options.assetsDir),
       log_(log),
       durable_(options.durable) {}

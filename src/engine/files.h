@@ -13,8 +13,10 @@ struct FilesOptions {
     // Empty means $SCOPA_ASSETS, else the folder chosen at build time.
     std::filesystem::path assetsDir{};
     // Keeps the data of devices sharing one user account apart, e.g. the
-    // master and guest devices of one test or simulator run.
-    std::string profile = "default";
+    // master and guest devices of one test or simulator run: the data
+    // folder's name. Empty: the device's name, or "default" for Files made
+    // without a device.
+    std::string profile{};
     // Off for scratch data that dies with its run (the simulator's devices):
     // files are still replaced atomically, but not flushed to disk.
     bool durable = true;

@@ -290,8 +290,9 @@ void WebClient::cancel(WebJob& job) {
         job.response.result = WebResult::Cancelled;
         job.response.error = "cancelled";
     }
-    detach(job);
+    // Detaching may drop the last hold on the job.
     job.closeFile();
+    detach(job);
 }
 
 void WebClient::poll() {

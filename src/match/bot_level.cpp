@@ -6,31 +6,31 @@
 
 namespace scopa {
 
-std::string_view nomeLivello(LivelloBot livello) {
-    switch (livello) {
-        case LivelloBot::Normale: return "normale";
-        case LivelloBot::Difficile: return "difficile";
-        case LivelloBot::Greedy: return "greedy";
+std::string_view botLevelName(BotLevel level) {
+    switch (level) {
+        case BotLevel::Normale: return "normale";
+        case BotLevel::Difficile: return "difficile";
+        case BotLevel::Greedy: return "greedy";
     }
     return "normale";
 }
 
-std::optional<LivelloBot> livelloDaNome(std::string_view nome) {
-    if (nome == "normale") return LivelloBot::Normale;
-    if (nome == "difficile") return LivelloBot::Difficile;
+std::optional<BotLevel> botLevelFromName(std::string_view name) {
+    if (name == "normale") return BotLevel::Normale;
+    if (name == "difficile") return BotLevel::Difficile;
     return std::nullopt;
 }
 
-LivelloBot livelloBot(engine::Device& device) {
-    if (const auto imposto = device.statics<LivelloBotImposto>().livello) return *imposto;
+BotLevel botLevelOf(engine::Device& device) {
+    if (const auto imposed = device.statics<ImposedBotLevel>().level) return *imposed;
     const std::string stored = device.prefs().getString(kBotLevelKey, "normale");
-    if (const auto livello = livelloDaNome(stored)) return *livello;
+    if (const auto level = botLevelFromName(stored)) return *level;
     device.log().warning("bot_level \"" + stored + "\" names no level: the bot plays normale");
-    return LivelloBot::Normale;
+    return BotLevel::Normale;
 }
 
-void salvaLivelloBot(engine::Device& device, LivelloBot livello) {
-    device.prefs().setString(kBotLevelKey, std::string(nomeLivello(livello)));
+void storeBotLevel(engine::Device& device, BotLevel level) {
+    device.prefs().setString(kBotLevelKey, std::string(botLevelName(level)));
     device.prefs().save();
 }
 

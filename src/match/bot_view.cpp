@@ -33,7 +33,7 @@ BotView viewOf(const CardsManager& state, BotSide side, const std::array<Falsett
     const std::vector<CardId>& ownPile = local ? state.VinteCarteMaster : state.VinteCarteOpponent;
     const std::vector<CardId>& otherPile = local ? state.VinteCarteOpponent : state.VinteCarteMaster;
     // The other side's covered cards that were trusted stay face down.
-    const std::vector<CardId>& otherCovered = local ? state.CarteCoperteOpponent : state.CarteCoperteMaster;
+    const std::vector<CardId>& otherCovered = local ? state.CoveredCardsOpponent : state.CoveredCardsMaster;
 
     BotView view;
     view.hand = ownHand;

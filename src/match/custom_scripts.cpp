@@ -32,7 +32,10 @@ constexpr int kSogliaRivincitaBot = 50;
 
 void CustomScripts::Awake() { view(); }
 
-void CustomScripts::OnEnable() { StartCoroutine(InitAFineFrame()); }
+void CustomScripts::OnEnable() {
+    StartCoroutine(InitAFineFrame());
+    StartCoroutine(ConfrontaDopoRipresa());
+}
 
 engine::Coroutine CustomScripts::InitAFineFrame() {
     // The scene's other objects (the table state, the anchors) start during
@@ -43,6 +46,7 @@ engine::Coroutine CustomScripts::InitAFineFrame() {
     } catch (const std::exception& e) {
         device().log().error(std::string("errore init: ") + e.what());
     }
+    if (view()) sessione().start();
 }
 
 bool CustomScripts::tuttiPronti() const {
@@ -183,8 +187,8 @@ void CustomScripts::ResetVariableGame() {
     stato.CarteTavolo.clear();
     stato.CarteMaster.clear();
     stato.CarteOpponent.clear();
-    stato.CarteCoperteMaster.clear();
-    stato.CarteCoperteOpponent.clear();
+    stato.CoveredCardsMaster.clear();
+    stato.CoveredCardsOpponent.clear();
     stato.ScopeMaster = 0;
     stato.ScopeOpponent = 0;
     stato.PuntiBluffMaster = 0;
@@ -195,7 +199,7 @@ void CustomScripts::ResetVariableGame() {
     CardsManagerStatics& bot = CardsManager::statics(device());
     bot.PercentageSuccesIa = device().random().range(bot.MinRangeIA, bot.MaxRangeIA);
     bot.FakeIARejectMatch = false;
-    if (setup().IsFakeMatch) livelloPartita_ = livelloBot(device());
+    if (setup().IsFakeMatch) gameBotLevel_ = botLevelOf(device());
     if (TurnClockPort* clock = turnClock()) clock->ResetMosseAuto();
     temporitiramazzo = defaultTempoMazzo + temporitiramazzoextra;
 }

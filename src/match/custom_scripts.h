@@ -133,7 +133,7 @@ public:
     // How the falsette laid at this table were answered, the local player's
     // first (index BotSide): what the strong bot learns its opponent from.
     // Kept, like IAFidato, for the life of the controller.
-    std::array<FalsettaHistory, 2> StoricoFalsette{};
+    std::array<FalsettaHistory, 2> falsettaHistory{};
     bool inAnimationDaiCarte = false;  // a hand is being dealt: taps wait
 
     static CustomScriptsStatics& statics(engine::Device& device);
@@ -237,7 +237,10 @@ public:
     // What one side of this table may know (for the strong bot): its hand,
     // the table, what was played face up, and a falsetta of the other side
     // waiting for its answer, its card still covered.
-    BotView VistaPer(BotSide lato) const;
+    BotView ViewFor(BotSide lato) const;
+    // The bot's level in the game in play, as the profile chose it when the
+    // game was dealt.
+    BotLevel GameBotLevel() const { return gameBotLevel_; }
 
     // --- the falsetta -------------------------------------------------------
     // The armed switch and a hand card: every table card becomes a candidate
@@ -321,9 +324,9 @@ private:
     // custom_scripts_bot.cpp
     // The bot's level for the game in play, read from the profile when a
     // bot game is dealt.
-    LivelloBot livelloPartita_ = LivelloBot::Normale;
+    BotLevel gameBotLevel_ = BotLevel::Normale;
     engine::Coroutine DelayIA();
-    MossaBot MossaDelBot(std::optional<MossaBot> pensata);
+    MossaBot botMove(std::optional<MossaBot> pensata);
     engine::Coroutine SetIaVediCarte();
     // Whole numbers with both ends included, from the device's generator.
     int estraiIntero(int minIncluso, int maxIncluso);
@@ -349,6 +352,17 @@ private:
     void SetBluffButtonState(bool armato, bool visibile);
     bool SwitchArmato() const;
     void ChiudiRisoluzione();
+
+    // custom_scripts_resume.cpp
+    // Nothing in play changes the state but a call: what both devices can
+    // compare after a lost link came back.
+    bool StatoAssestato() const;
+    // The match as this device holds it, one number per field, from the
+    // master's side on both devices.
+    std::vector<std::int32_t> Istantanea() const;
+    engine::Coroutine ConfrontaDopoRipresa();
+    // The two devices' states compared: a difference abandons the match.
+    void EsitoConfronto(std::optional<std::size_t> differenza);
 
     // custom_scripts_calls.cpp
     void RegistraChiamate(net::CallSession& sessione);
@@ -397,8 +411,12 @@ private:
     bool layerIsMaster_ = false;
     // This device has sent its decision on the pending falsetta.
     bool decisioneInviata_ = false;
-    // The last move's scopa check has run: its cards have settled.
-    bool scopaControllata_ = false;
+    // The last move's scopa check has run: its cards have settled. True
+    // until the first move of the table.
+    bool scopaControllata_ = true;
+    // Where this game's records begin in the move log, from its opening
+    // table on: the other device's log keeps the earlier games'.
+    std::optional<std::size_t> inizioLog_;
     // The turn in which the last falsetta was laid; its decision is recorded under it.
     int turnoFalsetta_ = 0;
     // A decided falsetta from the accepted decision until the table is

@@ -34,10 +34,10 @@ engine::Coroutine CustomScripts::DelayIA() {
     // The strong bot thinks inside its response delay, on the device's
     // worker: the table holds still until it moves.
     std::optional<engine::BackgroundTask<MossaBot>> ricerca;
-    if (setup().IsFakeMatch && livelloPartita_ == LivelloBot::Difficile && !tavolo().CarteOpponent.empty()) {
+    if (setup().IsFakeMatch && gameBotLevel_ == BotLevel::Difficile && !tavolo().CarteOpponent.empty()) {
         ricerca = engine::BackgroundTask<MossaBot>::start(
             engine::backgroundWorker(device()),
-            [vista = VistaPer(BotSide::Opponent), seme = device().random().nextU64()] {
+            [vista = ViewFor(BotSide::Opponent), seme = device().random().nextU64()] {
                 return ChooseStrongMove(vista, seme);
             });
     }
@@ -58,17 +58,17 @@ engine::Coroutine CustomScripts::DelayIA() {
     if (setup().IsFakeMatch) GiocaTurnoIA(ricerca ? std::optional(ricerca->wait()) : std::nullopt);
 }
 
-MossaBot CustomScripts::MossaDelBot(std::optional<MossaBot> pensata) {
+MossaBot CustomScripts::botMove(std::optional<MossaBot> pensata) {
     const CardsManager& stato = tavolo();
     const auto estrai = [this](int minimo, int massimo) { return estraiIntero(minimo, massimo); };
-    switch (livelloPartita_) {
-        case LivelloBot::Difficile:
+    switch (gameBotLevel_) {
+        case BotLevel::Difficile:
             if (pensata) return *pensata;
-            return ChooseStrongMove(VistaPer(BotSide::Opponent), device().random().nextU64());
-        case LivelloBot::Greedy:
+            return ChooseStrongMove(ViewFor(BotSide::Opponent), device().random().nextU64());
+        case BotLevel::Greedy:
             // At its best every time, and never a falsetta.
             return ScegliMossaBot(stato.CarteOpponent, stato.CarteTavolo, false, 100.0f, estrai);
-        case LivelloBot::Normale: break;
+        case BotLevel::Normale: break;
     }
     return ScegliMossaBot(stato.CarteOpponent, stato.CarteTavolo, setup().IsScopaFalsetta,
                           CardsManager::statics(device()).PercentageSuccesIa, estrai);
@@ -84,7 +84,7 @@ void CustomScripts::GiocaTurnoIA(std::optional<MossaBot> pensata) {
         }
         const bool giaPensata = pensata.has_value();
         const auto inizio = std::chrono::steady_clock::now();
-        const MossaBot mossa = MossaDelBot(std::move(pensata));
+        const MossaBot mossa = botMove(std::move(pensata));
         if (!giaPensata) {
             device().statics<BotThinkingStats>().add(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
@@ -101,41 +101,41 @@ engine::Coroutine CustomScripts::SetIaVediCarte() {
     const double inizio = device().time().time;
     const double attesa = device().random().range(kMinAttesaFiducia, kMaxAttesaFiducia);
     std::optional<engine::BackgroundTask<bool>> ricerca;
-    if (livelloPartita_ == LivelloBot::Difficile) {
+    if (gameBotLevel_ == BotLevel::Difficile) {
         // The move that asks for the answer is carried out in this frame:
         // the strong bot looks at the table once it is.
         co_await engine::NextFrame{};
         ricerca = engine::BackgroundTask<bool>::start(
             engine::backgroundWorker(device()),
-            [vista = VistaPer(BotSide::Opponent), seme = device().random().nextU64()] {
+            [vista = ViewFor(BotSide::Opponent), seme = device().random().nextU64()] {
                 return ChooseStrongTrust(vista, seme);
             });
     }
     co_await engine::WaitSeconds{std::max(0.0, attesa - (device().time().time - inizio))};
     bool fiducia = true;
-    switch (livelloPartita_) {
-        case LivelloBot::Difficile:
+    switch (gameBotLevel_) {
+        case BotLevel::Difficile:
             if (!ricerca->ready() && engine::backgroundWorker(device()).framesFollowRealTime) {
                 co_await engine::WaitUntil{[&ricerca] { return ricerca->ready(); }};
             }
             fiducia = ricerca->wait();
             device().statics<BotThinkingStats>().add(ricerca->seconds());
             break;
-        case LivelloBot::Greedy: break;  // no dice: it trusts
-        case LivelloBot::Normale: fiducia = BotSiFida(IAFidato, estraiIntero(0, 100)); break;
+        case BotLevel::Greedy: break;  // no dice: it trusts
+        case BotLevel::Normale: fiducia = BotSiFida(IAFidato, estraiIntero(0, 100)); break;
     }
     // The bot answers as the side that is not the master client.
     SendCardsSeen(fiducia, false);
 }
 
-BotView CustomScripts::VistaPer(BotSide lato) const {
+BotView CustomScripts::ViewFor(BotSide lato) const {
     const CardsManager& stato = tavolo();
     // A falsetta the other side laid and this one must answer: its card is
     // still covered.
     const bool daRispondere = lato == BotSide::Local ? CalledBluff == FalsettaPendente::DaDecidere
                                                      : CalledBluff == FalsettaPendente::AttesaRisposta;
     const bool aperta = daRispondere && decisioneAttesa_ && !decisioneInviata_;
-    BotView vista = viewOf(stato, lato, StoricoFalsette, setup().IsScopaFalsetta,
+    BotView vista = viewOf(stato, lato, falsettaHistory, setup().IsScopaFalsetta,
                            aperta ? std::optional(CartABluff) : std::nullopt);
     if (aperta) {
         const int chiCala = lato == BotSide::Local ? CardsManager::kPresaOpponent : CardsManager::kPresaMaster;

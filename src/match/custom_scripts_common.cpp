@@ -26,6 +26,7 @@ net::NetworkView* CustomScripts::view() {
         if (auto* rete = GetComponent<net::NetworkView>()) {
             view_ = rete;
             sessione_ = std::make_unique<net::CallSession>(*rete);
+            sessione_->onCheckDone = [this](std::optional<std::size_t> differenza) { EsitoConfronto(differenza); };
             RegistraChiamate(*sessione_);
         }
     }

@@ -15,6 +15,7 @@
 #include "net/room_client.h"
 #include "rules/match_setup.h"
 #include "rules/cards_manager.h"
+#include "rules/move_log.h"
 #include "table/card_properties.h"
 #include "table/orientations.h"
 #include "table/position_manager.h"
@@ -160,6 +161,7 @@ void CustomScripts::RiceviCarteTavoloIniziali(int /*idMsg*/, const std::vector<C
         initSeMancano();
         CardsManager& stato = tavolo();
         PositionManager& anchors = posizioni();
+        inizioLog_ = constantVariables(device()).ListaMosse.size();
         if (!IsMasterClient()) {
             stato.CarteTavolo = CarteTavoloR;
             // The table opens a game. The master restarts its turn counter

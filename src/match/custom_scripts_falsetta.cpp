@@ -137,10 +137,10 @@ void CustomScripts::ApplicaEsito() {
         const engine::Vector3 daGiocata = carta(giocata).transform().position();
         const MoveContext contesto{IsMasterClient(), r.turno};
 
-        FalsettaHistory& storia = StoricoFalsette[chiCalaELocale ? 0 : 1];
+        FalsettaHistory& storia = falsettaHistory[chiCalaELocale ? 0 : 1];
         if (r.fiducia) {
             ++storia.trusted;
-            (chiCalaELocale ? stato.CarteCoperteMaster : stato.CarteCoperteOpponent).push_back(giocata);
+            (chiCalaELocale ? stato.CoveredCardsMaster : stato.CoveredCardsOpponent).push_back(giocata);
             if (stato.ScopaPrenota != 0) PartiAnimPunto(kRitardoPuntoScopa, daGiocata, chiCalaELocale, 1, true);
             AggiungiMossa(device(), idMossa::ConfermaNegativa, r.deciderIsMaster, true, r.coinvolte, contesto);
             if (chiCalaELocale) MostraRisultato(RispostaBluff::Fidato);

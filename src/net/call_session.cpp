@@ -32,6 +32,7 @@ void keepBounded(Map& map) {
 }  // namespace
 
 CallSession::CallSession(NetworkView& view) : view_(&view) {
+    roomClient(view.device()).addSession(*this);
     const engine::Ref<CallSession> self(this);
     view.registerRpc(kResume, [self](const std::vector<Value>& args, const CallInfo& info) {
         CallSession* session = self.get();
@@ -131,6 +132,13 @@ void CallSession::send(std::string_view name, RpcTarget target, std::vector<Valu
 
 void CallSession::relay(const Sent& call) {
     if (NetworkView* view = view_.get()) roomClient(view->device()).relay(*view, call.name, call.args);
+}
+
+void CallSession::start() {
+    NetworkView* view = view_.get();
+    if (!view) return;
+    const RoomClient& client = roomClient(view->device());
+    if (client.cameBackInto(client.sceneGeneration())) resume();
 }
 
 void CallSession::resume() {

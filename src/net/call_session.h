@@ -68,8 +68,12 @@ public:
         send(name, target, std::vector<Value>{Value(std::forward<Args>(args))...});
     }
 
+    // Once the object is in place on this device: a device that took its
+    // seat back after the room had moved on to this scene has missed the
+    // other's first calls, and asks for them.
+    void start();
     // This device is back in the room after a lost link: asks the other for
-    // what it has missed.
+    // what it has missed. The room client calls it for every live session.
     void resume();
 
     // Whether a resume's comparison is still to be made, and the point this

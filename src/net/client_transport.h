@@ -22,6 +22,11 @@ public:
     virtual std::vector<Event> poll() = 0;
     // False once the link is gone; a transport is never reopened.
     virtual bool isOpen() const = 0;
+    // The link breaks under the device, as a lost signal breaks it: nothing
+    // more leaves, whatever is on its way is lost, and the far end reads a
+    // lost link, not a goodbye; isOpen() is false from then on. A transport
+    // with nothing of its own on the way need do nothing more than close.
+    virtual void breakLink() = 0;
     // Why the link is gone, once it is; a link that just broke was lost.
     virtual DisconnectCause closeCause() const { return DisconnectCause::ConnectionLost; }
 

@@ -53,10 +53,7 @@ public:
     std::vector<Event> poll() override {
         if (state_->dropRequested) {
             state_->dropRequested = false;
-            // Closing without a goodbye is what the service reads as a drop.
-            inner_.reset();
-            outgoing_.clear();
-            incoming_.clear();
+            breakLink();
         }
         if (!isOpen()) return {};
         const std::int64_t now = state_->hub.nowMs();
@@ -74,6 +71,15 @@ public:
     }
 
     bool isOpen() const override { return inner_ && inner_->isOpen(); }
+
+    // Closing without a goodbye is what the service reads as a drop; what
+    // was held on the way either way is lost with the link.
+    void breakLink() override {
+        outgoing_.clear();
+        incoming_.clear();
+        if (inner_) inner_->breakLink();
+        inner_.reset();
+    }
 
     std::int64_t idleMs() const override {
         if (state_->dropRequested || !isOpen()) return 0;

@@ -33,6 +33,12 @@ public:
         return std::exchange(received_, {});
     }
     bool isOpen() const override { return hub_ != nullptr; }
+    // Everything sent is with the hub already; only what it handed back is lost.
+    void breakLink() override {
+        received_.clear();
+        if (hub_) hub_->closed(id_);
+        hub_ = nullptr;
+    }
     std::int64_t idleMs() const override {
         if (!received_.empty() || !hub_) return 0;
         return hub_->idleMs();

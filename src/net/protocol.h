@@ -47,6 +47,9 @@ struct CreateRoomRequest {
 };
 struct JoinRoomRequest {
     std::string name;
+    // Only the seat held for this client's session after a lost link will
+    // do: refused with kNoSeatHeld rather than seated anew.
+    bool heldSeatOnly = false;
 };
 struct FindFriendsRequest {
     std::vector<std::string> userIds;
@@ -102,6 +105,10 @@ struct JoinedRoomEvent {
     int localActor = kNoActor;
     std::string sceneName;  // empty until the master loads one
     int sceneGeneration = 0;
+    // The joiner took back the seat it held after a lost link.
+    bool seatTakenBack = false;
+    // Players whose seats are held for a lost link, not yet taken back.
+    std::vector<int> awayActors;
 };
 struct PlayerEnteredEvent {
     Player player;
@@ -111,6 +118,15 @@ struct PlayerEnteredEvent {
 struct PlayerLeftEvent {
     int actor = kNoActor;
     std::optional<int> newMasterActor;
+};
+// A player's link was lost: its seat is held for it for `leavesInMs`.
+struct PlayerAwayEvent {
+    int actor = kNoActor;
+    int leavesInMs = 0;
+};
+// A player whose seat was held took it back.
+struct PlayerBackEvent {
+    int actor = kNoActor;
 };
 struct MasterSwitchedEvent {
     int masterActor = kNoActor;
@@ -137,7 +153,7 @@ struct RpcEvent {
 };
 using Event = std::variant<ConnectedEvent, JoinedLobbyEvent, JoinFailedEvent, JoinedRoomEvent, PlayerEnteredEvent,
                            PlayerLeftEvent, MasterSwitchedEvent, RoomFlagsEvent, FriendListEvent, LevelLoadedEvent,
-                           ObjectCreatedEvent, RpcEvent>;
+                           ObjectCreatedEvent, RpcEvent, PlayerAwayEvent, PlayerBackEvent>;
 
 // Where the service sends its events: the transport that owns the numbered
 // connections.

@@ -56,12 +56,15 @@ bool Room::allowMasterOnly(int sender, std::string_view operation) const {
     return false;
 }
 
-void Room::tellJoiner(const Seat& joiner) {
-    std::vector<Player> players;
-    players.reserve(seats_.size());
-    for (const Seat& seat : seats_) players.push_back(seat.player);
-    send(joiner, JoinedRoomEvent{name(), options(), std::move(players), masterActor_, joiner.player.actorNumber,
-                                 sceneName_, sceneGeneration_});
+void Room::tellJoiner(const Seat& joiner, bool seatTakenBack) {
+    JoinedRoomEvent joined{name(), options(), {}, masterActor_, joiner.player.actorNumber, sceneName_, sceneGeneration_,
+                           seatTakenBack, {}};
+    joined.players.reserve(seats_.size());
+    for (const Seat& seat : seats_) {
+        joined.players.push_back(seat.player);
+        if (!seat.active) joined.awayActors.push_back(seat.player.actorNumber);
+    }
+    send(joiner, joined);
     for (const NetworkObjectInfo& object : objects_) send(joiner, ObjectCreatedEvent{object});
 }
 
@@ -74,7 +77,7 @@ int Room::join(ConnectionId connection, const Player& who, std::string sessionKe
     if (takesMaster) masterActor_ = actor;
 
     const Seat& joiner = seats_.back();
-    tellJoiner(joiner);
+    tellJoiner(joiner, /*seatTakenBack=*/false);
     broadcast(PlayerEnteredEvent{joiner.player}, actor);
     if (takesMaster && seats_.size() > 1) broadcast(MasterSwitchedEvent{actor}, actor);
     return actor;
@@ -93,7 +96,8 @@ int Room::reclaim(ConnectionId connection, const std::string& userId, const std:
     const bool takesMaster = (seat.droppedAsMaster && masterActor_ != actor) || !masterIsActive();
     seat.droppedAsMaster = false;
     if (takesMaster) masterActor_ = actor;
-    tellJoiner(seat);
+    tellJoiner(seat, /*seatTakenBack=*/true);
+    broadcast(PlayerBackEvent{actor}, actor);
     if (takesMaster) broadcast(MasterSwitchedEvent{actor}, actor);
     return actor;
 }
@@ -121,6 +125,7 @@ std::optional<std::int64_t> Room::drop(int actor, std::int64_t nowMs) {
     seat->active = false;
     seat->leavesAtMs = nowMs + options().playerTtlMs;
     const std::int64_t leavesAt = seat->leavesAtMs;
+    broadcast(PlayerAwayEvent{actor, options().playerTtlMs});
     // The others cannot wait for an absent master to deal or load scenes.
     if (actor == masterActor_) {
         seat->droppedAsMaster = true;

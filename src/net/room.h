@@ -59,13 +59,15 @@ public:
     int join(ConnectionId connection, const Player& who, std::string sessionKey);
     // The client whose session key held a dropped seat takes it back, with
     // its actor number and, if it was master when it dropped, the master
-    // role. The others hear only of the master's return, since for them the
-    // player never left. kNoActor when no held seat has that key and user.
+    // role. The others hear that the player is back (and of the master's
+    // return); for them the player never left the room. kNoActor when no
+    // held seat has that key and user.
     int reclaim(ConnectionId connection, const std::string& userId, const std::string& sessionKey);
     // Leaving on purpose frees the seat at once.
     void leave(int actor);
-    // A dropped link keeps the seat for the player time-to-live; returns when
-    // the seat is due to go, or none when it went at once.
+    // A dropped link keeps the seat for the player time-to-live, and the
+    // others hear the player is away; returns when the seat is due to go,
+    // or none when it went at once.
     std::optional<std::int64_t> drop(int actor, std::int64_t nowMs);
     // Frees the seat if it is still held and its time has come.
     void expire(int actor, std::int64_t nowMs);
@@ -80,7 +82,7 @@ private:
     bool allowMasterOnly(int sender, std::string_view operation) const;
     bool masterIsActive() const;
     int firstActiveActor() const;
-    void tellJoiner(const Seat& joiner);
+    void tellJoiner(const Seat& joiner, bool seatTakenBack);
     void send(const Seat& seat, const Event& event);
     void broadcast(const Event& event, int exceptActor = kNoActor);
     std::string refusal(std::string_view what) const;

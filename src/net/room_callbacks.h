@@ -24,6 +24,18 @@ public:
     virtual void OnMasterClientSwitched(const Player& /*newMaster*/) {}
     virtual void OnFriendListUpdate(const std::vector<FriendInfo>& /*friends*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+
+    // This device's link was lost in a room that holds the seat for a
+    // while: true keeps the seat, and the room client tries to take it back
+    // (OnLinkInterrupted now, then OnRejoinedRoom, or OnDisconnected when it
+    // cannot). Asked of every live listener; any one of them may keep it.
+    virtual bool KeepSeatOnLinkLoss() { return false; }
+    virtual void OnLinkInterrupted() {}
+    // The seat is back: same actor, and the master role if it was ours.
+    virtual void OnRejoinedRoom() {}
+    // Another player's link is lost and its seat held; or it took it back.
+    virtual void OnPlayerAway(const Player& /*player*/) {}
+    virtual void OnPlayerBack(const Player& /*player*/) {}
 };
 
 }  // namespace net

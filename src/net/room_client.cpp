@@ -1,5 +1,8 @@
 #include "net/room_client.h"
 
+#include <algorithm>
+
+#include "net/call_session.h"
 #include "net/network_view.h"
 
 namespace net {
@@ -45,6 +48,7 @@ bool RoomClient::connect(std::string versionTag, std::string userId, std::string
         return refuse("connect", "no way to reach the room service");
     }
     phase_ = Phase::Connecting;
+    identity_ = Identity{versionTag, userId, nickname};
     send(ConnectRequest{std::move(versionTag), std::move(userId), std::move(nickname), sessionKey_});
     return true;
 }
@@ -116,6 +120,8 @@ bool RoomClient::disconnect() {
 void RoomClient::endSession(DisconnectCause cause) {
     transport_.reset();
     phase_ = Phase::Disconnected;
+    rejoin_.reset();
+    rejoinedGeneration_ = -1;
     room_ = RoomState{};
     objects_.clear();
     // What the old connection still held is of no use to a new one.
@@ -157,6 +163,15 @@ void RoomClient::call(NetworkView& view, std::string_view name, RpcTarget target
     // the others after this one, as they do here.
     if (leavesDevice) send(RpcRequest{view.viewId(), std::string(name), target, args});
     if (runsHere) view.receive(name, args, CallInfo{room_.localActor});
+}
+
+bool RoomClient::isAway(int actor) const {
+    return std::find(room_.awayActors.begin(), room_.awayActors.end(), actor) != room_.awayActors.end();
+}
+
+void RoomClient::addSession(CallSession& session) {
+    std::erase_if(sessions_, [](const engine::Ref<CallSession>& known) { return !known; });
+    sessions_.emplace_back(&session);
 }
 
 bool RoomClient::relay(const NetworkView& view, std::string_view name, std::vector<Value> args) {

@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "engine/device.h"
+#include "engine/ref.h"
 #include "engine/space/math.h"
 #include "net/client_transport.h"
 #include "net/network_objects.h"
 #include "net/protocol.h"
+#include "net/room_callbacks.h"
 
 namespace net {
 
+class CallSession;
 class NetworkView;
 
 // The room service as one device sees it: the operations the game calls,
@@ -27,6 +30,15 @@ class NetworkView;
 //
 // Operations return false, with a log line, when they are refused here and
 // nothing was sent.
+//
+// A link lost in a room whose seats are held for a while need not end the
+// session: when a callback wants the seat kept (KeepSeatOnLinkLoss), the
+// client keeps its room, its objects and its key, and tries to take the
+// seat back on its own, on a backoff that never holds up a frame, until the
+// room's time-to-live less a margin. Meanwhile it is connected but in no
+// room (isRejoining). Taking the seat back tells OnRejoinedRoom and resumes
+// every call session of the room's scene; failing ends the session with
+// OnDisconnected(ConnectionLost), as a lost link always did.
 class RoomClient {
 public:
     // Opens a fresh connection for each connect(); null when the service
@@ -39,6 +51,7 @@ public:
     RoomClient& operator=(const RoomClient&) = delete;
 
     void useTransport(TransportFactory factory) { connector_ = std::move(factory); }
+    const TransportFactory& transportFactory() const { return connector_; }
 
     bool connect(std::string versionTag, std::string userId, std::string nickname);
     bool joinLobby();
@@ -64,6 +77,12 @@ public:
 
     bool isConnected() const { return phase_ != Phase::Disconnected; }
     bool isConnectedAndReady() const;
+    // The link was lost in a room and the client is trying to take its seat back.
+    bool isRejoining() const { return phase_ == Phase::Rejoining; }
+    // While rejoining: the seconds left before it gives up, on the device's clock.
+    double rejoinSecondsLeft() const;
+    // The player's link is lost and its seat held for it.
+    bool isAway(int actor) const;
     bool inLobby() const { return phase_ == Phase::InLobby; }
     bool inRoom() const { return phase_ == Phase::InRoom; }
     bool isMasterClient() const { return inRoom() && room_.masterActor == room_.localActor; }
@@ -79,13 +98,20 @@ public:
 
     // The sending half of NetworkView::RPC.
     void call(NetworkView& view, std::string_view name, RpcTarget target, std::vector<Value> args);
+    // A call session of the room's current scene, resumed whenever this
+    // device takes its seat back; it leaves the list when it dies.
+    void addSession(CallSession& session);
+    // This device took its seat back while the room was in the scene of
+    // this generation: a session made there afterwards has missed calls too.
+    bool cameBackInto(int sceneGeneration) const { return rejoinedGeneration_ == sceneGeneration; }
+    int sceneGeneration() const { return room_.sceneGeneration; }
     // Sends the call to the other devices of the room only, without running
     // it here: for a CallSession, which decides itself where a call runs.
     // False, sending nothing, outside a room.
     bool relay(const NetworkView& view, std::string_view name, std::vector<Value> args);
 
 private:
-    enum class Phase { Disconnected, Connecting, OnMaster, InLobby, Joining, InRoom };
+    enum class Phase { Disconnected, Connecting, OnMaster, InLobby, Joining, InRoom, Rejoining };
 
     struct RoomState {
         std::string name;
@@ -94,10 +120,36 @@ private:
         int masterActor = kNoActor;
         int localActor = kNoActor;
         int sceneGeneration = 0;
+        std::vector<int> awayActors;
+    };
+
+    // What the client presented when it connected, shown again to come back.
+    struct Identity {
+        std::string versionTag;
+        std::string userId;
+        std::string nickname;
+    };
+
+    // Taking a held seat back after a lost link. The same steps serve any
+    // return to a room by the session key: a link back to the same service,
+    // or one to another node that holds the room.
+    struct Rejoin {
+        double giveUpAt = 0.0;      // no attempt starts later (device clock)
+        double nextAttemptAt = 0.0;
+        double backoff = 0.0;       // the wait after the next failed attempt
+        bool connected = false;     // the attempt's connection is answered
+        int attempts = 0;
+    };
+
+    // The link of a session in a room broke: the room is kept until this is
+    // applied, in line with the events before it, when the callbacks decide
+    // whether to come back.
+    struct LinkLost {
+        DisconnectCause cause;
     };
 
     // The end of a session is told in line with the events before it.
-    using Inbound = std::variant<Event, DisconnectCause>;
+    using Inbound = std::variant<Event, DisconnectCause, LinkLost>;
 
     bool refuse(std::string_view operation, std::string_view reason);
     bool startJoin(std::string_view operation, Request request);
@@ -123,10 +175,32 @@ private:
     void on(LevelLoadedEvent& event);
     void on(ObjectCreatedEvent& event);
     void on(RpcEvent& event);
+    void on(PlayerAwayEvent& event);
+    void on(PlayerBackEvent& event);
     void on(DisconnectCause cause);
+    void on(LinkLost lost);
+
+    // The way back to a held seat, in room_client_rejoin.cpp.
+    bool keepsSeat();
+    void startRejoin();
+    // At frame start: starts the attempt that is due, gives up when time is out.
+    void advanceRejoin();
+    void startAttempt();
+    // The attempt's link closed before the seat was back.
+    void attemptFailed();
+    void giveUpRejoin(std::string_view why);
+    void rejoinConnected(ConnectedEvent& event);
+    void completeRejoin(JoinedRoomEvent& event);
     std::optional<Player> playerOf(int actor) const;
     template <class Callback>
-    void notify(Callback&& callback);
+    void notify(Callback&& callback) {
+        // Refs, because a callback may destroy or switch off the others.
+        std::vector<engine::Ref<RoomCallbacks>> listeners;
+        for (RoomCallbacks* listener : device_.world().findObjectsOfType<RoomCallbacks>()) listeners.emplace_back(listener);
+        for (const auto& listener : listeners) {
+            if (listener && listener->isActiveAndEnabled()) callback(*listener);
+        }
+    }
 
     engine::Device& device_;
     engine::Device::HookId frameStartHook_;
@@ -143,6 +217,10 @@ private:
     // service knows this client after a lost link; forgotten on leaving on
     // purpose, when there is nothing to come back to.
     std::string sessionKey_;
+    Identity identity_;
+    std::optional<Rejoin> rejoin_;
+    int rejoinedGeneration_ = -1;
+    std::vector<engine::Ref<CallSession>> sessions_;
 };
 
 // The device's room client, made on first use.

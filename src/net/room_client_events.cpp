@@ -12,9 +12,22 @@
 namespace net {
 
 void RoomClient::deliverReceived() {
+    advanceRejoin();
     if (transport_) {
         for (Event& event : transport_->poll()) inbox_.emplace_back(std::move(event));
-        if (!transport_->isOpen()) endSession(transport_->closeCause());
+        if (!transport_->isOpen()) {
+            const DisconnectCause cause = transport_->closeCause();
+            if (phase_ == Phase::Rejoining) {
+                attemptFailed();
+            } else if (phase_ == Phase::InRoom) {
+                // What arrived before the break is handed over first; the
+                // room stays until then.
+                transport_.reset();
+                inbox_.emplace_back(LinkLost{cause});
+            } else {
+                endSession(cause);
+            }
+        }
     }
     // A scene load asked for by an event or a callback holds the rest until
     // it has been applied, at the start of a later frame.
@@ -27,6 +40,8 @@ void RoomClient::deliverReceived() {
 
 double RoomClient::idleUntil() const {
     if (!inbox_.empty() || (transport_ && !transport_->isOpen())) return engine::kNextFrame;
+    // Rejoining without a link: nothing happens until the next attempt is due.
+    if (rejoin_ && !transport_) return rejoin_->nextAttemptAt;
     const std::int64_t idleMs = transport_ ? transport_->idleMs() : ClientTransport::kIdleUntilSent;
     if (idleMs == ClientTransport::kIdleUntilSent) return engine::kNoWork;
     if (idleMs <= 0) return engine::kNextFrame;
@@ -40,17 +55,11 @@ void RoomClient::apply(Inbound& inbound) {
         on(*cause);
         return;
     }
-    std::visit([this](auto& event) { on(event); }, std::get<Event>(inbound));
-}
-
-template <class Callback>
-void RoomClient::notify(Callback&& callback) {
-    // Refs, because a callback may destroy or switch off the others.
-    std::vector<engine::Ref<RoomCallbacks>> listeners;
-    for (RoomCallbacks* listener : device_.world().findObjectsOfType<RoomCallbacks>()) listeners.emplace_back(listener);
-    for (const auto& listener : listeners) {
-        if (listener && listener->isActiveAndEnabled()) callback(*listener);
+    if (auto* lost = std::get_if<LinkLost>(&inbound)) {
+        on(*lost);
+        return;
     }
+    std::visit([this](auto& event) { on(event); }, std::get<Event>(inbound));
 }
 
 std::optional<Player> RoomClient::playerOf(int actor) const {
@@ -61,6 +70,10 @@ std::optional<Player> RoomClient::playerOf(int actor) const {
 }
 
 void RoomClient::on(ConnectedEvent& event) {
+    if (phase_ == Phase::Rejoining) {
+        rejoinConnected(event);
+        return;
+    }
     phase_ = Phase::OnMaster;
     sessionKey_ = event.sessionKey;
     notify([](RoomCallbacks& c) { c.OnConnectedToMaster(); });
@@ -72,6 +85,10 @@ void RoomClient::on(JoinedLobbyEvent&) {
 }
 
 void RoomClient::on(JoinFailedEvent& event) {
+    if (phase_ == Phase::Rejoining) {
+        giveUpRejoin("the seat is gone (" + event.message + ")");
+        return;
+    }
     phase_ = phaseBeforeJoin_;
     device_.log().info("room client: " + event.message);
     switch (event.operation) {
@@ -88,9 +105,14 @@ void RoomClient::on(JoinFailedEvent& event) {
 }
 
 void RoomClient::on(JoinedRoomEvent& event) {
+    if (phase_ == Phase::Rejoining) {
+        completeRejoin(event);
+        return;
+    }
     phase_ = Phase::InRoom;
-    room_ = RoomState{event.roomName, event.options, std::move(event.players), event.masterActor, event.localActor,
-                      event.sceneGeneration};
+    room_ = RoomState{event.roomName, event.options,     std::move(event.players),    event.masterActor,
+                      event.localActor, event.sceneGeneration, std::move(event.awayActors)};
+    rejoinedGeneration_ = -1;
     objects_.clear();
     objectsMade_ = 0;
     notify([](RoomCallbacks& c) { c.OnJoinedRoom(); });
@@ -109,6 +131,7 @@ void RoomClient::on(PlayerEnteredEvent& event) {
 void RoomClient::on(PlayerLeftEvent& event) {
     const std::optional<Player> leaver = playerOf(event.actor);
     std::erase_if(room_.players, [&](const Player& p) { return p.actorNumber == event.actor; });
+    std::erase(room_.awayActors, event.actor);
     if (event.newMasterActor) room_.masterActor = *event.newMasterActor;
     if (leaver) notify([&](RoomCallbacks& c) { c.OnPlayerLeftRoom(*leaver); });
     if (event.newMasterActor) {
@@ -138,7 +161,22 @@ void RoomClient::on(LevelLoadedEvent& event) {
     if (syncScene_) device_.scenes().load(event.sceneName);
 }
 
-void RoomClient::on(ObjectCreatedEvent& event) { objects_.build(device_, event.object); }
+void RoomClient::on(ObjectCreatedEvent& event) {
+    // A seat taken back hears of the room's objects again; those it still
+    // has are kept as they are.
+    if (objects_.find(event.object.viewId)) return;
+    objects_.build(device_, event.object);
+}
+
+void RoomClient::on(PlayerAwayEvent& event) {
+    if (!isAway(event.actor)) room_.awayActors.push_back(event.actor);
+    if (auto player = playerOf(event.actor)) notify([&](RoomCallbacks& c) { c.OnPlayerAway(*player); });
+}
+
+void RoomClient::on(PlayerBackEvent& event) {
+    std::erase(room_.awayActors, event.actor);
+    if (auto player = playerOf(event.actor)) notify([&](RoomCallbacks& c) { c.OnPlayerBack(*player); });
+}
 
 void RoomClient::on(RpcEvent& event) {
     NetworkView* view = objects_.find(event.viewId);

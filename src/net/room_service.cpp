@@ -262,6 +262,9 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
         session.room = room;
         session.actor = actor;
         reindex(*room);
+    } else if (request.heldSeatOnly) {
+        sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kNoSeatHeld,
+                                                  "no seat is held for this session in room " + request.name});
     } else if (!room->options().isOpen) {
         sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kRoomClosed,
                                                   "room " + request.name + " is closed"});

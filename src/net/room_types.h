@@ -52,6 +52,7 @@ inline constexpr short kRoomFull = 4;
 inline constexpr short kRoomNameTaken = 5;
 inline constexpr short kAlreadyInRoom = 6;
 inline constexpr short kTooManyRooms = 7;  // the creator's address has as many as it may
+inline constexpr short kNoSeatHeld = 8;    // a join for a held seat only, and none is held for this session
 }  // namespace failure
 
 }  // namespace net

@@ -94,6 +94,18 @@ public:
     bool isOpen() const override { return state_ != State::Closed; }
     DisconnectCause closeCause() const override { return cause_; }
 
+    // A reset rather than an orderly close: the kernel drops what it still
+    // holds to send, and the server reads a broken connection.
+    void breakLink() override {
+        if (fd_ >= 0) {
+            const linger abort{1, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        out_.clear();
+        outSent_ = 0;
+        close(DisconnectCause::ConnectionLost);
+    }
+
     // Why reaching the server failed, once it has.
     const std::string& failure() const { return failure_; }
     bool connected() const { return state_ == State::Open; }

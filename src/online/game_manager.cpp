@@ -1,11 +1,13 @@
 #include "online/game_manager.h"
 
 #include "engine/device.h"
+#include "match/custom_scripts.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "online/disconnection_reason.h"
 #include "rules/match_setup.h"
 #include "online/pref_keys.h"
+#include "online/results_panel_state.h"
 #include "online/scene_names.h"
 
 namespace scopa {
@@ -139,6 +141,7 @@ void GameManager::OnPlayerEnteredRoom(const net::Player&) {
 }
 
 void GameManager::OnPlayerLeftRoom(const net::Player& player) {
+    mostra(OpponentReconnecting, false);
     if (avversario_ != net::kNoActor && player.actorNumber != avversario_) {
         device().log().info("GameManager: " + player.nickname + " left, who is not this match's opponent");
         return;
@@ -148,6 +151,39 @@ void GameManager::OnPlayerLeftRoom(const net::Player& player) {
     } else {
         LoadArena();
     }
+}
+
+bool GameManager::KeepSeatOnLinkLoss() {
+    if (!IsScopaManager || uscitaInCorso_) return false;
+    if (PannelloAvversarioDisconnesso && PannelloAvversarioDisconnesso->activeSelf()) return false;
+    if (!pannelloRisultatiAperto(device())) return true;
+    // Past the results only a rematch still asked for is worth coming back to.
+    const CustomScripts* partita = device().world().findObjectOfType<CustomScripts>();
+    return partita && (partita->askReplayMaster || partita->askReplayClient);
+}
+
+void GameManager::OnLinkInterrupted() {
+    device().log().info("GameManager: the link is lost; the table waits for it to come back");
+    mostra(ReconnectingPanel, true);
+}
+
+void GameManager::OnRejoinedRoom() { mostra(ReconnectingPanel, false); }
+
+bool GameManager::avversario(const net::Player& player) const {
+    return player.actorNumber != net::roomClient(device()).localActor() &&
+           (avversario_ == net::kNoActor || player.actorNumber == avversario_);
+}
+
+void GameManager::OnPlayerAway(const net::Player& player) {
+    if (avversario(player)) mostra(OpponentReconnecting, true);
+}
+
+void GameManager::OnPlayerBack(const net::Player& player) {
+    if (avversario(player)) mostra(OpponentReconnecting, false);
+}
+
+void GameManager::mostra(const engine::Ref<engine::GameObject>& oggetto, bool visibile) {
+    if (oggetto) oggetto->setActive(visibile);
 }
 
 void GameManager::OnDisconnected(net::DisconnectCause) {

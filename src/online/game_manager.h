@@ -30,6 +30,11 @@ public:
 
     // The opponent-disconnected panel (component menuAvversarioDisconnesso).
     engine::Ref<engine::GameObject> PannelloAvversarioDisconnesso;
+    // Over the table while this device's lost link is being replaced: it
+    // takes every press, and shows the seconds left.
+    engine::Ref<engine::GameObject> ReconnectingPanel;
+    // A line over the table while the opponent's seat is held for it.
+    engine::Ref<engine::GameObject> OpponentReconnecting;
     // The templates the scene creates: the match controller, or one object
     // per player in scenes without a controller.
     std::string PrefabScopaManager;
@@ -68,10 +73,21 @@ public:
     void OnPlayerLeftRoom(const net::Player& player) override;
     void OnDisconnected(net::DisconnectCause cause) override;
 
+    // A match in play keeps its seat when the link is lost: a table of a
+    // match, its results not shown yet (or a rematch asked for), and no
+    // way out of it begun. Anywhere else a lost link ends the session.
+    bool KeepSeatOnLinkLoss() override;
+    void OnLinkInterrupted() override;
+    void OnRejoinedRoom() override;
+    void OnPlayerAway(const net::Player& player) override;
+    void OnPlayerBack(const net::Player& player) override;
+
 private:
     engine::Coroutine DelayDisconnect();
     void creaOggettiDiRete();
     bool esisteGiocatoreLocale() const;
+    bool avversario(const net::Player& player) const;
+    static void mostra(const engine::Ref<engine::GameObject>& oggetto, bool visibile);
 
     // Every exit path may fire on consecutive frames (the turn clock keeps
     // running until the scene goes); one leave per table is enough, and a

@@ -150,10 +150,12 @@ void Launcher::OnJoinedLobby() {
     annota("joined the lobby");
     const MatchSetup& setup = device().statics<MatchSetup>();
     if (setup.PlayFriendState == Ospitante) {
-        // Hidden: only a friend who asks for the host by name finds it.
+        // Hidden: only a friend who asks for the host by name finds it. A
+        // lost link keeps its seat as in a random room, so that a friend
+        // match may be come back to as well.
         net::roomClient(device()).createRoom(
             RandomString(kLunghezzaNomeStanzaAmico),
-            net::RoomOptions{kGiocatoriAlTavolo, 0, /*isVisible=*/false, /*isOpen=*/true});
+            net::RoomOptions{kGiocatoriAlTavolo, kTempoVitaGiocatoreMs, /*isVisible=*/false, /*isOpen=*/true});
     } else if (setup.PlayFriendState == Ospite) {
         FindFriends(setup.PlayWithFriendRoom);
     }

@@ -9,6 +9,7 @@
 #include "engine/idle.h"
 #include "engine/physics.h"
 #include "match/custom_scripts.h"
+#include "net/room_client.h"
 #include "online/disconnection_reason.h"
 #include "online/game_manager.h"
 #include "online/results_panel_state.h"
@@ -133,7 +134,9 @@ void ManagerPointer::aggiornaOrologio(int indice, int secondiRimasti) {
         mostra(immagine, true);
         immagine->setFillAmount(1.0f - ContaTurno / TimeTurno);
     }
-    if (secondiRimasti < -kSecondiDiGrazia) {
+    // While the opponent's seat is held its silence is a lost link, which
+    // the room's time-to-live settles, not a player gone quiet.
+    if (secondiRimasti < -kSecondiDiGrazia && !avversarioAssente()) {
         device().log().warning(std::string(indice == kIndiceMio ? "the local player's" : "the opponent's") +
                                " turn clock ran " + std::to_string(kSecondiDiGrazia) +
                                " s past its end: the match is given up");
@@ -142,9 +145,19 @@ void ManagerPointer::aggiornaOrologio(int indice, int secondiRimasti) {
     if (const auto& testo = TestiContatoriTempo[i]) testo->text = std::to_string(secondiRimasti > 0 ? secondiRimasti : 0);
 }
 
+bool ManagerPointer::avversarioAssente() const {
+    const net::RoomClient& client = net::roomClient(device());
+    for (const net::Player& giocatore : client.playerList()) {
+        if (giocatore.actorNumber != client.localActor() && client.isAway(giocatore.actorNumber)) return true;
+    }
+    return false;
+}
+
 bool ManagerPointer::ChechIfInGame() const {
     const CardsManager* tavolo = CardsManager::Instance(device());
     if (!tavolo || !tavolo->EndGamePanel || pannelloRisultatiAperto(device())) return false;
+    // While this device's lost link is replaced the table waits, clocks and all.
+    if (net::roomClient(device()).isRejoining()) return false;
     const GameManager* stanza = GameManager::Instance(device());
     return !(stanza && stanza->PannelloAvversarioDisconnesso &&
              stanza->PannelloAvversarioDisconnesso->activeInHierarchy());

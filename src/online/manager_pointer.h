@@ -109,6 +109,8 @@ public:
 private:
     engine::Coroutine ActualLeave();
     void aggiornaOrologio(int indice, int secondiRimasti);
+    // The opponent's link is lost and its seat held for it.
+    bool avversarioAssente() const;
     int indiceOrologio() const { return IsMyTurnToCunt == OrologioAttivo::Mio ? kIndiceMio : kIndiceAvversario; }
     bool orologioMostrato(int indice) const;
     void abbandona();

@@ -3,6 +3,7 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/web_client.h"
+#include "services/services_config.h"
 #include "table/utility.h"
 
 namespace scopa {
@@ -27,9 +28,9 @@ void ElementoClassifica::Init(const std::string& place, const std::string& name,
 
 void ElementoClassifica::Init(const std::string& place, const std::string& name, const std::string& score, const std::string& pictureUrl) {
     Init(place, name, score);
-    // Other players chose these addresses: only web addresses are fetched,
-    // never a file of this device.
-    if (!isWebAddress(pictureUrl)) return;
+    // The address comes with another player's row: it is fetched only from
+    // the services themselves, never from a host or a file it might name.
+    if (!::services::servicesConfig(device()).isOwnAddress(pictureUrl)) return;
     engine::WebRequest request = profilePictureRequest(pictureUrl);
     request.timeoutSeconds = 30.0;
     engine::webClient(device()).send(std::move(request), lifetime(), [this](const engine::WebResponse& response) {

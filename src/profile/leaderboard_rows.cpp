@@ -7,6 +7,7 @@
 #include "engine/web_client.h"
 #include "profile/playfab.h"
 #include "services/player_service_client.h"
+#include "services/services_config.h"
 #include "table/utility.h"
 
 namespace scopa {
@@ -55,7 +56,7 @@ void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Imag
         return;
     }
     const std::string& url = playfab->currentUserUrlProfilePicture;
-    if (!::services::PlayerServiceClient::of(device).IsClientLoggedIn() || !isWebAddress(url)) return;
+    if (!::services::PlayerServiceClient::of(device).IsClientLoggedIn() || !::services::servicesConfig(device).isOwnAddress(url)) return;
     engine::webClient(device).send(profilePictureRequest(url), owner.lifetime(), [&device, &shown, image](const engine::WebResponse& response) {
         if (!response.succeeded() || !response.picture) return;
         shown = response.picture;

@@ -152,9 +152,11 @@ void Playfab::OnLoginSuccess(const ::services::LoginResult& result) {
                                [this](const ::services::ServiceError& error) { logError("avatar address", error); });
         return;
     }
+    // A player the service knows by no display name (a first one it
+    // refused, say) gets one now, at every start until one holds.
     const std::optional<std::string> current = result.PlayerProfile ? result.PlayerProfile->DisplayName : std::nullopt;
     if (current && characterCount(*current) >= 3) return;
-    const std::string formed = name + "_" + result.PlayFabId;
+    const std::string formed = silentLoginDisplayName(name, result.PlayFabId);
     client.UpdateUserTitleDisplayName(
         formed, lifetime(), [&device, formed] { device.log().info("display name set: " + formed); },
         [this](const ::services::ServiceError& error) { logError("display name", error); });

@@ -49,6 +49,12 @@ SocialNames buildSocialNames(const nlohmann::json& fields) {
     return names;
 }
 
+std::string silentLoginDisplayName(std::string_view name, std::string_view playerId) {
+    const std::size_t idLength = characterCount(playerId) + 1;
+    const std::size_t room = kMaxServiceDisplayName > idLength ? kMaxServiceDisplayName - idLength : 0;
+    return cutToCharacters(name, room) + "_" + std::string(playerId);
+}
+
 std::string topListName(const std::optional<std::string>& displayName, const std::string& playerId) {
     if (!displayName) return playerId;
     return displayName->substr(0, displayName->find('_'));

@@ -29,6 +29,15 @@ struct SocialNames {
 // 15. Fields that are absent add nothing.
 SocialNames buildSocialNames(const nlohmann::json& fields);
 
+// The player services take display names of at most this many characters.
+inline constexpr std::size_t kMaxServiceDisplayName = 25;
+
+// The display name a silent login gives a player who has none at the
+// service: the name, "_" and the service player id, the name cut first so
+// that the whole keeps within kMaxServiceDisplayName (8 characters before a
+// 16-digit id, as many as the login's own fallback takes of the user name).
+std::string silentLoginDisplayName(std::string_view name, std::string_view playerId);
+
 // A name shown in a top list: the part of a display name before its first
 // "_", or the service player id for an entry without a display name.
 std::string topListName(const std::optional<std::string>& displayName, const std::string& playerId);

@@ -80,8 +80,8 @@ public:
 
     // The cards in each pile that went there face down on a trusted
     // falsetta: the other player never saw them.
-    std::vector<CardId> CarteCoperteMaster;
-    std::vector<CardId> CarteCoperteOpponent;
+    std::vector<CardId> CoveredCardsMaster;
+    std::vector<CardId> CoveredCardsOpponent;
 
     int ScopeMaster = 0;
     int ScopeOpponent = 0;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "sdl/window.h"
@@ -42,6 +45,23 @@ bool dispatchEvents(std::span<Window* const> windows) {
         }
     }
     return true;
+}
+
+void waitForEvents(double seconds) {
+    const int milliseconds = static_cast<int>(std::ceil(seconds * 1000.0));
+    // Drivers that draw nowhere cannot sleep on their events: SDL would look
+    // for one every millisecond. They get none but a quit, which can wait a
+    // few milliseconds.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+        constexpr int kLook = 10;
+        for (int waited = 0; waited < milliseconds && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); waited += kLook) {
+            SDL_Delay(static_cast<Uint32>(std::min(kLook, milliseconds - waited)));
+            SDL_PumpEvents();
+        }
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 }  // namespace sdl

@@ -10,5 +10,8 @@ class Window;
 // to no window in particular (the keyboard, a controller) goes to the first.
 // False once the system asked the program to quit.
 bool dispatchEvents(std::span<Window* const> windows);
+// Sleeps until an event waits or `seconds` have passed, leaving the event
+// for dispatchEvents.
+void waitForEvents(double seconds);
 
 }  // namespace sdl

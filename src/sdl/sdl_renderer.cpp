@@ -38,9 +38,13 @@ std::size_t SdlRenderer::TextKeyHash::operator()(const TextKey& key) const {
     return h;
 }
 
-SdlRenderer::SdlRenderer(SDL_Window* window, std::filesystem::path fonts) : fonts_(std::move(fonts)) {
-    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+SdlRenderer::SdlRenderer(SDL_Window* window, std::filesystem::path fonts, bool vsync) : fonts_(std::move(fonts)) {
+    // A renderer that cannot follow the refresh is still better than none.
+    for (const Uint32 refresh : {vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0}, Uint32{0}}) {
+        renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | refresh);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | refresh);
+        if (renderer_) break;
+    }
     if (!renderer_) throw std::runtime_error(std::string("no renderer for the window: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // Checked now, so that a missing font is one clear error at start-up.
@@ -49,6 +53,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, std::filesystem::path fonts) : font
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
     for (auto& [key, font] : openFonts_) TTF_CloseFont(font);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -140,12 +145,61 @@ engine::render::TextureId SdlRenderer::texture(const std::shared_ptr<const engin
 }
 
 void SdlRenderer::submit(const engine::render::DrawList& list, engine::Color background) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    std::uint32_t first = 0;
+    if (list.stillCommands() > 0 && drawStillBackdrop(list, background)) {
+        first = list.stillCommands();
+    } else {
+        clear(background);
+    }
+    draw(list, first, static_cast<std::uint32_t>(list.commands().size()));
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    ++frame_;
+    dropUnusedTexts();
+    dropDeadImages();
+}
+
+void SdlRenderer::clear(engine::Color background) {
     using engine::render::toByte;
     SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g), toByte(background.b), 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::drawStillBackdrop(const engine::render::DrawList& list, engine::Color background) {
+    if (!SDL_RenderTargetSupported(renderer_)) return false;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (!backdrop_.texture || backdrop_.width != width || backdrop_.height != height) {
+        if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+        backdrop_ = {};
+        backdrop_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!backdrop_.texture) return false;
+        // Copied over the whole window every frame: nothing to blend with.
+        SDL_SetTextureBlendMode(backdrop_.texture, SDL_BLENDMODE_NONE);
+        backdrop_.width = width;
+        backdrop_.height = height;
+    }
+    const std::uint64_t digest = list.stillDigest();
+    if (!backdrop_.drawn || backdrop_.digest != digest || backdrop_.background != background) {
+        if (SDL_SetRenderTarget(renderer_, backdrop_.texture) != 0) return false;
+        clear(background);
+        draw(list, 0, list.stillCommands());
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        backdrop_.digest = digest;
+        backdrop_.background = background;
+        backdrop_.drawn = true;
+        ++backdropDraws_;
+    }
+    SDL_RenderCopy(renderer_, backdrop_.texture, nullptr, nullptr);
+    return true;
+}
+
+void SdlRenderer::draw(const engine::render::DrawList& list, std::uint32_t first, std::uint32_t end) {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    for (const engine::render::DrawCommand& command : list.commands()) {
+    for (std::uint32_t c = first; c < end; ++c) {
+        const engine::render::DrawCommand& command = list.commands()[c];
         if (command.indexCount == 0 && !command.blit) continue;
         if (command.clip) {
             const SDL_Rect clip{static_cast<int>(command.clip->x), static_cast<int>(command.clip->y),
@@ -167,10 +221,6 @@ void SdlRenderer::submit(const engine::render::DrawList& list, engine::Color bac
         SDL_RenderGeometry(renderer_, texture, vertices + command.firstVertex, static_cast<int>(command.vertexCount),
                            list.indices().data() + command.firstIndex, static_cast<int>(command.indexCount));
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    ++frame_;
-    dropUnusedTexts();
-    dropDeadImages();
 }
 
 void SdlRenderer::blit(SDL_Texture* texture, const engine::render::Blit& blit) {

@@ -31,12 +31,14 @@ struct Pixels {
 // SDL_ttf, each string rendered once and kept while it is used, and the
 // frame's triangles drawn with SDL_RenderGeometry. A string left unused for
 // a few seconds' worth of frames is dropped, so a ticking clock does not
-// pile up textures.
+// pile up textures. The frame's still backdrop is drawn into a texture of
+// the window's size when it changes, and that is copied every frame.
 class SdlRenderer : public engine::render::RenderBackend {
 public:
-    // `fonts` is the folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf.
-    // Throws std::runtime_error when the renderer or the fonts cannot be made.
-    SdlRenderer(SDL_Window* window, std::filesystem::path fonts);
+    // `fonts` is the folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf;
+    // with `vsync` presents wait for the display's refresh. Throws
+    // std::runtime_error when the renderer or the fonts cannot be made.
+    SdlRenderer(SDL_Window* window, std::filesystem::path fonts, bool vsync = false);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -55,6 +57,8 @@ public:
 
     std::size_t cachedTexts() const { return texts_.size(); }
     std::size_t cachedImages() const { return images_.size(); }
+    // How many times the still backdrop has been drawn afresh.
+    std::uint64_t backdropDraws() const { return backdropDraws_; }
 
 private:
     struct TextKey {
@@ -74,6 +78,11 @@ private:
     engine::render::TextureId adopt(SDL_Texture* texture);
     void release(engine::render::TextureId id);
     void blit(SDL_Texture* texture, const engine::render::Blit& blit);
+    void clear(engine::Color background);
+    void draw(const engine::render::DrawList& list, std::uint32_t first, std::uint32_t end);
+    // Copies the list's still backdrop from its texture, drawing it there
+    // first if it changed; false where render targets are missing.
+    bool drawStillBackdrop(const engine::render::DrawList& list, engine::Color background);
     void dropUnusedTexts();
     void dropDeadImages();
 
@@ -91,6 +100,16 @@ private:
     std::unordered_map<const engine::Image*, CachedImage> images_;
     engine::render::TextureId nextTexture_ = 1;
     std::uint64_t frame_ = 0;
+    struct StillBackdrop {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint64_t digest = 0;
+        engine::Color background{0.0f};
+        bool drawn = false;
+    };
+    StillBackdrop backdrop_;
+    std::uint64_t backdropDraws_ = 0;
 };
 
 }  // namespace sdl

@@ -68,6 +68,12 @@ SdlSystem::SdlSystem() {
     }
 }
 
+std::optional<ScreenArea> SdlSystem::usableDisplayArea() const {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return std::nullopt;
+    return ScreenArea{area.x, area.y, area.w, area.h};
+}
+
 SdlSystem::~SdlSystem() {
     if (audio_) Mix_CloseAudio();
     TTF_Quit();

@@ -90,7 +90,7 @@ Window::Window(engine::Device& device, const WindowOptions& options) : device_(d
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     try {
-        renderer_ = std::make_unique<SdlRenderer>(window_, options.fonts);
+        renderer_ = std::make_unique<SdlRenderer>(window_, options.fonts, options.vsync);
     } catch (...) {
         SDL_DestroyWindow(window_);
         throw;
@@ -163,6 +163,11 @@ void Window::handle(const SDL_Event& event) {
             return;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) device_.facts().requestClose();
+            // The system may have lost what the window showed.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                mustPresent_ = true;
+            }
             if (event.window.event == SDL_WINDOWEVENT_MOVED && shakeFramesLeft_ == 0) {
                 SDL_GetWindowPosition(window_, &restX_, &restY_);
             }
@@ -201,7 +206,18 @@ void Window::shake() {
 
 void Window::draw() {
     const auto start = std::chrono::steady_clock::now();
-    drawer_.draw(device_, *renderer_);
+    const engine::render::DrawList& list = drawer_.build(device_, *renderer_);
+    const bool changed = list != presented_;
+    if (changed) changedAt_ = device_.time().time;
+    if (changed || mustPresent_ || !captures_.empty()) present(list, start);
+    else times_ = {seconds(std::chrono::steady_clock::now() - start), 0.0, 0.0};
+    shake();
+    // What the next frame lays out for: the window may have been resized.
+    engine::ui::EventSystem::of(device_).setScreenSize(pixelSize());
+}
+
+void Window::present(const engine::render::DrawList& list, std::chrono::steady_clock::time_point start) {
+    renderer_->submit(list, drawer_.background);
     const auto built = std::chrono::steady_clock::now();
     renderer_->flush();
     const auto rasterised = std::chrono::steady_clock::now();
@@ -215,9 +231,9 @@ void Window::draw() {
     const auto presenting = std::chrono::steady_clock::now();
     renderer_->present();
     times_.present = seconds(std::chrono::steady_clock::now() - presenting);
-    shake();
-    // What the next frame lays out for: the window may have been resized.
-    engine::ui::EventSystem::of(device_).setScreenSize(pixelSize());
+    presented_ = list;
+    mustPresent_ = false;
+    ++presentedFrames_;
 }
 
 }  // namespace sdl

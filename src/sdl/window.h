@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,9 @@ struct WindowOptions {
     // leaves it to the system.
     std::optional<std::pair<int, int>> position;
     std::filesystem::path fonts;
+    // Presents wait for the display's refresh, where it has one. Off for a
+    // run on a virtual clock, which goes as fast as frames draw.
+    bool vsync = false;
 };
 
 // Times of the last frame's drawing, in seconds.
@@ -47,6 +51,11 @@ struct DrawTimes {
 // The mouse is the touch; Escape (and a phone's back button) is the back key.
 // Closing the window asks the device to close (Facts::requestClose), which
 // the game may answer with a confirmation instead of quitting.
+//
+// A frame is handed to the renderer and presented only when what it draws
+// differs from what the screen shows (or the system asks for the window to
+// be drawn again, or a capture waits): a still screen costs the building of
+// its draw list and nothing more.
 class Window {
 public:
     Window(engine::Device& device, const WindowOptions& options);
@@ -68,12 +77,20 @@ public:
     void vibrate();
 
     const DrawTimes& lastDrawTimes() const { return times_; }
+    std::uint64_t presentedFrames() const { return presentedFrames_; }
+    // The device's time at the last frame that drew something new.
+    double changedAt() const { return changedAt_; }
+    // When the picture on screen would change by the clock alone (a caret's
+    // blink), on the device's clock; infinity when never.
+    double redrawAt() const { return drawer_.redrawAt(); }
     SdlRenderer& renderer() { return *renderer_; }
     engine::render::FrameDrawer& drawer() { return drawer_; }
     engine::Vector2 pixelSize() const;
 
 private:
     void draw();
+    // Hands the list to the renderer, serves the captures and presents.
+    void present(const engine::render::DrawList& list, std::chrono::steady_clock::time_point start);
     void shake();
     engine::Vector2 toScreen(int x, int y) const;
 
@@ -82,6 +99,11 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     engine::render::FrameDrawer drawer_;
     DrawTimes times_;
+    // What the screen shows; drawn again when the next list differs.
+    engine::render::DrawList presented_;
+    bool mustPresent_ = true;
+    std::uint64_t presentedFrames_ = 0;
+    double changedAt_ = 0.0;
     std::vector<std::function<void(const Pixels&)>> captures_;
     int shakeFramesLeft_ = 0;
     int restX_ = 0;

@@ -83,7 +83,18 @@ void AnalyticsClient::LogEvent(const std::string& name) {
     queue_.append({name, options_.nowMs()});
 }
 
-bool AnalyticsClient::collectionAllowed() const { return device_.prefs().getInt(kAnalyticsCollectionKey, 1) != 0; }
+bool analyticsCollectionAllowed(engine::Device& device) { return device.prefs().getInt(kAnalyticsCollectionKey, 1) != 0; }
+
+void setAnalyticsCollectionAllowed(engine::Device& device, bool allowed) {
+    if (AnalyticsClient* client = AnalyticsClient::of(device)) {
+        client->setCollectionAllowed(allowed);
+        return;
+    }
+    device.prefs().setInt(kAnalyticsCollectionKey, allowed ? 1 : 0);
+    device.prefs().save();
+}
+
+bool AnalyticsClient::collectionAllowed() const { return analyticsCollectionAllowed(device_); }
 
 void AnalyticsClient::setCollectionAllowed(bool allowed) {
     device_.prefs().setInt(kAnalyticsCollectionKey, allowed ? 1 : 0);

@@ -30,6 +30,11 @@ std::string_view describe(DependencyStatus status);
 // and when absent.
 inline constexpr const char* kAnalyticsCollectionKey = "AnalyticsCollection";
 
+// The player's switch, on any device: switched off, the device's client (if
+// it has one) stops sending and erases what waited.
+bool analyticsCollectionAllowed(engine::Device& device);
+void setAnalyticsCollectionAllowed(engine::Device& device, bool allowed);
+
 struct AnalyticsOptions {
     std::size_t batchSize = 50;
     std::size_t maxQueued = 5000;

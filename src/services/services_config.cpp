@@ -9,6 +9,12 @@ namespace services {
 
 ServicesConfig& servicesConfig(engine::Device& device) { return device.statics<ServicesConfig>(); }
 
+bool ServicesConfig::isOwnAddress(std::string_view url) const {
+    if (baseUrl.empty() || url.size() <= baseUrl.size() || url[baseUrl.size()] != '/') return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(baseUrl.begin(), baseUrl.end(), url.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
 std::optional<std::string> servicesBaseUrl(const std::string& setting) {
     if (setting.empty()) return std::nullopt;
     const bool isUrl = setting.starts_with("http://") || setting.starts_with("https://");

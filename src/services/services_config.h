@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Device;
@@ -23,6 +24,11 @@ struct ServicesConfig {
     std::string winnersUrl;
 
     const std::string& winnersBase() const { return winnersUrl.empty() ? baseUrl : winnersUrl; }
+    // True for an address at these services (under baseUrl, its scheme and
+    // host in any case). Addresses that other players' data carry (their
+    // pictures) are fetched only when they are, so that no player can make
+    // this game ask anything of another host.
+    bool isOwnAddress(std::string_view url) const;
 };
 
 ServicesConfig& servicesConfig(engine::Device& device);

@@ -13,8 +13,8 @@ namespace scopa {
 // for `tempoPrimaDiSparire` seconds, then a one-second fade (the opacity
 // drops by each frame's time), then hidden. Shown as a plain panel it starts
 // its cycle whenever it appears; a generic one (Generico) gets its text and
-// its cycle from Int. It never takes a press: the screen under it stays
-// usable while it fades.
+// its cycle from Int. The fade is all it does to its group: whether the
+// message holds the screen while it shows is the scene's choice.
 class PanelNoConnection : public engine::Component {
 public:
     engine::Ref<engine::CanvasGroup> myc;

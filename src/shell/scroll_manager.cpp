@@ -5,6 +5,7 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "shell/sound_and_vibration_manager.h"
+#include "shell/switch_look.h"
 
 namespace scopa {
 
@@ -20,9 +21,7 @@ void ScrollManager::ChangedValue() {
     if (!MySlide) return;
     const int valore = static_cast<int>(std::lround(MySlide->value()));
     const bool acceso = valore == 0;
-    if (ScritteOnOf[0]) ScritteOnOf[0]->setActive(acceso);
-    if (ScritteOnOf[1]) ScritteOnOf[1]->setActive(!acceso);
-    if (ImmagineSelettore) ImmagineSelettore->color = ColoriImmagineSelettore[acceso ? 0 : 1];
+    showSwitchState(acceso, ScritteOnOf, ImmagineSelettore, ColoriImmagineSelettore);
     if (SoundAndVibrationManager* suoni = SoundAndVibrationManager::Instance(device())) {
         suoni->SettaStato(IdScroll, valore);
     } else {

@@ -12,8 +12,6 @@
 
 namespace scopa {
 
-bool isWebAddress(std::string_view url) { return url.starts_with("https://") || url.starts_with("http://"); }
-
 engine::WebRequest profilePictureRequest(std::string url) {
     engine::WebRequest request;
     request.url = std::move(url);

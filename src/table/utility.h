@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "engine/picture.h"
 #include "engine/web_request.h"
@@ -26,9 +25,6 @@ struct ProfilePictures {
     std::function<void(const engine::Picture& picture, bool localPlayer)> keep;
 };
 
-// Whether `url` is a web address (http or https): picture addresses that
-// other players chose are fetched only then, never as a file of this device.
-bool isWebAddress(std::string_view url);
 // The request for a profile picture at `url`, its answer bounded in size.
 engine::WebRequest profilePictureRequest(std::string url);
 

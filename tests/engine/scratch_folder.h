@@ -15,8 +15,9 @@ namespace engine::testing {
 class ScratchFolder {
 public:
     ScratchFolder() {
+        // Outside a test (a benchmark borrowing the tests' helpers), named after the process alone.
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "scopa-" + std::string(test->test_suite_name()) + "-" + test->name() +
+        std::string name = "scopa-" + (test != nullptr ? std::string(test->test_suite_name()) + "-" + test->name() : std::string("scratch")) +
                            "-" + std::to_string(::getpid());
         std::replace(name.begin(), name.end(), '/', '_');  // parameterised test names
         path_ = std::filesystem::temp_directory_path() / name;

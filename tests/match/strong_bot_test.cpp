@@ -29,18 +29,18 @@ TEST(BotLevel, AProfileKeepsItsChoiceAndAnythingElseIsNormale) {
     engine::testing::ScratchFolder folder;
     {
         engine::Device device(engine::testing::testDeviceOptions(folder.path(), "player", 1));
-        EXPECT_EQ(livelloBot(device), LivelloBot::Normale);
-        salvaLivelloBot(device, LivelloBot::Difficile);
+        EXPECT_EQ(botLevelOf(device), BotLevel::Normale);
+        storeBotLevel(device, BotLevel::Difficile);
     }
     engine::Device again(engine::testing::testDeviceOptions(folder.path(), "player", 2));
-    EXPECT_EQ(livelloBot(again), LivelloBot::Difficile);
+    EXPECT_EQ(botLevelOf(again), BotLevel::Difficile);
     // Another profile has its own.
     engine::Device other(engine::testing::testDeviceOptions(folder.path(), "other", 3));
-    EXPECT_EQ(livelloBot(other), LivelloBot::Normale);
+    EXPECT_EQ(botLevelOf(other), BotLevel::Normale);
 
     for (const char* stored : {"greedy", "DIFFICILE", "", "hard"}) {
         again.prefs().setString(kBotLevelKey, stored);
-        EXPECT_EQ(livelloBot(again), LivelloBot::Normale) << stored;
+        EXPECT_EQ(botLevelOf(again), BotLevel::Normale) << stored;
     }
     EXPECT_GE(again.log().count(engine::LogLevel::Warning), 4U);
 }
@@ -191,7 +191,7 @@ protected:
 // The bot's view as it thinks, and its answer, in a bot game of its own.
 static std::pair<BotView, std::string> answerIn(TwoDeviceMatch& match, const World& world) {
     MatchPeer& master = match.addPeer("master", 5);
-    salvaLivelloBot(master.device, LivelloBot::Difficile);
+    storeBotLevel(master.device, BotLevel::Difficile);
     master.setup().IsScopaFalsetta = true;
     EXPECT_TRUE(match.seatBot(master));
     EXPECT_TRUE(match.startGame());
@@ -202,7 +202,7 @@ static std::pair<BotView, std::string> answerIn(TwoDeviceMatch& match, const Wor
     for (const CardId c : {world.laid, CardId{2}, CardId{13}}) master.cs().SelezionataCarta(c);
     master.table.falsetta->ConfirmBluff(true);
     match.tick();
-    const BotView view = master.cs().VistaPer(BotSide::Opponent);
+    const BotView view = master.cs().ViewFor(BotSide::Opponent);
     EXPECT_TRUE(view.toAnswer.has_value());
     EXPECT_TRUE(match.runUntil([&] { return master.cs().CalledBluff == FalsettaPendente::Nessuna; }));
     // The strong bot answered: the profile's level was applied.
@@ -266,7 +266,7 @@ TEST(StrongBot, MovesTheSameWhateverTheOtherHandAndTheDeck) {
 TEST_F(MatchTest, NoFrameWaitsForTheStrongBotsSearch) {
     // Seed 7 deals a game the local player leads.
     MatchPeer& master = match.addPeer("master", 7);
-    salvaLivelloBot(master.device, LivelloBot::Difficile);
+    storeBotLevel(master.device, BotLevel::Difficile);
     engine::backgroundWorker(master.device).framesFollowRealTime = true;
     ASSERT_TRUE(match.seatBot(master));
     ASSERT_TRUE(match.startGame());

@@ -9,23 +9,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// The session object of these tests: "Note" records its number argument,
-// and the session's comparison result is kept.
-class SessionRecorder : public engine::Component {
-public:
-    std::vector<std::int32_t> notes;
-    std::vector<std::optional<std::size_t>> checks;
-    std::unique_ptr<CallSession> session;
-
-    void Awake() override {
-        session = std::make_unique<CallSession>(*GetComponent<NetworkView>());
-        session->registerCall("Note", [this](const std::vector<Value>& args, const CallInfo&) {
-            notes.push_back(std::get<std::int32_t>(args.at(0)));
-        });
-        session->onCheckDone = [this](std::optional<std::size_t> difference) { checks.push_back(difference); };
-    }
-};
-
 constexpr const char* kSessionObject = "SessionObject";
 
 // Passes everything through but the calls it is told to lose, as a link that
@@ -42,6 +25,7 @@ public:
     }
     std::vector<Event> poll() override { return inner_->poll(); }
     bool isOpen() const override { return inner_->isOpen(); }
+    void breakLink() override { inner_->breakLink(); }
 
 private:
     std::unique_ptr<ClientTransport> inner_;
@@ -55,7 +39,7 @@ protected:
             peer->device.templates().add(kSessionObject, [](engine::Device& d) -> engine::GameObject& {
                 engine::GameObject& object = d.createObject(kSessionObject);
                 object.addComponent<NetworkView>();
-                object.addComponent<SessionRecorder>();
+                object.addComponent<SessionNotes>();
                 return object;
             });
         }
@@ -66,7 +50,7 @@ protected:
         ASSERT_NE(of(guest), nullptr);
     }
 
-    SessionRecorder* of(Peer& peer) { return peer.device.world().findObjectOfType<SessionRecorder>(); }
+    SessionNotes* of(Peer& peer) { return peer.device.world().findObjectOfType<SessionNotes>(); }
     CallSession& session(Peer& peer) { return *of(peer)->session; }
 
     Peer& master = addPeer("master");
@@ -176,13 +160,13 @@ TEST_F(RoomTest, AloneInARoomTheSessionRunsCallsHereAndSendsNothing) {
     alone.device.templates().add(kSessionObject, [](engine::Device& d) -> engine::GameObject& {
         engine::GameObject& object = d.createObject(kSessionObject);
         object.addComponent<NetworkView>();
-        object.addComponent<SessionRecorder>();
+        object.addComponent<SessionNotes>();
         return object;
     });
     connect(alone, "1Classica", "MARCO");
     createRoom(alone, std::nullopt, RoomOptions{1, 0, false, false});
     ASSERT_NE(alone.client().instantiate(kSessionObject, {}, {}), nullptr);
-    SessionRecorder& recorder = *alone.device.world().findObjectOfType<SessionRecorder>();
+    SessionNotes& recorder = *alone.device.world().findObjectOfType<SessionNotes>();
     recorder.session->send("Note", RpcTarget::MasterClient, 4);
     recorder.session->send("Note", RpcTarget::All, 5);
     EXPECT_THAT(recorder.notes, ElementsAre(4, 5));

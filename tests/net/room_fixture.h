@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "engine/device.h"
 #include "engine/scratch_folder.h"
+#include "net/call_session.h"
 #include "net/local_room_hub.h"
 #include "net/network_view.h"
 #include "net/room_callbacks.h"
@@ -49,6 +51,38 @@ public:
 
 private:
     void note(std::string line) { lines.push_back(std::move(line)); }
+};
+
+// Keeps the seat when the link is lost, as a match table does, and notes
+// what the room client tells it.
+class SeatKeeper : public RoomCallbacks {
+public:
+    bool keep = true;
+    std::vector<std::string> lines;
+
+    bool KeepSeatOnLinkLoss() override { return keep; }
+    void OnLinkInterrupted() override { lines.push_back("interrupted"); }
+    void OnRejoinedRoom() override { lines.push_back("rejoined"); }
+    void OnPlayerAway(const Player& player) override { lines.push_back("away " + std::to_string(player.actorNumber)); }
+    void OnPlayerBack(const Player& player) override { lines.push_back("back " + std::to_string(player.actorNumber)); }
+    bool heard(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+// A network object whose "Note" calls go through a call session: it keeps
+// each note's number and the session's comparison results.
+class SessionNotes : public engine::Component {
+public:
+    std::vector<std::int32_t> notes;
+    std::vector<std::optional<std::size_t>> checks;
+    std::unique_ptr<CallSession> session;
+
+    void Awake() override {
+        session = std::make_unique<CallSession>(*GetComponent<NetworkView>());
+        session->registerCall("Note", [this](const std::vector<Value>& args, const CallInfo&) {
+            notes.push_back(std::get<std::int32_t>(args.at(0)));
+        });
+        session->onCheckDone = [this](std::optional<std::size_t> difference) { checks.push_back(difference); };
+    }
 };
 
 // The network object of the tests: it records every call it receives, with

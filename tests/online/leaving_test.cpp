@@ -64,12 +64,15 @@ TEST_F(LeavingTest, LeavingOverALinkThatNeverAnswersReachesTheLauncherWithoutARe
     EXPECT_EQ(luca.motivoMostrato(), 0);
 }
 
-TEST_F(LeavingTest, AnUnexpectedDisconnectionStoresReasonOneAndGoesBackToTheLauncher) {
+// Once the results are up and no rematch is asked for, there is no match
+// left to come back to: a lost link ends the session as it always did.
+TEST_F(LeavingTest, AnUnexpectedDisconnectionAtTheResultsStoresReasonOneAndGoesBackToTheLauncher) {
     Giocatore& marco = aggiungi("Marco");
     Giocatore& luca = aggiungi("Luca");
     net::FaultyLink collegamento(hub);
     collegamento.attach(luca.device);
     portaAlTavolo(marco, casuale(false), luca, casuale(false));
+    luca.tavolo()->EndGamePanel->setActive(true);
 
     collegamento.drop();
     tick(2);

@@ -51,11 +51,16 @@ TEST_F(TableArtTest, EveryCardOfAWindowedTableShowsTheChosenDeck) {
     engine::Device& windowed = device(true);
     windowed.prefs().setInt("MazzoSelezionato", 3);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // The felt is read off the frame loop: it goes down when it is ready.
+    const auto feltDown = [&windowed] {
+        const engine::GameObject* felt = windowed.world().find("BGTerreno");
+        return felt && felt->getComponent<engine::SpriteRenderer>()->sprite.hasPixels();
+    };
     do {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         windowed.step(0.02);
         std::this_thread::sleep_for(1ms);
-    } while (windowed.time().time < 2.1 || engine::webClient(windowed).activeCount() > 0);
+    } while (windowed.time().time < 2.1 || engine::webClient(windowed).activeCount() > 0 || !feltDown());
     windowed.step(0.02);
 
     for (int cardId = 1; cardId <= 40; ++cardId) {

@@ -39,5 +39,31 @@ TEST(EmbeddedServices, TheGameAloneHasWorkingServicesWithTheirDatabaseInItsDataF
     EXPECT_TRUE(social.IsLoggedIn());
 }
 
+TEST(EmbeddedServices, TheyTakeThePortOfTheirLastRunWhenItIsFreeAndAnotherWhenItIsNot) {
+    engine::testing::ScratchFolder folder;
+    const auto portOf = [](const std::string& base) { return static_cast<std::uint16_t>(std::stoi(base.substr(base.rfind(':') + 1))); };
+    std::uint16_t first = 0;
+    {
+        scopa::services::EmbeddedServices embedded(folder.path(), "scopa");
+        first = portOf(embedded.baseUrl());
+    }
+    {
+        scopa::services::EmbeddedServices again(folder.path(), "scopa");
+        EXPECT_EQ(portOf(again.baseUrl()), first);
+    }
+    std::uint16_t second = 0;
+    {
+        PortHolder taken(first);
+        ASSERT_TRUE(taken.bound());
+        scopa::services::EmbeddedServices elsewhere(folder.path(), "scopa");
+        second = portOf(elsewhere.baseUrl());
+        EXPECT_NE(second, first);
+        scopa::services::testing::HttpClient http;
+        EXPECT_EQ(http.get(elsewhere.baseUrl() + "/champions").status, 200);
+    }
+    scopa::services::EmbeddedServices last(folder.path(), "scopa");
+    EXPECT_EQ(portOf(last.baseUrl()), second) << "the port of the last run, not of the first";
+}
+
 }  // namespace
 }  // namespace scopa::testing

@@ -108,18 +108,15 @@ TEST_F(LeaderboardClientTest, AFinishedGamesPointsReachTheLeaderboardAsOnePost) 
     device.prefs().setString(kNomeUtenteKey, "MarioR123");
     AddScore(device, 700);  // a game of 7 points
     const auto playerNumber = [&] { return ::services::PlayerServiceClient::of(device).playerId(); };
-    ASSERT_TRUE(pump(device, [&] {
-        const auto board = players().top("total_score", 0, 10);
-        return !board.empty() && board.front().playerId == playerNumber();
-    }));
-    EXPECT_EQ(players().top("total_score", 0, 10).front().value, 700);
+    ASSERT_TRUE(pump(device, [&] { return firstOnBoard() && firstOnBoard()->playerId == playerNumber(); }));
+    EXPECT_EQ(firstOnBoard()->value, 700);
     EXPECT_EQ(device.prefs().getInt(kTotalScoreKey), 700);
 
     // Without a user name nothing is posted.
     device.prefs().setString(kNomeUtenteKey, "");
     AddScore(device, 200);
     settle(device);
-    EXPECT_EQ(players().top("total_score", 0, 10).front().value, 700);
+    EXPECT_EQ(firstOnBoard()->value, 700);
 }
 
 TEST_F(LeaderboardClientTest, ABatchLoadWithOneFailingStatisticCallsOnlyTheFailureOnceAfterTheLastAnswer) {

@@ -186,5 +186,35 @@ TEST_F(PanelClassificaTest, APlayerWithoutPointsIsNotInTheListAndReadsTheFallbac
     EXPECT_TRUE(panel.OggettoCaricamento->activeSelf()) << "the loading indicator stays";
 }
 
+TEST_F(PanelClassificaTest, ARowKeepsItsPictureWhenTheServicesComeBackOnAnotherPort) {
+    engine::Device& device = startDevice();
+    logInThePlayer(device, "Mario", "Rossi", 250);
+    ASSERT_TRUE(pump(device, [&] { return !serviceProfile(device).avatarUrl.empty(); }));
+    PanelClassifica& panel = buildPanel(device);
+    const auto rowShowsItsPicture = [&] {
+        const auto made = rows(device);
+        return made.size() == 1 && made[0]->getComponent<ElementoClassifica>()->shownPicture().has_value();
+    };
+    panel.gameObject().setActive(true);
+    ASSERT_TRUE(pump(device, rowShowsItsPicture));
+
+    const auto oldPort = restartServerOnAnotherPort();
+    panel.gameObject().setActive(false);
+    panel.gameObject().setActive(true);
+    EXPECT_TRUE(pump(device, rowShowsItsPicture)) << "the row names the picture where the services are now";
+}
+
+TEST_F(PanelClassificaTest, ARowFetchesItsPictureOnlyFromTheServicesThemselves) {
+    engine::Device& device = startDevice();
+    auto& row = device.createObject("Row").addComponent<ElementoClassifica>();
+    for (const std::string& url : std::vector<std::string>{"http://169.254.169.254/latest/meta-data/", "file:///etc/passwd", "http://127.0.0.1:22/",
+                                                           base_ + "@elsewhere.example/social/1/picture", base_ + "0/social/1/picture", base_, ""}) {
+        row.Init("1", "Mario R", "250", url);
+        EXPECT_EQ(engine::webClient(device).activeCount(), 0u) << url;
+    }
+    row.Init("1", "Mario R", "250", base_ + "/social/1/picture?type=large");
+    EXPECT_EQ(engine::webClient(device).activeCount(), 1u);
+}
+
 }  // namespace
 }  // namespace scopa::testing

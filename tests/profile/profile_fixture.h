@@ -19,6 +19,7 @@
 #include "services/social_client.h"
 #include "player_services.h"
 #include "services_server.h"
+#include "support/port_holder.h"
 #include "support/test_device.h"
 
 namespace scopa::testing {
@@ -31,20 +32,37 @@ using nlohmann::json;
 // bounded in real time: the answers come from the server's threads.
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startServer(); }
+    void TearDown() override {
+        devices_.clear();
+        server_->stop();
+    }
+
+    // The services on a free port, over the data they had before.
+    void startServer() {
         scopa::services::ServicesSettings settings;
         settings.port = 0;
         settings.dataDir = folder_.path() / "services";
         settings.passwordCost = scopa::services::PasswordCost::Minimum;
         settings.perAddress = {};
         settings.perTicket = {};
+        settings.statistics.insert(settings.statistics.end(), moreStatistics_.begin(), moreStatistics_.end());
         server_ = std::make_unique<scopa::services::ServicesServer>(settings, serverLog_);
         server_->start();
         base_ = server_->baseUrl();
+        for (const auto& device : devices_) ::services::servicesConfig(*device).baseUrl = base_;
     }
-    void TearDown() override {
-        devices_.clear();
+    // Stops the services and starts them again on another port, as the
+    // game's own do when the port of their last run is taken; the old port
+    // stays taken (and silent) until the returned holder goes.
+    std::unique_ptr<PortHolder> restartServerOnAnotherPort() {
+        const std::string before = base_;
         server_->stop();
+        server_.reset();
+        auto holder = std::make_unique<PortHolder>(static_cast<std::uint16_t>(std::stoi(before.substr(before.rfind(':') + 1))));
+        startServer();
+        EXPECT_NE(base_, before);
+        return holder;
     }
 
     // A device on its own data folder; the same name is the same player's
@@ -105,8 +123,23 @@ protected:
     }
     bool loggedInAtService(engine::Device& device) { return ::services::PlayerServiceClient::of(device).IsClientLoggedIn(); }
 
+    // The first row of the "total_score" board, as the service holds it.
+    struct FirstRow {
+        std::string playerId;
+        std::int64_t value = 0;
+    };
+    std::optional<FirstRow> firstOnBoard() {
+        std::optional<FirstRow> first;
+        players().top("total_score", 0, 1, [&](const scopa::services::LeaderboardRow& row) {
+            first = FirstRow{scopa::services::formatPlayerId(row.publicId), row.value};
+        });
+        return first;
+    }
+
     scopa::services::PlayerServices& players() { return server_->players(); }
 
+    // Statistics the services accept beside the game's own, set before SetUp.
+    std::vector<scopa::services::DeclaredStatistic> moreStatistics_;
     engine::testing::ScratchFolder folder_;
     engine::Log serverLog_{"services"};
     std::unique_ptr<scopa::services::ServicesServer> server_;

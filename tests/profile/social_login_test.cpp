@@ -97,6 +97,48 @@ TEST_F(ProfileTest, TheGameLogsInSilentlyAtItsSecondStartAndKeepsADisplayNameItH
     EXPECT_TRUE(std::regex_match(widget.testo ? widget.testo->text : again.prefs().getString(kNomeFittizioKey), std::regex("MarioR[0-9]{3}")));
 }
 
+TEST_F(ProfileTest, APlayerTheServiceKnowsWithoutADisplayNameGetsOneThatFitsAtTheNextStart) {
+    struct Case {
+        std::string first;
+        std::string last;
+        std::string kept;  // of the display name, before "_" and the player id
+    };
+    const std::string long23 = "Bartolomeoabcdefghijklm";
+    const Case cases[] = {
+        {"Giuseppina", "Verdi", "Giuseppi"},  // "Giuseppina V" would make 29 characters
+        {long23, "Verdi", "Bartolom"},        // a display name of 25
+        {"Mario", "Rossi", "Mario R"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string email = "p" + std::to_string(++n) + "@example.org";
+        const std::string phone = "phone" + std::to_string(n);
+        signUp(c.first, c.last, email);
+        {
+            // Logged in at the network and in the game, but the service
+            // never took a display name (refused, or lost on the way).
+            engine::Device& first = startDevice(phone);
+            auto& social = ::services::SocialClient::of(first);
+            social.Init(nullptr, nullptr);
+            bool answered = false;
+            social.LogInWithReadPermissions({"public_profile"}, [&](const ::services::SocialLoginResult&) { answered = true; });
+            social.submitLogin(email, "password1");
+            ASSERT_TRUE(pump(first, [&] { return answered; }));
+            first.prefs().setString(kNomeUtenteKey, "Player123");
+            first.prefs().save();
+            stopDevice(first);
+        }
+        engine::Device& again = startDevice(phone);
+        Playfab& playfab = addPlayfab(again);
+        addWidget(again);
+        ASSERT_TRUE(pump(again, [&] { return loggedInAtService(again) && serviceProfile(again).displayName; })) << c.first;
+        EXPECT_FALSE(playfab.CambiaNome);
+        const std::string playerId = ::services::PlayerServiceClient::of(again).playerId();
+        EXPECT_EQ(serviceProfile(again).displayName, c.kept + "_" + playerId);
+        stopDevice(again);
+    }
+}
+
 TEST_F(ProfileTest, ACancelledLoginChangesNothing) {
     engine::Device& device = startDevice();
     addPlayfab(device);

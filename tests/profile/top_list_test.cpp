@@ -17,7 +17,15 @@ TEST(TopListSnap, TheNearestRowWinsTheLowerOnATieAndTheContentEasesTowardsIt) {
     EXPECT_FLOAT_EQ(snapTowardsNearest(rows, 160, 8, 1.0f).contentY, 200) << "a whole step lands on the row";
 }
 
-class TopListTest : public ProfileTest {};
+// "Classifica" is written by nothing in the game: these services declare
+// it, as those of a title that fills it would.
+class TopListTest : public ProfileTest {
+protected:
+    void SetUp() override {
+        moreStatistics_.push_back({"Classifica", scopa::services::DeclaredStatistic::Kind::Last, 0, 1'000'000});
+        ProfileTest::SetUp();
+    }
+};
 
 TEST_F(TopListTest, TheScrollingListBuildsOneRowPerEntryOfClassificaStackedDownwards) {
     scopa::services::testing::HttpClient http;

@@ -66,7 +66,7 @@ std::vector<Attack> attacks() {
          Outcome::IntruderClosed, "type 0x7f"},
         {"another protocol version",
          [] { return handMade(FrameType::JoinLobby, net::wire::kProtocolVersion + 1, [](auto&) {}); },
-         Outcome::IntruderClosed, "protocol version 3"},
+         Outcome::IntruderClosed, "protocol version 4"},
         {"a flood beyond the frame budget",
          [] {
              Bytes flood;
@@ -135,6 +135,12 @@ TEST_P(ForgedFrameTest, ReachesNoHonestPlayerAndTheirSessionGoesOn) {
     intruder.sendBytes(attack.frames());
     if (attack.outcome == Outcome::IntruderClosed) {
         EXPECT_TRUE(intruder.closedWithin(2000ms));
+        // Its link is gone without a goodbye: the others hear its seat held.
+        for (RawClient* honest : {&master, &guest}) {
+            const auto away = honest->nextOf<net::PlayerAwayEvent>();
+            ASSERT_TRUE(away);
+            EXPECT_EQ(away->actor, kIntruder);
+        }
     } else {
         EXPECT_FALSE(intruder.closedWithin(200ms));
     }
@@ -145,7 +151,7 @@ TEST_P(ForgedFrameTest, ReachesNoHonestPlayerAndTheirSessionGoesOn) {
     }
 
     // The pair's next frames are each other's: no flag change, scene load or
-    // forged call came before them.
+    // forged call came before them (only the word that the intruder is away).
     guest.send(net::RpcRequest{1001, "MasterCalledMove", net::RpcTarget::MasterClient, {std::int32_t{12}}});
     expectCall(master, "MasterCalledMove", kGuest);
     master.send(net::RpcRequest{1001, "ChangeTurn", net::RpcTarget::All, {true}});

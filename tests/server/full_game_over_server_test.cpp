@@ -13,14 +13,20 @@ namespace {
 // times real time.
 class FullGameOverServer : public ::testing::TestWithParam<const char*> {};
 
+// One game of seed 11 through the server, and the simulator's JSON report.
+nlohmann::json playOneGame(const RunningServer& server, std::vector<std::string> flags) {
+    std::vector<std::string> arguments{"play", "--server", "127.0.0.1:" + std::to_string(server.endpoint.port()),
+                                       "--games", "1", "--seed", "11", "--json"};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    ChildProcess play(SCOPA_SIM_PATH, arguments);
+    const std::string line = play.readLine(180'000ms);
+    EXPECT_EQ(play.waitForExit(30'000ms), 0) << line;
+    return line.empty() ? nlohmann::json::object() : nlohmann::json::parse(line);
+}
+
 TEST_P(FullGameOverServer, PlaysToTheEndAndBothDevicesAgree) {
     RunningServer server;
-    const std::string address = "127.0.0.1:" + std::to_string(server.endpoint.port());
-    ChildProcess play(SCOPA_SIM_PATH, {"play", "--server", address, "--mode", GetParam(), "--games", "1", "--seed",
-                                       "11", "--json"});
-    const std::string line = play.readLine(180'000ms);
-    ASSERT_EQ(play.waitForExit(30'000ms), 0) << line;
-    const auto report = nlohmann::json::parse(line);
+    const auto report = playOneGame(server, {"--mode", GetParam()});
     EXPECT_EQ(report["finished"], 1);
     EXPECT_EQ(report["desyncs"], 0);
     EXPECT_EQ(report["errors"], 0);
@@ -30,6 +36,21 @@ TEST_P(FullGameOverServer, PlaysToTheEndAndBothDevicesAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FullGameOverServer, ::testing::Values("classic", "falsetta"));
+
+// A game whose guest has its socket reset under it in mid-match (the seed
+// draws the guest): it connects again, takes its seat back, and the game
+// plays on to the results on both devices, checked against each other.
+TEST(FullGameOverServerWithACut, TheGuestWhoseSocketWasResetPlaysOnToTheResults) {
+    RunningServer server;
+    const auto report = playOneGame(server, {"--drop", "1:0.5"});
+    EXPECT_EQ(report["drops"], 1);
+    EXPECT_EQ(report["resumed"], 1);
+    EXPECT_EQ(report["finished"], 1);
+    EXPECT_EQ(report["desyncs"], 0);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_EQ(report["moves"], 36);
+    EXPECT_EQ(report["cuts"]["guest"], 1) << "the seed no longer cuts the guest";
+}
 
 }  // namespace
 }  // namespace scopa::server::testing

@@ -37,12 +37,21 @@ TEST(KeepAlive, AClientSilentPastTheTimeOutLosesItsSeatAfterTheRoomsTimeToLive) 
 
     const auto silentSince = std::chrono::steady_clock::now();
     std::optional<net::PlayerLeftEvent> left;
+    std::optional<std::chrono::steady_clock::time_point> awayAt;
     for (int round = 0; round < 60 && !left; ++round) {
         Bytes alive;  // the talker keeps itself alive by hand
         net::wire::appendControlFrame(alive, net::wire::FrameType::KeepAlive);
         talker.sendBytes(alive);
-        if (auto event = talker.next(50ms)) left = std::get<net::PlayerLeftEvent>(*event);
+        if (auto event = talker.next(50ms)) {
+            if (const auto* away = std::get_if<net::PlayerAwayEvent>(&*event)) {
+                awayAt = std::chrono::steady_clock::now();
+                EXPECT_EQ(away->leavesInMs, 200);
+            } else {
+                left = std::get<net::PlayerLeftEvent>(*event);
+            }
+        }
     }
+    ASSERT_TRUE(awayAt) << "the talker never heard the silent one's seat held";
     ASSERT_TRUE(left);
     EXPECT_EQ(left->actor, 2);
     // Gone only once silent past the time-out, and kept its seat 200 ms more.

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "net/link_cut.h"
 #include "server_fixture.h"
 
 // A player whose link dropped comes back within the room's time-to-live and
 // takes its held seat back: same actor, master role kept or given back, and
-// no ghost beside it. Only the client that held the session may do so: it
+// no ghost beside it; the others hear it away, then back. Only the client that held the session may do so: it
 // proves that with the session key the server told it, since a user id is
 // just a nickname that others may share or know.
 namespace scopa::server::testing {
@@ -55,22 +56,43 @@ protected:
     Seated master, guest;
 };
 
-TEST_F(RejoinTest, AReturningGuestTakesBackItsSeatInAFullTwoSeatRoomAndTheOthersHearNothing) {
+TEST_F(RejoinTest, AReturningGuestTakesBackItsSeatInAFullTwoSeatRoomAndTheOthersHearItAwayAndBack) {
     drop(guest);
+    const auto away = master.client->nextOf<net::PlayerAwayEvent>();
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->actor, 2);
+    EXPECT_EQ(away->leavesInMs, 10'000);
     Seated back = seat(server, "LUCA", kJoin, guest.sessionKey);
     EXPECT_EQ(back.sessionKey, guest.sessionKey);
     EXPECT_EQ(back.room.localActor, 2);
     EXPECT_EQ(back.room.masterActor, 1);
+    EXPECT_TRUE(back.room.seatTakenBack);
     ASSERT_EQ(back.room.players.size(), 2u);
     EXPECT_EQ(back.room.players[1].userId, "LUCA");
+    const auto returned = master.client->nextOf<net::PlayerBackEvent>();
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(returned->actor, 2);
 
     expectCallBetween(*master.client, *back.client, 1);
     expectCallBetween(*back.client, *master.client, 2);
     EXPECT_FALSE(master.client->next(300ms)) << "the master heard the seat change hands";
 }
 
+TEST(Rejoin, AJoinForTheHeldSeatOnlyIsRefusedWhenNoneIsHeldRatherThanSeatedAnew) {
+    RunningServer server;
+    Seated master = seat(server, "MARCO", kCreate);
+    RawClient stranger(server.endpoint);
+    stranger.send(net::ConnectRequest{"1Classica", "ANNA", "Anna"});
+    ASSERT_TRUE(stranger.nextOf<net::ConnectedEvent>());
+    stranger.send(net::JoinRoomRequest{"Tavolo", /*heldSeatOnly=*/true});
+    const auto refused = stranger.nextOf<net::JoinFailedEvent>();
+    ASSERT_TRUE(refused) << "seated in a room it held no seat in";
+    EXPECT_EQ(refused->code, net::failure::kNoSeatHeld);
+}
+
 TEST_F(RejoinTest, AReturningMasterGetsTheMasterRoleBackFromThePlayerWhoTookIt) {
     drop(master);
+    ASSERT_TRUE(guest.client->nextOf<net::PlayerAwayEvent>());
     const auto switched = guest.client->nextOf<net::MasterSwitchedEvent>();
     ASSERT_TRUE(switched);
     EXPECT_EQ(switched->masterActor, 2);
@@ -78,6 +100,7 @@ TEST_F(RejoinTest, AReturningMasterGetsTheMasterRoleBackFromThePlayerWhoTookIt) 
     Seated back = seat(server, "MARCO", kJoin, master.sessionKey);
     EXPECT_EQ(back.room.localActor, 1);
     EXPECT_EQ(back.room.masterActor, 1);
+    ASSERT_TRUE(guest.client->nextOf<net::PlayerBackEvent>());
     const auto restored = guest.client->nextOf<net::MasterSwitchedEvent>();
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->masterActor, 1);
@@ -114,38 +137,72 @@ TEST(Rejoin, AReturningPlayerInAFourSeatRoomSitsInItsOwnSeatNotBesideItsGhost) {
     EXPECT_EQ(back.room.players.size(), 2u);
 }
 
-class DeviceRejoinTest : public ServerTest {};
+class DeviceRejoinTest : public ServerTest {
+protected:
+    // Each device keeps its seat when its link is lost, or not.
+    void keepSeats(bool keep) {
+        for (auto& peer : peers) {
+            engine::GameObject& holder = peer->device.createObject("keeper");
+            peer->device.world().dontDestroyOnLoad(holder);
+            keepers.push_back(&holder.addComponent<net::testing::SeatKeeper>());
+            keepers.back()->keep = keep;
+        }
+    }
+    std::vector<net::testing::SeatKeeper*> keepers;
+};
 
-TEST_F(DeviceRejoinTest, ADeviceWhoseLinkTheServerDroppedConnectsAgainAndTakesBackItsSeat) {
+TEST_F(DeviceRejoinTest, ASocketBrokenUnderTheDeviceIsReplacedAndTheSeatTakenBack) {
+    RunningServer server;
+    ServerPeer& master = addPeer("master", server.address());
+    ServerPeer& guest = addPeer("guest", server.address());
+    net::LinkCut& cut = net::LinkCut::install(guest.device);
+    keepSeats(true);
+    seatTwo(master, guest);
+
+    cut.cut(0.0);
+    ASSERT_TRUE(runUntil([&] { return guest.client().isRejoining(); }));
+    ASSERT_TRUE(runUntil([&] { return keepers[0]->heard("away 2"); }));
+    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
+    EXPECT_EQ(guest.client().localActor(), 2);
+    ASSERT_TRUE(runUntil([&] { return keepers[0]->heard("back 2"); }));
+    EXPECT_FALSE(guest.heard("disconnected: connection lost"));
+    EXPECT_FALSE(master.heard("left 2"));
+}
+
+// The guest's frames stop (a phone asleep): the server's keep-alive gives up
+// on it and holds its seat. Kept, the seat is taken back on the device's own;
+// otherwise the game connects again and joins the room by hand.
+class DeviceAsleepTest : public DeviceRejoinTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeviceAsleepTest, ADeviceWhoseFramesStoodStillPastTheKeepAliveTakesItsSeatBack) {
+    const bool kept = GetParam();
     ServerSettings settings = loopbackSettings();
     settings.keepAliveTimeout = 300ms;
     RunningServer server(settings);
     ServerPeer& master = addPeer("master", server.address(), {300ms});
     ServerPeer& guest = addPeer("guest", server.address(), {300ms});
-    ASSERT_TRUE(master.client().connect("1Classica", "MARCO", "Marco"));
-    ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
-    ASSERT_TRUE(runUntil([&] { return master.client().isConnectedAndReady() && guest.client().isConnectedAndReady(); }));
-    ASSERT_TRUE(master.client().createRoom("Tavolo", net::RoomOptions{2, 10'000, true, true}));
-    ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }));
-    ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
-    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom() && master.client().roomPlayerCount() == 2; }));
+    keepSeats(kept);
+    seatTwo(master, guest);
 
-    // The guest's frames stop (a phone asleep): the server gives up on it.
-    const auto pausedUntil = std::chrono::steady_clock::now() + 1000ms;
-    while (std::chrono::steady_clock::now() < pausedUntil) {
-        master.device.step(0.02);
-        std::this_thread::sleep_for(5ms);
+    onlyStep(master, 1000ms);
+    ASSERT_TRUE(keepers[0]->heard("away 2"));
+    if (kept) {
+        ASSERT_TRUE(runUntil([&] { return guest.client().isRejoining(); }));
+    } else {
+        ASSERT_TRUE(runUntil([&] { return guest.heard("disconnected: connection lost"); }));
+        ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
+        ASSERT_TRUE(runUntil([&] { return guest.client().isConnectedAndReady(); }));
+        ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
     }
-    ASSERT_TRUE(runUntil([&] { return guest.heard("disconnected: connection lost"); }));
-    ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
-    ASSERT_TRUE(runUntil([&] { return guest.client().isConnectedAndReady(); }));
-    ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
     ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
     EXPECT_EQ(guest.client().localActor(), 2);
     EXPECT_EQ(guest.client().roomPlayerCount(), 2);
     EXPECT_EQ(master.client().roomPlayerCount(), 2);
     EXPECT_FALSE(master.heard("left 2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seat, DeviceAsleepTest, ::testing::Values(true, false),
+                         [](const auto& caso) { return caso.param ? "KeptByTheGame" : "TakenBackByHand"; });
 
 }  // namespace
 }  // namespace scopa::server::testing

@@ -200,6 +200,25 @@ protected:
     void runFor(std::chrono::milliseconds wait) {
         runUntil([] { return false; }, wait);
     }
+    // Both devices in the classic room "Tavolo", the first one its master.
+    void seatTwo(ServerPeer& master, ServerPeer& guest) {
+        ASSERT_TRUE(master.client().connect("1Classica", "MARCO", "Marco"));
+        ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
+        ASSERT_TRUE(runUntil([&] { return master.client().isConnectedAndReady() && guest.client().isConnectedAndReady(); }));
+        ASSERT_TRUE(master.client().createRoom("Tavolo", net::RoomOptions{2, 10'000, true, true}));
+        ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }));
+        ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
+        ASSERT_TRUE(runUntil([&] { return guest.client().inRoom() && master.client().roomPlayerCount() == 2; }));
+    }
+    // Only `running` steps for `wait` of wall time: the others' frames stand
+    // still, as a phone asleep would.
+    static void onlyStep(ServerPeer& running, std::chrono::milliseconds wait) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < until) {
+            running.device.step(0.02);
+            std::this_thread::sleep_for(5ms);
+        }
+    }
 
     engine::testing::ScratchFolder folder;
     std::vector<std::unique_ptr<ServerPeer>> peers;

@@ -15,13 +15,7 @@ TEST_F(ShutdownTest, DevicesInARoomHearTheServerIsGoingAwayWhenItStops) {
     RunningServer server;
     ServerPeer& master = addPeer("master", server.address());
     ServerPeer& guest = addPeer("guest", server.address());
-    ASSERT_TRUE(master.client().connect("1Classica", "MARCO", "Marco"));
-    ASSERT_TRUE(guest.client().connect("1Classica", "LUCA", "Luca"));
-    ASSERT_TRUE(runUntil([&] { return master.client().isConnectedAndReady() && guest.client().isConnectedAndReady(); }));
-    ASSERT_TRUE(master.client().createRoom("Tavolo", net::RoomOptions{2, 10'000, true, true}));
-    ASSERT_TRUE(runUntil([&] { return master.client().inRoom(); }));
-    ASSERT_TRUE(guest.client().joinRoom("Tavolo"));
-    ASSERT_TRUE(runUntil([&] { return guest.client().inRoom(); }));
+    seatTwo(master, guest);
 
     server.stop();
     ASSERT_TRUE(runUntil([&] { return !master.client().isConnected() && !guest.client().isConnected(); }));

@@ -24,10 +24,12 @@ struct HttpReply {
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
 
-// A blocking HTTP client for tests, over libcurl, with every wait bounded.
+// A blocking HTTP client for tests, over libcurl, with every wait bounded;
+// from a loopback address of the test's choosing (127.0.0.1 and 127.0.1.1
+// are two address groups).
 class HttpClient {
 public:
-    HttpClient() : curl_(curl_easy_init()) {}
+    explicit HttpClient(std::string from = "127.0.0.1") : from_(std::move(from)), curl_(curl_easy_init()) {}
     ~HttpClient() { curl_easy_cleanup(curl_); }
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -41,6 +43,8 @@ public:
         HttpReply reply;
         curl_easy_reset(curl_);
         curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+        const std::string source = "host!" + from_;
+        curl_easy_setopt(curl_, CURLOPT_INTERFACE, source.c_str());
         curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 20'000L);
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &HttpClient::collect);
@@ -80,6 +84,7 @@ private:
         return size * count;
     }
 
+    std::string from_;
     CURL* curl_;
 };
 

@@ -2,46 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scratch_folder.h"
-#include "http_client.h"
+#include "loopback_server.h"
 #include "player_services.h"
-#include "services_server.h"
 
 namespace scopa::services::testing {
 namespace {
 
 using nlohmann::json;
 
-// A real server on 127.0.0.1 and a free port, in the test's process.
-class HttpServerTest : public ::testing::Test {
-protected:
-    void start(ServicesSettings settings) {
-        settings.host = "127.0.0.1";
-        settings.port = 0;
-        settings.dataDir = folder_.path() / "data";
-        settings.passwordCost = PasswordCost::Minimum;
-        server_ = std::make_unique<ServicesServer>(settings, log_);
-        server_->start();
-        base_ = server_->baseUrl();
-    }
-    void TearDown() override {
-        if (server_) server_->stop();
-    }
-
-    std::string signUpAndLogIn(HttpClient& http, const std::string& email) {
-        http.post(base_ + "/social/register",
-                  json{{"first_name", "Mario"}, {"last_name", "Rossi"}, {"email", email}, {"password", "password1"}}.dump());
-        const auto token = http.post(base_ + "/social/login", json{{"email", email}, {"password", "password1"}}.dump()).json();
-        const auto login = http.post(base_ + "/client/login-with-social",
-                                     json{{"title_id", "scopa"}, {"access_token", token["access_token"]}, {"create_account", true}}.dump());
-        return login.json().value("session_ticket", "");
-    }
-
-    engine::testing::ScratchFolder folder_;
-    engine::Log log_{"services"};
-    std::unique_ptr<ServicesServer> server_;
-    std::string base_;
-};
+using HttpServerTest = LoopbackServerTest;
 
 TEST_F(HttpServerTest, OversizedBodiesUnknownRequestsAndMalformedJsonGetJsonErrors) {
     ServicesSettings settings;

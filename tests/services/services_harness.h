@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/scratch_folder.h"
 #include "identity.h"
 #include "player_services.h"
+#include "settings_parts.h"
 #include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
@@ -20,15 +22,16 @@ namespace scopa::services::testing {
 
 // 2024-03-15 12:00 UTC: a moment well inside a month.
 inline constexpr UnixSeconds kMidMarch2024 = 1710504000;
+// Where the harness's services say they are, with no server listening.
+inline constexpr const char* kHarnessPublicUrl = "http://services.test:7451";
 
 // The services without HTTP, on a database in a scratch folder, with a clock
 // the test moves. reopen() starts them again on the same files, as a
 // restarted server would.
 class ServicesHarness {
 public:
-    explicit ServicesHarness(ServicesSettings base = fastSettings()) : settings_(std::move(base)) {
-        settings_.dataDir = folder_.path();
-        settings_.clock = [this] { return now.load(); };
+    explicit ServicesHarness(ServicesSettings base = fastSettings()) {
+        adopt(std::move(base));
         open();
     }
 
@@ -40,7 +43,10 @@ public:
         return settings;
     }
 
-    void reopen() {
+    // Starts the services again on the same files, as a restarted server
+    // would, with other settings if given.
+    void reopen(std::optional<ServicesSettings> settings = std::nullopt) {
+        if (settings) adopt(std::move(*settings));
         api_.reset();
         analytics_.reset();
         analyticsStore_.reset();
@@ -90,22 +96,32 @@ public:
                                                                 {"create_account", true},
                                                                 {"want_profile", true}});
         EXPECT_EQ(login.status, 200);
-        return login.body.value("session_ticket", "");
+        const std::string ticket = login.body.value("session_ticket", "");
+        userIds_[ticket] = token.body.value("user_id", "");
+        return ticket;
     }
     std::string playerIdOf(const std::string& ticket) { return get("/client/account", {}, ticket).body["player_id"]; }
+    // The stand-in's user id of a player that newPlayer made.
+    std::string userIdOf(const std::string& ticket) const { return userIds_.at(ticket); }
 
     PlayerServices& players() { return *players_; }
+    Api& api() { return *api_; }
     SqliteStore& store() { return *store_; }
     const std::filesystem::path& folder() const { return folder_.path(); }
 
     std::atomic<UnixSeconds> now{kMidMarch2024};
 
 private:
+    void adopt(ServicesSettings settings) {
+        settings_ = std::move(settings);
+        if (settings_.publicUrl.empty()) settings_.publicUrl = kHarnessPublicUrl;
+        settings_.dataDir = folder_.path();
+        settings_.clock = [this] { return now.load(); };
+    }
     void open() {
         store_ = std::make_unique<SqliteStore>(folder_.path() / "services.sqlite");
-        identity_ = std::make_unique<Identity>(*store_, IdentitySettings{settings_.passwordCost, settings_.tokenLifetime}, settings_.clock);
-        players_ = std::make_unique<PlayerServices>(*store_, *identity_, PlayerServicesSettings{settings_.titleId, settings_.ticketLifetime},
-                                                    settings_.clock);
+        identity_ = std::make_unique<Identity>(*store_, identitySettings(settings_), settings_.clock);
+        players_ = std::make_unique<PlayerServices>(*store_, *identity_, playerSettings(settings_), settings_.clock);
         analyticsStore_ = std::make_unique<SqliteAnalyticsStore>(folder_.path() / SqliteAnalyticsStore::kFileName);
         analytics_ = std::make_unique<AnalyticsCollector>(*analyticsStore_, settings_.clock);
         decks_ = std::make_unique<DeckArchives>(settings_.decksDir);
@@ -124,6 +140,7 @@ private:
     std::unique_ptr<DeckArchives> decks_;
     std::unique_ptr<Api> api_;
     int people_ = 0;
+    std::map<std::string, std::string> userIds_;  // by session ticket
 };
 
 }  // namespace scopa::services::testing

@@ -196,6 +196,7 @@ public:
     }
     std::vector<net::Event> poll() override { return inner_->poll(); }
     bool isOpen() const override { return inner_->isOpen(); }
+    void breakLink() override { inner_->breakLink(); }
 
 private:
     std::unique_ptr<net::ClientTransport> inner_;

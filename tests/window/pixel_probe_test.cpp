@@ -1,5 +1,6 @@
 // What the window draws, probed pixel by pixel: the right side of a card,
-// a panel shown or hidden, the darkening over the table, text.
+// a panel shown or hidden, a dialog over the rest, the darkening over the
+// table, text.
 
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "engine/picture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
@@ -132,6 +134,30 @@ TEST_F(InterfaceProbeTest, AHiddenPanelDrawsNothingAndAShownOneCoversItsRectangl
     // The canvas scales from 1280 x 720: at half that, 400 units are 200 pixels.
     EXPECT_LT(colourAt(drawn(), {320.0f + 105.0f, 180.0f}).r, 60);
     EXPECT_GT(colourAt(drawn(), {320.0f + 95.0f, 180.0f}).r, 240);
+}
+
+TEST_F(InterfaceProbeTest, ADialogDimsWhatLiesBeneathAndShowsOverWhatWasBuiltAfterIt) {
+    engine::GameObject& dialog = device->createObject("PannelloQuit", &canvas);
+    dialog.addComponent<engine::ui::RectTransform>().stretch();
+    dialog.addComponent<engine::ui::Modal>().dim = {0.0f, 0.0f, 0.0f, 0.5f};
+    engine::GameObject& box = device->createObject("Riquadro", &dialog);
+    box.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {400, 300});
+    box.addComponent<engine::ui::Image>().color = {0.0f, 0.0f, 1.0f, 1.0f};
+    // Built after the dialog, over where its box lies and beside it.
+    engine::GameObject& later = device->createObject("Classifica", &canvas);
+    later.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {1000, 100});
+    later.addComponent<engine::ui::Image>().color = engine::kWhite;
+    const engine::Vector2 middle{320.0f, 180.0f};
+    const engine::Vector2 beside{320.0f + 200.0f, 180.0f};
+    dialog.setActive(false);
+    EXPECT_GT(brightness(colourAt(drawn(), beside)), 740);
+    dialog.setActive(true);
+    const sdl::Pixels shown = drawn();
+    const Rgb dimmed = colourAt(shown, beside);
+    EXPECT_NEAR(dimmed.r, 128, 4) << "half dimmed";
+    const Rgb onTop = colourAt(shown, middle);
+    EXPECT_GT(onTop.b, 240);
+    EXPECT_LT(onTop.r, 10) << "the dialog's box lies over what was built after it";
 }
 
 TEST_F(InterfaceProbeTest, ARawImageShowsThePartOfItsPixelsItIsGiven) {

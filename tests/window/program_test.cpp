@@ -131,6 +131,20 @@ TEST_F(ProgramTest, WithNoDisplayItSaysSoInOneLineAndExitsTwo) {
     EXPECT_EQ(r.err, "scopa: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
 }
 
+TEST_F(ProgramTest, TheDataGoesToTheProfileHelpNames) {
+    const ProgramRun help = run({"--help"});
+    EXPECT_NE(help.out.find("(default: scopa)"), std::string::npos) << help.out;
+    const std::string quit = script("wait 0.1\n").string();
+    for (const auto& [arguments, folderName] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{{{}, "scopa"}, {{"--profile", "default"}, "default"}}) {
+        std::vector<std::string> words = arguments;
+        words.insert(words.end(), {"--fixed-step", "--size", "640x360", "--script", quit});
+        const ProgramRun r = run(words);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "scopa" / folderName / "prefs.json")) << folderName;
+    }
+}
+
 TEST_F(ProgramTest, HelpTellsEveryFlag) {
     const ProgramRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);

@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptFailureTest,
     ::testing::Values(FailingLine{"expect visible Pannello\n", "test.txt:1:", "it is not visible"},
                       FailingLine{"wait 0\nexpect visible Nessuno\n", "test.txt:2:", "no object is named Nessuno"},
+                      FailingLine{"expect hidden Nessuno\n", "test.txt:1:", "no object is named Nessuno"},
                       FailingLine{"click Pannello\n", "test.txt:1:", "Pannello is not visible"},
                       FailingLine{"wait-until Pannello visible 0.5\n", "test.txt:1:", "still not visible"},
                       FailingLine{"click AbilitaPannello(3)\nexpect text Pannello/Testo \"Menu\"\n", "test.txt:2:",

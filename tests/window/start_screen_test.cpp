@@ -141,7 +141,8 @@ TEST_F(StartScreenTest, AutoRestartLooksForANewRandomMatchASecondAfterTheLaunche
     play("wait-until PannelloConnecting visible 5\n"
          "expect pref AutoRestart 0\n"
          "wait 0.8\n"
-         "expect hidden MatchMakingPanel\n"
+         // Still on the launcher: the waiting table is not there yet.
+         "expect visible PannelloConnecting\n"
          "wait-until MatchMakingPanel visible 3\n");
 }
 

@@ -9,6 +9,7 @@
 #include "decks/table_backgrounds.h"
 #include "engine/camera_view.h"
 #include "engine/png.h"
+#include "engine/ui/sprite_renderer.h"
 #include "engine/web_client.h"
 #include "online/game_manager.h"
 #include "rules/cards_manager.h"
@@ -32,11 +33,13 @@ TEST_F(TableArtProbeTest, TheFeltAndACardShowTheirOwnPictures) {
     // Without a room the room manager would leave the table at once.
     device->world().findObjectOfType<GameManager>()->setEnabled(false);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // The felt is read off the frame loop: it goes down when it is ready.
+    const engine::SpriteRenderer& tappeto = *device->world().find("BGTerreno")->getComponent<engine::SpriteRenderer>();
     do {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         frame();
         std::this_thread::sleep_for(1ms);
-    } while (device->time().time < 2.1 || engine::webClient(*device).activeCount() > 0);
+    } while (device->time().time < 2.1 || engine::webClient(*device).activeCount() > 0 || !tappeto.sprite.hasPixels());
     // The ace of coins, face up in the middle of the table.
     CardProperties& asso = *CardsManager::Instance(*device)->Cards[0]->getComponent<CardProperties>();
     asso.ForceDestination({0.0f, 0.0f, 0.0f});

@@ -7,6 +7,8 @@
 
 #include "app/scenes/game_scenes.h"
 #include "engine/automation/screen_finder.h"
+#include "match/bot_level.h"
+#include "match/custom_scripts.h"
 #include "net/local_room_hub.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
@@ -49,6 +51,23 @@ protected:
     net::LocalRoomHub hub;
     engine::automation::ScreenFinder finder{*device};
 };
+
+// The main page's switch "Computer: normale / difficile" keeps the choice
+// in the profile, and the next bot game plays at that level.
+TEST_F(TableInputTest, TheComputerSwitchKeepsTheLevelAndTheBotGamePlaysAtIt) {
+    EXPECT_EQ(botLevelOf(*device), BotLevel::Normale);
+    std::string problem;
+    const auto seen = finder.visibleOne("Computer", problem);
+    ASSERT_TRUE(seen && seen->point) << problem;
+    // Right of its middle: the difficile end.
+    click(*seen->point + engine::Vector2{15.0f, 0.0f});
+    frames(2);
+    EXPECT_EQ(device->prefs().getString(kBotLevelKey), "difficile");
+    playUntilMyTurn();
+    const CustomScripts* controller = device->world().findObjectOfType<CustomScripts>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GameBotLevel(), BotLevel::Difficile);
+}
 
 TEST_F(TableInputTest, ATapOnADrawnHandCardPlaysThatCard) {
     playUntilMyTurn();

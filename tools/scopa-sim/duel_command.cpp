@@ -56,11 +56,11 @@ constexpr std::string_view kHelp =
     "Exit status: 0 when every game reached its results, 1 otherwise, 2 for\n"
     "bad flags.\n";
 
-LivelloBot levelOf(const Arguments& arguments, std::string_view flag) {
+BotLevel levelOf(const Arguments& arguments, std::string_view flag) {
     const std::string_view name = arguments.text(flag);
-    if (name == "normale") return LivelloBot::Normale;
-    if (name == "greedy") return LivelloBot::Greedy;
-    if (name == "difficile") return LivelloBot::Difficile;
+    if (name == "normale") return BotLevel::Normale;
+    if (name == "greedy") return BotLevel::Greedy;
+    if (name == "difficile") return BotLevel::Difficile;
     throw UsageError(std::string(flag) + ": expected 'normale', 'greedy' or 'difficile', got '" + std::string(name) +
                      "'");
 }

@@ -21,6 +21,7 @@ constexpr std::array kFlags = {
     FlagSpec{"--verbose", FlagKind::Switch}, FlagSpec{"--server"}, FlagSpec{"--concurrency"},
     FlagSpec{"--time-scale"}, FlagSpec{"--pairing"}, FlagSpec{"--latency"}, FlagSpec{"--pause"},
     FlagSpec{"--leave"}, FlagSpec{"--joiners"}, FlagSpec{"--first-game"}, FlagSpec{"--clock"},
+    FlagSpec{"--drop"},
 };
 
 constexpr std::string_view kHelp =
@@ -29,7 +30,8 @@ constexpr std::string_view kHelp =
     "                      [--verbose]\n"
     "                      [--pairing friend|random|mixed] [--concurrency C]\n"
     "                      [--latency MS[:JITTER]] [--pause N:SECONDS] [--leave P]\n"
-    "                      [--joiners K] [--server HOST:PORT] [--time-scale X]\n"
+    "                      [--joiners K] [--drop P:SECONDS|P:MIN-MAX]\n"
+    "                      [--server HOST:PORT] [--time-scale X]\n"
     "                      [--clock skip|every-frame|check]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
@@ -88,6 +90,20 @@ constexpr std::string_view kHelp =
     "                     in a room of their own play their match until the\n"
     "                     game ends, checked like a game when it reaches its\n"
     "                     results (joiner_matches in the JSON)\n"
+    "  --drop P:SECONDS   with chance P (0 to 1) per game, one device's link\n"
+    "                     (drawn from the game's seed) is cut at a random\n"
+    "                     moment of the match for SECONDS (or from MIN to MAX\n"
+    "                     seconds; 0 to 600), both ways, with whatever is on\n"
+    "                     its way: the device must come back and the match go\n"
+    "                     on (resumed in the JSON), or, for a cut longer than\n"
+    "                     the seat's 10 s, both devices end as a lost link ends\n"
+    "                     a match (ended_by_drop): the launcher with reason 1,\n"
+    "                     the opponent-disconnected panel and its award.\n"
+    "                     drops counts the games with a cut; the JSON also gives\n"
+    "                     link_back_to_taps_ms (the cut's end to the table\n"
+    "                     taking taps), reconnect_to_taps_ms (the connection\n"
+    "                     that took the seat back opening to the same) and\n"
+    "                     resent (calls, bytes per resume). Works over a server\n"
     "  --server HOST:PORT play through a running scopa-server instead of the\n"
     "                     embedded service (also from the environment variable\n"
     "                     SCOPA_SERVER); each device has its own connection, and\n"
@@ -192,6 +208,7 @@ int run(const Arguments& arguments, std::ostream& out) {
         }
         reportGame(game, played, faults);
         if (played.failure) summary.addFailure(game, *played.failure);
+        if (played.cut) summary.addCut(*played.cut);
         if (played.leftAsPlanned) ++summary.left;
         if (played.againstAJoiner) ++summary.joinerGames;
         summary.joinerMatches += static_cast<int>(played.joinerMatches.size());

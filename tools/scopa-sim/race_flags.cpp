@@ -11,6 +11,7 @@ constexpr int kMostLatencyMs = 10'000;
 constexpr double kMostPausesPerMinute = 60.0;
 constexpr double kLongestPause = 60.0;
 constexpr int kMostJoiners = 8;
+constexpr double kLongestCut = 600.0;
 
 // "A" or "A:B", split at the colon.
 std::pair<std::string_view, std::optional<std::string_view>> split(std::string_view text) {
@@ -45,6 +46,19 @@ RaceOptions parseRaceFlags(const Arguments& arguments, bool overServer) {
     }
     if (arguments.has("--leave")) races.leaveChance = parseReal(arguments.text("--leave"), "--leave", 0.0, 1.0);
     if (arguments.has("--joiners")) races.joiners = whole(arguments.text("--joiners"), "--joiners", 0, kMostJoiners);
+    if (arguments.has("--drop")) {
+        const auto [chance, seconds] = split(arguments.text("--drop"));
+        if (!seconds) {
+            throw UsageError("--drop: expected P:SECONDS or P:MIN-MAX, got '" + std::string(arguments.text("--drop")) + "'");
+        }
+        races.dropChance = parseReal(chance, "--drop chance", 0.0, 1.0);
+        const auto dash = seconds->find('-');
+        races.dropMinSeconds = parseReal(seconds->substr(0, dash), "--drop seconds", 0.0, kLongestCut);
+        races.dropMaxSeconds = dash == std::string_view::npos
+                                   ? races.dropMinSeconds
+                                   : parseReal(seconds->substr(dash + 1), "--drop longest seconds", races.dropMinSeconds,
+                                               kLongestCut);
+    }
     if (overServer) {
         for (const char* flag : {"--latency", "--leave", "--joiners"}) {
             if (arguments.has(flag)) throw UsageError(std::string(flag) + " needs the embedded service, not --server");

@@ -6,7 +6,7 @@
 namespace scopa::sim {
 
 // The flags of `play` that bring out the races a perfect link hides:
-// --latency, --pause, --leave and --joiners. Refuses bad values with
+// --latency, --pause, --leave, --joiners and --drop. Refuses bad values with
 // UsageError; `overServer` refuses what needs the
 // embedded service (held and dropped links, joiners who must not meet the
 // players of other runs).

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -98,29 +99,67 @@ public:
         return reply;
     }
 
+    // Signs up, logs in at the stand-in and at the service; the player, or
+    // none when a step failed. `loginKind` names the last step's samples.
+    std::optional<Player> logIn(Connection& connection, Samples& samples, const std::string& email, const std::string& loginKind) {
+        const std::string signUp = json{{"first_name", "Load"}, {"last_name", "Player"}, {"email", email}, {"password", "load-password"}}.dump();
+        timed(connection, samples, "register", "/social/register", &signUp);
+        const std::string credentials = json{{"email", email}, {"password", "load-password"}, {"permissions", {"public_profile"}}}.dump();
+        const json token = json::parse(timed(connection, samples, "login", "/social/login", &credentials).body, nullptr, false);
+        if (!token.is_object() || !token.contains("access_token")) return std::nullopt;
+        const std::string login =
+            json{{"title_id", options_.titleId}, {"access_token", token["access_token"]}, {"create_account", true}, {"want_profile", true}}.dump();
+        const json session = json::parse(timed(connection, samples, loginKind, "/client/login-with-social", &login).body, nullptr, false);
+        if (!session.is_object() || !session.contains("session_ticket")) return std::nullopt;
+        return Player{session["session_ticket"], session["player_id"]};
+    }
+
+    static std::string firstPost(std::mt19937_64& random) {
+        return json{{"statistics", {{{"name", "total_score"}, {"value", static_cast<int>(random() % 201) * 100}}}}}.dump();
+    }
+
     // Sign-up, logins, name and one post for players first, first + step, ...
     void setUp(int first, int step, std::uint64_t runTag, Samples& samples) {
         Connection connection(options_.baseUrl);
         std::mt19937_64 random(options_.seed * 7919 + static_cast<std::uint64_t>(first));
         for (int n = first; n < options_.players; n += step) {
             const std::string email = "load" + std::to_string(runTag) + "." + std::to_string(n) + "@example.org";
-            const std::string signUp = json{{"first_name", "Load"}, {"last_name", "Player"}, {"email", email}, {"password", "load-password"}}.dump();
+            auto player = logIn(connection, samples, email, "login_with_social");
+            if (!player) continue;
+            const std::string name = json{{"display_name", "Load " + std::to_string(n) + "_" + player->playerId}}.dump();
+            timed(connection, samples, "display_name", "/client/display-name", &name, player->ticket);
+            const std::string post = firstPost(random);
+            timed(connection, samples, "post", "/client/statistics", &post, player->ticket);
+            std::lock_guard lock(playersMutex_);
+            players_.push_back(std::move(*player));
+        }
+    }
+
+    // New players arriving while the reads run: each one's account and first
+    // post, the moments when a service grows its tables for one more.
+    void arrive(Clock::time_point start, Clock::time_point end, std::uint64_t runTag, Samples& samples) {
+        Connection connection(options_.baseUrl);
+        std::mt19937_64 random(options_.seed * 15485863);
+        const auto spacing = (end - start) / options_.newcomers;
+        for (int n = 0; n < options_.newcomers; ++n) {
+            std::this_thread::sleep_until(start + spacing * n + spacing / 2);
+            const std::string email = "newcomer" + std::to_string(runTag) + "." + std::to_string(n) + "@example.org";
+            // The stand-in's sign-up hashes a password: not counted as the
+            // service growing.
+            const std::string signUp = json{{"first_name", "New"}, {"last_name", "Player"}, {"email", email}, {"password", "load-password"}}.dump();
             timed(connection, samples, "register", "/social/register", &signUp);
-            const std::string credentials = json{{"email", email}, {"password", "load-password"}, {"permissions", {"public_profile"}}}.dump();
+            const std::string credentials = json{{"email", email}, {"password", "load-password"}}.dump();
             const json token = json::parse(timed(connection, samples, "login", "/social/login", &credentials).body, nullptr, false);
             if (!token.is_object() || !token.contains("access_token")) continue;
-            const std::string login =
-                json{{"title_id", options_.titleId}, {"access_token", token["access_token"]}, {"create_account", true}, {"want_profile", true}}.dump();
-            const json session = json::parse(timed(connection, samples, "login_with_social", "/client/login-with-social", &login).body, nullptr, false);
-            if (!session.is_object() || !session.contains("session_ticket")) continue;
-            Player player{session["session_ticket"], session["player_id"]};
-            const std::string name = json{{"display_name", "Load " + std::to_string(n) + "_" + player.playerId}}.dump();
-            timed(connection, samples, "display_name", "/client/display-name", &name, player.ticket);
-            const std::string post =
-                json{{"statistics", {{{"name", "total_score"}, {"value", static_cast<int>(random() % 201) * 100}}}}}.dump();
-            timed(connection, samples, "post", "/client/statistics", &post, player.ticket);
-            std::lock_guard lock(playersMutex_);
-            players_.push_back(std::move(player));
+            const std::string login = json{{"title_id", options_.titleId}, {"access_token", token["access_token"]}, {"create_account", true}}.dump();
+            ++growing_;
+            const json session = json::parse(timed(connection, samples, "newcomer_login", "/client/login-with-social", &login).body, nullptr, false);
+            if (session.is_object() && session.contains("session_ticket")) {
+                const std::string post = firstPost(random);
+                timed(connection, samples, "newcomer_post", "/client/statistics", &post, session["session_ticket"]);
+            }
+            lastGrowthEnd_ = Clock::now().time_since_epoch().count();
+            --growing_;
         }
     }
 
@@ -143,9 +182,23 @@ public:
             } else {
                 const Player& whom = players_[random() % players_.size()];
                 const std::string path = "/client/leaderboard-around?statistic=total_score&max=100&player_id=" + whom.playerId;
-                timed(connection, samples, "around", path, nullptr, asker.ticket);
+                const bool besideBefore = growing_ > 0;
+                const auto begun = Clock::now();
+                Samples one;
+                timed(connection, one, "around", path, nullptr, asker.ticket);
+                const bool beside = besideBefore || growing_ > 0 || newcomerSince(begun);
+                merge(one, samples, beside ? "around_beside_newcomers" : "around");
             }
         }
+    }
+
+    // True when a newcomer was on its way at some moment since `moment`.
+    bool newcomerSince(Clock::time_point moment) const { return lastGrowthEnd_.load() >= moment.time_since_epoch().count(); }
+
+    static void merge(Samples& one, Samples& into, const std::string& kind) {
+        for (auto& [from, ms] : one.ms) into.ms[kind].insert(into.ms[kind].end(), ms.begin(), ms.end());
+        for (auto& [from, count] : one.errors) into.errors[kind] += count;
+        if (into.firstError.empty()) into.firstError = one.firstError;
     }
 
     ServicesLoadReport go() {
@@ -155,16 +208,20 @@ public:
         forEachThread(threads, [&](int t) { setUp(t, threads, runTag, setUpSamples[static_cast<std::size_t>(t)]); });
 
         std::vector<Samples> readSamples(static_cast<std::size_t>(threads));
+        std::vector<Samples> newcomerSamples(1);
         ServicesLoadReport report;
         if (!players_.empty()) {
             const auto start = Clock::now();
             const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.seconds));
+            std::thread newcomers;
+            if (options_.newcomers > 0) newcomers = std::thread([&] { arrive(start, end, runTag, newcomerSamples.front()); });
             forEachThread(threads, [&](int t) { read(t, start, end, readSamples[static_cast<std::size_t>(t)]); });
+            if (newcomers.joinable()) newcomers.join();
             report.readSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
         std::map<std::string, std::vector<double>> merged;
         std::int64_t reads = 0;
-        for (auto* group : {&setUpSamples, &readSamples}) {
+        for (auto* group : {&setUpSamples, &readSamples, &newcomerSamples}) {
             for (Samples& samples : *group) {
                 for (auto& [kind, ms] : samples.ms) {
                     RequestFigures& figures = report.kinds[kind];
@@ -200,6 +257,10 @@ private:
     const ServicesLoadOptions& options_;
     std::mutex playersMutex_;
     std::vector<Player> players_;
+    // Newcomers on their way now, and when the last one's first post ended
+    // (the steady clock's count).
+    std::atomic<int> growing_{0};
+    std::atomic<Clock::rep> lastGrowthEnd_{0};
 };
 
 }  // namespace

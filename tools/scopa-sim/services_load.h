@@ -16,6 +16,9 @@ struct ServicesLoadOptions {
     double seconds = 10.0;
     std::optional<double> rate;  // reads per second in all; none: as fast as the connections go
     int connections = 8;
+    // Players who sign up and make their first post while the reads run,
+    // spread evenly over them; 0 for none.
+    int newcomers = 0;
     std::string titleId = "scopa";
     std::uint64_t seed = 1;
 };
@@ -32,7 +35,10 @@ struct ServicesLoadReport {
     double readSeconds = 0.0;
     double readsPerSecond = 0.0;
     // By kind: register, login, login_with_social, display_name, post,
-    // leaderboard, around.
+    // leaderboard, around; with newcomers also newcomer_login and
+    // newcomer_post, and around_beside_newcomers for the windows read while
+    // a newcomer's account or first post was on its way (those are not in
+    // around).
     std::map<std::string, RequestFigures> kinds;
     std::string firstError;
 };
@@ -41,7 +47,7 @@ struct ServicesLoadReport {
 // "total_score" post, then reads for `seconds`: nine in ten requests a
 // window of 100 around one of them, one in ten a top list of 20 from a
 // random place in the first thousand. Each connection is a thread with its
-// own keep-alive HTTP connection.
+// own keep-alive HTTP connection; newcomers arrive on one more.
 ServicesLoadReport runServicesLoad(const ServicesLoadOptions& options);
 
 }  // namespace scopa::sim

@@ -18,12 +18,13 @@ constexpr std::array kFlags = {
     FlagSpec{"--seconds", FlagKind::Value, Presence::Required},
     FlagSpec{"--rate"},
     FlagSpec{"--connections"},
+    FlagSpec{"--newcomers"},
     FlagSpec{"--title-id"},
 };
 
 constexpr std::string_view kHelp =
     "usage: scopa-sim services-load --services HOST:PORT --players N --seconds S [--rate R]\n"
-    "                               [--connections C] [--title-id ID]\n"
+    "                               [--connections C] [--newcomers M] [--title-id ID]\n"
     "\n"
     "Loads running player services (scopa-server --services) over HTTP: signs up\n"
     "and logs in N players (sign-in stand-in, then the player service), gives\n"
@@ -34,7 +35,10 @@ constexpr std::string_view kHelp =
     "  {\"players\":N,\"requests\":..,\"errors\":..,\"read_seconds\":..,\"reads_per_second\":..,\n"
     "   \"kinds\":{\"around\":{\"count\":..,\"errors\":..,\"p50_ms\":..,\"p99_ms\":..,\"max_ms\":..},...}}\n"
     "Kinds: register, login, login_with_social, display_name, post, leaderboard,\n"
-    "around. Times run from sending a request to its whole answer; an error is\n"
+    "around; with --newcomers also newcomer_login and newcomer_post (a new player's\n"
+    "account and first post, on one more connection) and around_beside_newcomers,\n"
+    "the windows read while one of those was on its way (left out of around).\n"
+    "Times run from sending a request to its whole answer; an error is\n"
     "any answer but 200. The server's budgets must allow the load\n"
     "(--address-rate 0 --ticket-rate 0), and sign-ups go faster with\n"
     "--password-cost minimum.\n"
@@ -45,6 +49,10 @@ constexpr std::string_view kHelp =
     "  --rate R              reads per second in all, above 0 up to 1000000;\n"
     "                        without it each connection reads as fast as it can\n"
     "  --connections C       connections (threads), 1 to 256 (default 8)\n"
+    "  --newcomers M         players who sign up and post for the first time while\n"
+    "                        the reads run, spread evenly over them, 0 to 100000\n"
+    "                        (default 0): how long reads wait while the services\n"
+    "                        grow for new players\n"
     "  --title-id ID         the title to log in to (default scopa)\n"
     "\n"
     "Exit status: 0 when every request was answered 200; 1 otherwise (the first\n"
@@ -58,6 +66,7 @@ int run(const Arguments& arguments, std::ostream& out) {
     options.players = arguments.integer("--players", 1, 1, 100'000);
     options.seconds = arguments.integer("--seconds", 1, 1, 3600);
     options.connections = arguments.integer("--connections", 8, 1, 256);
+    options.newcomers = arguments.integer("--newcomers", 0, 0, 100'000);
     if (arguments.has("--rate")) {
         const auto rate = engine::parseRealInRange(arguments.text("--rate"), 1e-9, 1e6);
         if (!rate) throw UsageError("--rate: expected a number above 0 up to 1000000, got '" + std::string(arguments.text("--rate")) + "'");

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/program/autoplay.h"
 #include "app/program/options.h"
+#include "app/program/pair_placement.h"
+#include "app/program/rest.h"
 #include "app/program/script_driver.h"
 #include "app/program/seat.h"
 #include "decks/deck_archive_addresses.h"
@@ -32,6 +36,10 @@ namespace {
 constexpr double kMaxStep = 0.1;
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kFrameBudget = 1.0 / 60.0;
+// A rest ends at least this often, whatever the devices say: a safety net
+// for a wake no part of a device can tell (none is known).
+constexpr double kLongestRest = 0.5;
+constexpr double kForever = std::numeric_limits<double>::infinity();
 
 int usageError(const std::string& message) {
     std::cerr << "scopa: " << message << "\n";
@@ -62,6 +70,13 @@ public:
         }
         const SeatOptions common = fromSettings(settings);
         const int windows = options.pair ? 2 : 1;
+        // A pair opens side by side, scaled to fit the display when needed.
+        std::optional<std::array<sdl::ScreenArea, 2>> places;
+        if (options.pair) {
+            if (const std::optional<sdl::ScreenArea> usable = system.usableDisplayArea()) {
+                places = sideBySide(*usable, options.width, options.height);
+            }
+        }
         for (int i = 0; i < windows; ++i) {
             SeatOptions seat = common;
             seat.name = i == 0 ? "scopa" : "scopa-guest";
@@ -69,8 +84,17 @@ public:
             if (options.seed) seat.seed = *options.seed + static_cast<std::uint64_t>(i);
             seat.window.width = options.width;
             seat.window.height = options.height;
+            seat.reminders = !options.script && !options.autoplay;
             seat.window.title = options.pair ? (i == 0 ? "Scopa (1)" : "Scopa (2)") : "Scopa";
-            if (options.pair) seat.window.position = std::make_pair(40 + i * (options.width / 2 + 40), 60 + i * 60);
+            // A virtual clock runs as fast as frames draw; two windows share
+            // one loop, where waiting for the refresh in each would halve it.
+            seat.window.vsync = !options.fixedStep && !options.pair;
+            if (places) {
+                const sdl::ScreenArea& place = (*places)[static_cast<std::size_t>(i)];
+                seat.window.width = place.width;
+                seat.window.height = place.height;
+                seat.window.position = std::make_pair(place.x, place.y);
+            }
             seats_.push_back(std::make_unique<Seat>(seat, route_, audio_.get(), true));
             // On the real clock a frame never waits for the bot's search.
             engine::backgroundWorker(seats_.back()->device()).framesFollowRealTime = !options.fixedStep;
@@ -106,18 +130,29 @@ public:
 
     int run() {
         engine::RealClock clock(kMaxStep);
+        // Real time a rest stood for beyond the frames it skipped: the next
+        // frame's share.
+        double carried = 0.0;
         while (true) {
             const auto frameStart = std::chrono::steady_clock::now();
             if (!pumpEvents() || (driver_ && !driver_->beforeFrame())) {
                 finishRequests();
                 return driver_ ? driver_->finish() : 0;
             }
-            const double dt = options_.fixedStep ? kFixedStep : clock.next();
+            const double dt = options_.fixedStep ? kFixedStep : std::min(clock.next() + carried, kMaxStep);
+            carried = 0.0;
             forEachDevice([dt](engine::Device& device) { device.step(dt); });
             const double frameSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
             if (driver_) driver_->afterFrame(frameSeconds);
-            if (!options_.fixedStep && frameSeconds < kFrameBudget) {
+            if (options_.fixedStep) continue;
+            // A player at rest: wait for input instead of drawing the same
+            // picture again. Drivers act every frame, so they never rest.
+            const double rest = driver_ ? 0.0 : restSeconds(outlook(), kFrameBudget, kLongestRest);
+            if (rest > 0.0) {
+                carried = restFor(rest);
+                clock.next();
+            } else if (frameSeconds < kFrameBudget) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(kFrameBudget - frameSeconds));
             }
         }
@@ -178,6 +213,30 @@ private:
             forEachDevice([](engine::Device& device) { engine::webClient(device).poll(); });
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    std::vector<DeviceOutlook> outlook() {
+        std::vector<DeviceOutlook> devices;
+        for (auto& seat : seats_) {
+            engine::Device& device = seat->device();
+            devices.push_back({device.time().time, device.workUntil(kFrameBudget), seat->window()->changedAt(),
+                               seat->window()->redrawAt()});
+        }
+        for (engine::Device* device : headless_) {
+            devices.push_back({device->time().time, device->idleUntil(kFrameBudget), -kForever, kForever});
+        }
+        return devices;
+    }
+
+    // Waits up to `seconds` for input, then moves every device over the
+    // frames the wait stood for; the real time left over.
+    double restFor(double seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        sdl::waitForEvents(seconds);
+        const double slept = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int frames = framesRested(outlook(), kFrameBudget, slept);
+        forEachDevice([frames](engine::Device& device) { device.skipFrames(frames, kFrameBudget); });
+        return std::max(0.0, slept - frames * kFrameBudget);
     }
 
     // The seats' devices, then the headless ones.

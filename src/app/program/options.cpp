@@ -19,7 +19,8 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
                        http://HOST:PORT (the same as --set services=URL);
                        without it, services embedded in this process, their
                        database in the data folder
-  --profile NAME       keep this player's preferences apart (default: default)
+  --profile NAME       keep this player's preferences apart, in the data folder
+                       scopa/NAME (default: scopa); --pair's guest uses NAME-guest
   --size WxH           the window's size in points (default: 1280x720)
   --pair               two windows, master and guest, over the embedded service,
                        to try the online mode alone
@@ -51,8 +52,10 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
     --screenshots DIR  save the launcher, each deal and each results panel
                        Exit 0 only when every game finished with no error
 
-With no display scopa says so and exits 2. SDL_VIDEODRIVER=dummy and
-SDL_AUDIODRIVER=dummy run it without a screen or sound card.
+A player's launch replaces the reminders of the profile (see the README); runs
+with --script or --autoplay leave them alone. With no display scopa says so
+and exits 2. SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy run it without a
+screen or sound card.
 )";
 
 namespace {

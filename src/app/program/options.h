@@ -21,7 +21,7 @@ struct AutoplayOptions {
 
 // What the command line asks of `scopa`.
 struct ProgramOptions {
-    std::string profile = "default";
+    std::string profile = "scopa";
     int width = 1280;
     int height = 720;
     bool pair = false;

@@ -7,6 +7,35 @@
 #include "shell/shell_services.h"
 
 namespace scopa::app {
+namespace {
+
+// The reminders' deliverer lies beside the game's program, wherever it was
+// built or installed.
+std::filesystem::path notifierBesideTheGame() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path() / "scopa-notify";
+}
+
+ShellServicesOptions shellServicesFor(engine::Device& device, const SeatOptions& options) {
+    ShellServicesOptions services;
+    if (!options.reminders) return services;
+    const std::filesystem::path notifier = notifierBesideTheGame();
+    if (notifier.empty() || !std::filesystem::exists(notifier)) {
+        device.log().warning("reminders: no scopa-notify beside the game (" + notifier.string() + "); none are set");
+        return services;
+    }
+    ::services::DesktopRemindersOptions reminders;
+    // The profile as its data folder is named, which its reminders go with.
+    reminders.dataFolder = device.files().persistentDataPath();
+    reminders.profile = reminders.dataFolder.filename().string();
+    reminders.assetsFolder = device.files().assetsPath();
+    reminders.notifier = notifier;
+    services.reminders = std::move(reminders);
+    return services;
+}
+
+}  // namespace
 
 std::filesystem::path fontsFolder(engine::Device& device) { return device.files().assetsPath() / "fonts"; }
 
@@ -32,7 +61,7 @@ Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlay
         window.fonts = fontsFolder(*device_);
         window_ = std::make_unique<sdl::Window>(*device_, window);
         engine::Speaker::of(*device_).player = speaker;
-        attachShellServices(*device_);
+        attachShellServices(*device_, shellServicesFor(*device_, options));
     }
     device_->scenes().load(kLoadingScene);
 }

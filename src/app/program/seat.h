@@ -26,12 +26,15 @@ struct RoomRoute {
 
 struct SeatOptions {
     std::string name = "scopa";
-    std::string profile = "default";
+    std::string profile = "scopa";
     std::optional<std::uint64_t> seed;
     sdl::WindowOptions window;
     engine::NetworkMode network = engine::NetworkMode::Auto;
     std::optional<engine::LocalDate> today;
     ShellLinks links;
+    // Whether this run sets the player's reminders: a player's launch does,
+    // a run driven by a script or the autoplayer does not.
+    bool reminders = false;
 };
 
 // One device with the game's scenes, connected to the room service, and

@@ -4,10 +4,9 @@
 // carousel, a download button on the page of each deck not yet on the disk,
 // and the confirm button.
 
-#include "app/scenes/anteprima_mazzo.h"
+#include "app/scenes/anteprime.h"
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/scene_pictures.h"
-#include "app/scenes/table_art.h"
 #include "app/scenes/ui_kit.h"
 #include "decks/bottone_download_mazzo.h"
 #include "decks/deck_archive_addresses.h"
@@ -15,7 +14,6 @@
 #include "decks/panel_selettore_customizzazione.h"
 #include "decks/table_backgrounds.h"
 #include "engine/ui/carousel.h"
-#include "engine/ui/event_system.h"
 #include "shell/panel_iniziale.h"
 
 namespace scopa {
@@ -54,17 +52,15 @@ engine::ui::Image& picture(engine::Device& device, std::string name, engine::Gam
 
 // One page per background: the backdrop behind, the felt over most of it.
 void backgroundPages(engine::Device& device, engine::ui::Carousel& carosello) {
-    const bool drawn = engine::ui::EventSystem::attached(device);
+    auto& anteprime = carosello.gameObject().addComponent<AnteprimaSfondi>();
     for (int i = 0; i < table_backgrounds::kSfondi; ++i) {
         engine::GameObject& pagina = area(device, "Sfondo" + std::to_string(i), carosello.gameObject());
         engine::ui::Image& sfondo = picture(device, "Sfondo", pagina);
         sfondo.preserveAspect = false;
         engine::ui::Image& tappeto = picture(device, "Tappeto", pagina);
         rect(tappeto.gameObject()).stretch(28.0f);
-        if (!drawn) continue;
-        const SfondiTavolo& sfondi = sfondiTavolo(device);
-        sfondo.picture = sfondi.sfondi[static_cast<std::size_t>(i)];
-        tappeto.picture = sfondi.tappeti[static_cast<std::size_t>(i)];
+        anteprime.Sfondi.push_back(&sfondo);
+        anteprime.Tappeti.push_back(&tappeto);
     }
 }
 

@@ -18,21 +18,20 @@ namespace {
 using namespace ui_kit;
 using engine::TextAlign;
 
-// A message that fades by itself, under the play buttons, taking no press.
+// A message that fades by itself, under the play buttons: a dialog while
+// it shows, so what lies beneath is dimmed, the dim fading with it.
 PanelNoConnection& fadingMessage(engine::Device& device, std::string name, engine::GameObject& canvas, std::string text,
                                  bool generic = false) {
-    engine::GameObject& box = place(panel(device, std::move(name), canvas), {0.5f, 0.28f}, {760, 80});
-    box.getComponent<engine::ui::Image>()->raycastTarget = false;
-    auto& fader = box.addComponent<engine::CanvasGroup>();
-    fader.interactable = false;
-    fader.blocksRaycasts = false;
+    engine::GameObject& layer = dialog(device, std::move(name), canvas);
+    auto& fader = layer.addComponent<engine::CanvasGroup>();
+    engine::GameObject& box = place(panel(device, "Riquadro", layer), {0.5f, 0.28f}, {760, 80});
     engine::Text& line = paragraph(device, "Testo", box, std::move(text), 26.0f);
     rect(line.gameObject()).stretch(16.0f);
-    auto& message = box.addComponent<PanelNoConnection>();
+    auto& message = layer.addComponent<PanelNoConnection>();
     message.myc = &fader;
     message.Testo = &line;
     message.Generico = generic;
-    box.setActive(false);
+    layer.setActive(false);
     return message;
 }
 

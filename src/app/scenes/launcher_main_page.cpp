@@ -4,6 +4,7 @@
 
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/ui_kit.h"
+#include "shell/bot_level_switch.h"
 #include "shell/language_manager.h"
 #include "shell/panel_iniziale.h"
 
@@ -16,6 +17,32 @@ using engine::TextAlign;
 // An English text for a label that the language switch may take.
 void inglese(engine::Text& testo, std::string sostituzione) {
     testo.gameObject().addComponent<LanguageManager>().SostituzioneEng = std::move(sostituzione);
+}
+
+// "Computer: normale / difficile", at the right of the play buttons: the
+// level of the bot that plays when nobody comes.
+void buildBotLevelSwitch(engine::Device& device, engine::GameObject& page) {
+    engine::GameObject& riquadro = place(area(device, "LivelloComputer", page), {0.5f, 0.47f}, {330, 120}, {250, 0},
+                                         {0.0f, 0.5f});
+    engine::Text& titolo = label(device, "Titolo", riquadro, "Computer:", 26.0f, colors::kLight, TextAlign::Left);
+    inglese(titolo, "Computer:");
+    place(titolo.gameObject(), {0.0f, 1.0f}, {330, 40}, {0, 0}, {0.0f, 1.0f});
+    auto& interruttore = riquadro.addComponent<BotLevelSwitch>();
+    interruttore.colours = {colors::kGold, colors::kDim};
+    engine::Text& normale = label(device, "Normale", riquadro, "normale", 24.0f, colors::kLight, TextAlign::Right);
+    place(normale.gameObject(), {0.0f, 0.0f}, {110, 48}, {0, 8}, {0.0f, 0.0f});
+    engine::ui::Slider& selettore = switchSlider(device, "Computer", riquadro);
+    place(selettore.gameObject(), {0.0f, 0.0f}, {90, 40}, {120, 12}, {0.0f, 0.0f});
+    engine::Text& difficile = label(device, "Difficile", riquadro, "difficile", 24.0f, colors::kLight, TextAlign::Left);
+    inglese(difficile, "hard");
+    inglese(normale, "normal");
+    place(difficile.gameObject(), {0.0f, 0.0f}, {120, 48}, {220, 8}, {0.0f, 0.0f});
+    interruttore.slider = &selettore;
+    interruttore.words = {&normale, &difficile};
+    engine::Ref<BotLevelSwitch> ref(&interruttore);
+    selettore.onValueChanged.addListener([ref](float) {
+        if (ref) ref->ChangedValue();
+    });
 }
 
 }  // namespace
@@ -44,6 +71,7 @@ engine::GameObject& buildMainPage(const LauncherParts& parts) {
                                           callOn(schermata, &PanelIniziale::LanciatoreConnect, true));
     inglese(*falsetta.gameObject().getComponentInChildren<engine::Text>(true), "Play: Falsetta");
     place(falsetta.gameObject(), {0.5f, 0.0f}, {440, 76}, {0, 0}, {0.5f, 0.0f});
+    buildBotLevelSwitch(device, page);
     engine::Text& spiegazione =
         label(device, "Spiegazione", page,
               "Un avversario a caso della stessa modalità; se nessuno arriva entro 5 secondi gioca il computer.", 22.0f,

@@ -184,7 +184,7 @@ engine::GameObject& buildLeaderboardPage(const LauncherParts& parts, FacebookMan
 void buildSignInScreen(engine::Device& device) {
     engine::GameObject& screen = canvas(device, "SchermoAccesso", 50);
     SignInDialog& dialog = screen.addComponent<SignInDialog>();
-    engine::GameObject& window = shade(device, "Finestra", screen, {0.0f, 0.0f, 0.0f, 0.7f});
+    engine::GameObject& window = ui_kit::dialog(device, "Finestra", screen, {0.0f, 0.0f, 0.0f, 0.7f});
     dialog.Finestra = &window;
     engine::GameObject& box = place(panel(device, "Riquadro", window), {0.5f, 0.5f}, {620, 600});
     dialog.Titolo = &label(device, "Titolo", box, "Accedi", 40.0f, colors::kGold, TextAlign::Center, true);

@@ -7,6 +7,7 @@
 #include "app/scenes/launcher_profile.h"
 #include "app/scenes/launcher_services.h"
 #include "app/scenes/scene_sounds.h"
+#include "app/scenes/table_art.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
 #include "shell/panel_iniziale.h"
@@ -48,6 +49,8 @@ void buildLauncherScene(engine::Device& device) {
     buildSignInScreen(device);
     buildLauncherServices(device);
     if (!ScreenshotUtility::Instance(device)) device.createObject("ScreenshotUtility").addComponent<ScreenshotUtility>();
+    // Read while the player is on the menu, so that the first table opens at once.
+    prefetchTableArt(device);
 }
 
 }  // namespace scopa

@@ -1,11 +1,15 @@
 // The settings page, over the page beneath: one row per setting (the two
-// switches of sound effects and vibration first), the privacy link, the data
-// reset with its confirmation, and the version label, which hides the
-// installer diagnostic.
+// switches of sound effects and vibration first, then that of the usage
+// statistics), the privacy link, the data reset with its confirmation, and
+// the version label, which hides the installer diagnostic.
+
+#include <array>
+#include <string>
 
 #include "app/scenes/colonna_righe.h"
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/ui_kit.h"
+#include "shell/analytics_switch.h"
 #include "shell/open_links.h"
 #include "shell/pannello_info.h"
 #include "shell/panel_iniziale.h"
@@ -53,25 +57,55 @@ private:
     engine::GameObject& colonna_;
 };
 
-// A switch of a stored setting: 0 on, 1 off, with its two labels.
-void interruttore(engine::Device& device, engine::GameObject& controllo, int idScroll, const char* acceso,
-                  const char* spento) {
-    engine::ui::Slider& slider = switchSlider(device, idScroll == 0 ? "Suono" : "Vibrazione", controllo);
+// The parts of a two-position switch of the page: its slider at the left
+// of the row's control, and the labels of its two states beside it.
+struct Interruttore {
+    engine::ui::Slider& slider;
+    std::array<engine::Ref<engine::GameObject>, 2> scritte;
+};
+
+Interruttore interruttore(engine::Device& device, engine::GameObject& controllo, std::string nome, const char* acceso,
+                          const char* spento) {
+    engine::ui::Slider& slider = switchSlider(device, std::move(nome), controllo);
     place(slider.gameObject(), {0.0f, 0.5f}, {110, 40}, {0, 0}, {0.0f, 0.5f});
-    auto& scroll = slider.gameObject().addComponent<ScrollManager>();
-    scroll.IdScroll = idScroll;
-    scroll.ImmagineSelettore = slider.gameObject().getComponent<engine::ui::Image>();
-    scroll.ColoriImmagineSelettore = {colors::kGreen, engine::Color{0.45f, 0.45f, 0.43f, 1.0f}};
+    Interruttore parti{slider, {}};
     const char* testi[] = {acceso, spento};
     for (int i = 0; i < 2; ++i) {
         engine::Text& scritta = label(device, i == 0 ? "Acceso" : "Spento", controllo, testi[i], 24.0f,
                                       i == 0 ? colors::kLight : colors::kDim, TextAlign::Left);
         place(scritta.gameObject(), {0.0f, 0.5f}, {220, 40}, {130, 0}, {0.0f, 0.5f});
-        scroll.ScritteOnOf[static_cast<std::size_t>(i)] = &scritta.gameObject();
+        parti.scritte[static_cast<std::size_t>(i)] = &scritta.gameObject();
     }
+    return parti;
+}
+
+constexpr std::array<engine::Color, 2> kColoriInterruttore{colors::kGreen, engine::Color{0.45f, 0.45f, 0.43f, 1.0f}};
+
+// A switch of a stored setting of the sound manager: 0 on, 1 off.
+void interruttoreSuono(engine::Device& device, engine::GameObject& controllo, int idScroll, const char* acceso,
+                       const char* spento) {
+    Interruttore parti = interruttore(device, controllo, idScroll == 0 ? "Suono" : "Vibrazione", acceso, spento);
+    auto& scroll = parti.slider.gameObject().addComponent<ScrollManager>();
+    scroll.IdScroll = idScroll;
+    scroll.ImmagineSelettore = parti.slider.gameObject().getComponent<engine::ui::Image>();
+    scroll.ColoriImmagineSelettore = kColoriInterruttore;
+    scroll.ScritteOnOf = parti.scritte;
     engine::Ref<ScrollManager> scrollRef(&scroll);
-    slider.onValueChanged.addListener([scrollRef](float) {
+    parti.slider.onValueChanged.addListener([scrollRef](float) {
         if (scrollRef) scrollRef->ChangedValue();
+    });
+}
+
+// The usage statistics' switch.
+void interruttoreStatistiche(engine::Device& device, engine::GameObject& controllo) {
+    Interruttore parti = interruttore(device, controllo, "Statistiche", "Inviate", "Non inviate");
+    auto& statistiche = parti.slider.gameObject().addComponent<AnalyticsSwitch>();
+    statistiche.track = parti.slider.gameObject().getComponent<engine::ui::Image>();
+    statistiche.colours = kColoriInterruttore;
+    statistiche.labels = parti.scritte;
+    engine::Ref<AnalyticsSwitch> statisticheRef(&statistiche);
+    parti.slider.onValueChanged.addListener([statisticheRef](float) {
+        if (statisticheRef) statisticheRef->ChangedValue();
     });
 }
 
@@ -132,8 +166,9 @@ engine::GameObject& buildSettingsPage(const LauncherParts& parts) {
     impila.gap = 8.0f;
     RigheImpostazioni righe(device, colonna);
 
-    interruttore(device, righe.aggiungi("RigaSuono", "Effetti sonori"), 0, "Attivi", "Disattivati");
-    interruttore(device, righe.aggiungi("RigaVibrazione", "Vibrazione"), 1, "Attiva", "Disattivata");
+    interruttoreSuono(device, righe.aggiungi("RigaSuono", "Effetti sonori"), 0, "Attivi", "Disattivati");
+    interruttoreSuono(device, righe.aggiungi("RigaVibrazione", "Vibrazione"), 1, "Attiva", "Disattivata");
+    interruttoreStatistiche(device, righe.aggiungi("RigaStatistiche", "Statistiche d'uso"));
 
     engine::GameObject& dati = righe.aggiungi("RigaDati", "I tuoi dati");
     engine::GameObject& conferma = confermaCancellazione(parts, page);

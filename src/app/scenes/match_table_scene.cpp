@@ -6,10 +6,12 @@
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_sounds.h"
 #include "app/scenes/table_cards.h"
+#include "app/scenes/table_framing.h"
 #include "app/scenes/table_layout.h"
 #include "app/scenes/table_panels.h"
 #include "app/scenes/table_points.h"
 #include "app/scenes/ui_kit.h"
+#include "decks/graphics_manager.h"
 #include "engine/camera_view.h"
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
@@ -20,12 +22,16 @@
 namespace scopa {
 namespace {
 
-void telecamera(engine::Device& device) {
+TableFraming& telecamera(engine::Device& device) {
     engine::GameObject& oggetto = device.createObject("Main Camera");
     oggetto.transform().setPosition(table_layout::kTelecamera);
     // Looking straight down, the opponent's side at the top of the screen.
     oggetto.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
     oggetto.addComponent<engine::CameraView>();
+    TableFraming& inquadratura = oggetto.addComponent<TableFraming>();
+    inquadratura.halfWidth = table_layout::kMezzaLarghezzaGioco;
+    inquadratura.halfDepth = table_layout::kMezzaProfonditaGioco;
+    return inquadratura;
 }
 
 CardsManager& statoTavolo(engine::Device& device) {
@@ -38,13 +44,14 @@ CardsManager& statoTavolo(engine::Device& device) {
 }  // namespace
 
 void buildMatchTableScene(engine::Device& device) {
-    telecamera(device);
+    TableFraming& inquadratura = telecamera(device);
     table_layout::buildTableAnchors(device);
 
     engine::GameObject& canvas = ui_kit::canvas(device, "Canvas");
     buildTapArea(device, canvas);
     CardsManager& tavolo = statoTavolo(device);
     buildTableCards(device, tavolo);
+    if (const auto* grafica = tavolo.gameObject().getComponent<GraphicsManager>()) inquadratura.backdrop = grafica->BG;
     buildTableHud(device, canvas, tavolo);
     buildPointIndicators(device, canvas, tavolo);
 

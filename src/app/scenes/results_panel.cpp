@@ -34,7 +34,7 @@ engine::Text& cella(engine::Device& device, std::string nome, engine::GameObject
 }  // namespace
 
 engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject& canvas) {
-    engine::GameObject& risultati = shade(device, "EndGamePanel", canvas, {0.0f, 0.0f, 0.0f, 0.45f});
+    engine::GameObject& risultati = dialog(device, "EndGamePanel", canvas, {0.0f, 0.0f, 0.0f, 0.45f});
     // Switched off before the component goes on, so that it opens only when
     // the game ends.
     risultati.setActive(false);

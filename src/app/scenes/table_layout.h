@@ -31,6 +31,11 @@ inline constexpr float kAltezzaVelo = 0.5f;
 inline constexpr const char* kAncoraIndicatoreMio = "AncoraIndicatoreMio";
 inline constexpr const char* kAncoraIndicatoreAvversario = "AncoraIndicatoreAvversario";
 
+// Half the play area, hands, deck and piles included (the felt covers it):
+// what the camera keeps in view in any window.
+inline constexpr float kMezzaLarghezzaGioco = 16.0f;
+inline constexpr float kMezzaProfonditaGioco = 11.25f;
+
 // Far outside the camera's view.
 inline constexpr engine::Vector3 kMazzoFuori{0.0f, 0.0f, -40.0f};
 // High enough above the table to see every place, with a margin.

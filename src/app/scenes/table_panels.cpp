@@ -14,6 +14,7 @@
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
 #include "online/menu_avversario_disconnesso.h"
+#include "online/reconnecting_countdown.h"
 #include "rules/cards_manager.h"
 #include "table/animazione_oscura.h"
 #include "table/rotation_anim.h"
@@ -33,7 +34,7 @@ constexpr std::array<const char*, 4> kScritte{"Tocca a te: gioca una carta", "Sc
 
 engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine::GameObject& canvas) {
     // Built hidden with its component, so that showing it runs the award.
-    engine::GameObject& pannelloAvversario = shade(device, "PannelloAvversarioDisconnesso", canvas);
+    engine::GameObject& pannelloAvversario = dialog(device, "PannelloAvversarioDisconnesso", canvas);
     pannelloAvversario.setActive(false);
     engine::GameObject& contenitore = place(panel(device, "Container", pannelloAvversario), {0.5f, 0.5f}, {640, 300});
     engine::Text& messaggio =
@@ -45,8 +46,37 @@ engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine
     return pannelloAvversario;
 }
 
+// Over the table while this device's lost link is replaced: a modal panel,
+// so nothing under it takes a press, with the seconds left.
+engine::GameObject& pannelloRiconnessione(engine::Device& device, engine::GameObject& canvas) {
+    engine::GameObject& pannello = modal(device, "ReconnectingPanel", canvas, {680, 220});
+    engine::GameObject& riquadro = *pannello.findChild("Riquadro");
+    engine::Text& testo = label(device, "Messaggio", riquadro, "Connessione persa: riconnessione in corso…", 30.0f);
+    testo.wrap = true;
+    rect(testo.gameObject()).span({0.0f, 0.45f}, {1.0f, 1.0f}, {24, 0}, {24, 20});
+    engine::Text& secondi = label(device, "Secondi", riquadro, "", 26.0f, colors::kGold);
+    place(secondi.gameObject(), {0.5f, 0.25f}, {400, 40});
+    spinner(device, riquadro, {0.12f, 0.25f});
+    pannello.addComponent<ReconnectingCountdown>().Secondi = &secondi;
+    pannello.setActive(false);
+    return pannello;
+}
+
+// A line over the table while the opponent's seat is held; the table goes
+// on under it.
+engine::GameObject& avvisoAvversarioRiconnette(engine::Device& device, engine::GameObject& canvas) {
+    engine::GameObject& avviso = place(panel(device, "OpponentReconnecting", canvas), {0.5f, 1.0f}, {560, 56}, {0, -40});
+    avviso.getComponent<engine::ui::Image>()->raycastTarget = false;
+    rect(label(device, "Testo", avviso, "L'avversario si sta riconnettendo…", 24.0f).gameObject()).stretch(8.0f);
+    avviso.setActive(false);
+    return avviso;
+}
+
 void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
+    // Beside the table at the left; in a tall window the table leaves no
+    // room there, and the prompt goes below it, over the player's hand.
     engine::GameObject& scritte = place(area(device, "Scritte", canvas), {0.0f, 0.5f}, {270, 120}, {22, 0}, {0.0f, 0.5f});
+    rect(scritte).placeWhenTall({0.5f, 0.0f}, {400, 80}, {0, 44}, {0.5f, 0.0f});
     for (std::size_t i = 0; i < kScritte.size(); ++i) {
         engine::Text& riga = label(device, "Scritta" + std::to_string(i), scritte, kScritte[i], 26.0f, colors::kLight,
                                    TextAlign::Left, true);
@@ -58,6 +88,7 @@ void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, C
         label(device, "ScrittaSeleziona", canvas, "Tocca le carte luminose", 22.0f, colors::kGold, TextAlign::Left);
     seleziona.wrap = true;
     place(seleziona.gameObject(), {0.0f, 0.5f}, {270, 60}, {22, -90}, {0.0f, 0.5f});
+    rect(seleziona.gameObject()).placeWhenTall({0.5f, 0.0f}, {400, 34}, {0, 8}, {0.5f, 0.0f});
     seleziona.gameObject().setActive(false);
     hud.ScrittaSeleziona = &seleziona.gameObject();
     tavolo.ScrittaSeleziona = hud.ScrittaSeleziona;
@@ -65,10 +96,15 @@ void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, C
 }
 
 void contatori(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
-    place(label(device, "VoceCarteRimanenti", canvas, "Nel mazzo", 20.0f, colors::kDim).gameObject(), {1.0f, 0.5f},
-          {170, 30}, {-96, 34});
+    // Beside the deck at the right; in a tall window in the corner below
+    // the table, clear of the prompt.
+    engine::GameObject& voce =
+        place(label(device, "VoceCarteRimanenti", canvas, "Nel mazzo", 20.0f, colors::kDim).gameObject(), {1.0f, 0.5f},
+              {170, 30}, {-96, 34});
+    rect(voce).placeWhenTall({1.0f, 0.0f}, {120, 30}, {-72, 92});
     hud.CarteRimanenti = &label(device, "CarteRimanenti", canvas, "", 40.0f, colors::kLight, TextAlign::Center, true);
     place(hud.CarteRimanenti->gameObject(), {1.0f, 0.5f}, {170, 50}, {-96, -6});
+    rect(hud.CarteRimanenti->gameObject()).placeWhenTall({1.0f, 0.0f}, {120, 50}, {-72, 52});
     hud.NomeAvversario = &label(device, "NomeAvversario", canvas, "", 26.0f, colors::kGold, TextAlign::Left, true);
     place(hud.NomeAvversario->gameObject(), {0.0f, 1.0f}, {320, 40}, {22, -24}, {0.0f, 1.0f});
     tavolo.NomeAvversario = &hud.NomeAvversario->gameObject();
@@ -204,12 +240,13 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
           {0.7f, 0.24f}, {240, 60});
     uscita.setActive(false);
 
-    engine::GameObject& connessione = shade(device, "ConnectingPanel", canvas, {0.0f, 0.0f, 0.0f, 0.35f});
+    engine::GameObject& connessione = dialog(device, "ConnectingPanel", canvas, {0.0f, 0.0f, 0.0f, 0.35f});
     place(label(device, "Attesa", connessione, "La partita sta per cominciare...", 30.0f).gameObject(), {0.5f, 0.5f},
           {800, 50});
 
     engine::GameObject& risultati = buildResultsPanel(device, canvas);
 
+    engine::GameObject& avvisoAvversario = avvisoAvversarioRiconnette(device, canvas);
     engine::GameObject& avversarioUscito = pannelloAvversarioDisconnesso(device, canvas);
     engine::GameObject& contenitore = *avversarioUscito.findChild("Container");
     const engine::Ref<GameManager> stanzaRef(&stanza);
@@ -229,6 +266,9 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
     tavolo.EndGameContainer = risultati.findChild("Container");
     tavolo.ConnectingPanel = &connessione;
     stanza.PannelloAvversarioDisconnesso = &avversarioUscito;
+    stanza.OpponentReconnecting = &avvisoAvversario;
+    // Over everything, the results and the exit panel included.
+    stanza.ReconnectingPanel = &pannelloRiconnessione(device, canvas);
 }
 
 }  // namespace scopa

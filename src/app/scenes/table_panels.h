@@ -25,9 +25,11 @@ void buildTurnClocks(engine::Device& device, engine::GameObject& canvas, Manager
 
 // The corner exit control and the panels over the table: the exit panel,
 // the connecting panel (it covers the table until the first cards arrive),
-// the results panel, which carries the results component, and the
-// opponent-disconnected panel, wired to the table state, the room manager
-// and the turn clock. Built last, so that they lie over everything else.
+// the results panel, which carries the results component, the line that
+// the opponent is reconnecting, the opponent-disconnected panel and, over
+// all of them, the panel of this device's own lost link, wired to the table
+// state, the room manager and the turn clock. Built last, so that they lie
+// over everything else.
 void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsManager& tavolo, GameManager& stanza,
                       ManagerPointer& orologio);
 

@@ -1,5 +1,6 @@
 #include "app/scenes/ui_kit.h"
 
+#include "engine/ui/modal.h"
 #include "table/rotation_anim.h"
 
 namespace scopa::ui_kit {
@@ -46,16 +47,17 @@ engine::GameObject& panel(engine::Device& device, std::string name, engine::Game
     return object;
 }
 
-engine::GameObject& shade(engine::Device& device, std::string name, engine::GameObject& parent, engine::Color color) {
-    engine::GameObject& object = area(device, std::move(name), parent);
-    object.addComponent<engine::ui::Image>().color = color;
-    return object;
+engine::GameObject& dialog(engine::Device& device, std::string name, engine::GameObject& parent, engine::Color dim) {
+    engine::GameObject& layer = area(device, std::move(name), parent);
+    layer.addComponent<engine::ui::Modal>().dim = dim;
+    return layer;
 }
 
-engine::GameObject& modal(engine::Device& device, std::string name, engine::GameObject& parent, engine::Vector2 size) {
-    engine::GameObject& veil = shade(device, std::move(name), parent);
-    place(panel(device, "Riquadro", veil), {0.5f, 0.5f}, size);
-    return veil;
+engine::GameObject& modal(engine::Device& device, std::string name, engine::GameObject& parent, engine::Vector2 size,
+                          engine::Color dim) {
+    engine::GameObject& layer = dialog(device, std::move(name), parent, dim);
+    place(panel(device, "Riquadro", layer), {0.5f, 0.5f}, size);
+    return layer;
 }
 
 engine::Text& label(engine::Device& device, std::string name, engine::GameObject& parent, std::string text,

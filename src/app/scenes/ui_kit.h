@@ -41,12 +41,15 @@ engine::GameObject& area(engine::Device& device, std::string name, engine::GameO
 // A rounded panel with a thin gold border.
 engine::GameObject& panel(engine::Device& device, std::string name, engine::GameObject& parent,
                           engine::Color color = colors::kPanel, bool border = true);
-// A flat shade over everything below it, taking every press.
-engine::GameObject& shade(engine::Device& device, std::string name, engine::GameObject& parent,
-                          engine::Color color = colors::kShade);
-// A modal panel: a shade named `name` over everything below it, and on it
-// a panel "Riquadro" of `size` at the centre, which the caller fills.
-engine::GameObject& modal(engine::Device& device, std::string name, engine::GameObject& parent, engine::Vector2 size);
+// A dialog named `name`, filling its parent: while it shows it lies over
+// everything, and what it leaves uncovered is dimmed by `dim` and takes no
+// press (engine::ui::Modal). The caller fills it.
+engine::GameObject& dialog(engine::Device& device, std::string name, engine::GameObject& parent,
+                           engine::Color dim = colors::kShade);
+// A modal panel: a dialog named `name`, and on it a panel "Riquadro" of
+// `size` at the centre, which the caller fills.
+engine::GameObject& modal(engine::Device& device, std::string name, engine::GameObject& parent, engine::Vector2 size,
+                          engine::Color dim = colors::kShade);
 engine::Text& label(engine::Device& device, std::string name, engine::GameObject& parent, std::string text,
                     float fontSize = 28.0f, engine::Color color = colors::kLight,
                     engine::TextAlign alignment = engine::TextAlign::Center, bool bold = false);

@@ -365,8 +365,9 @@ bool ScriptRunner::step(const ScriptLine& line) {
         case Command::ExpectVisible:
         case Command::ExpectHidden: {
             const bool wanted = line.command == Command::ExpectVisible;
+            // A wrong name must not pass for a hidden object.
             if (finder_.matches(line.name).empty()) {
-                if (wanted) fail("no object is named " + line.name);
+                fail("no object is named " + line.name);
                 return true;
             }
             if (finder_.anyVisible(line.name) != wanted) fail(wanted ? "it is not visible" : "it is visible");

@@ -14,6 +14,49 @@ void DrawList::clear() {
     indices_.clear();
     commands_.clear();
     clip_.reset();
+    stillCommands_ = 0;
+}
+
+namespace {
+
+// FNV-1a over the bytes of plain values.
+class Digest {
+public:
+    template <class T>
+    void add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+    }
+    void add(const ui::Rect& rect) {
+        add(rect.x);
+        add(rect.y);
+        add(rect.width);
+        add(rect.height);
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+}  // namespace
+
+std::uint64_t DrawList::stillDigest() const {
+    Digest digest;
+    for (std::uint32_t c = 0; c < stillCommands_; ++c) {
+        const DrawCommand& command = commands_[c];
+        digest.add(command.texture);
+        digest.add(command.clip.has_value());
+        if (command.clip) digest.add(*command.clip);
+        if (command.blit) {
+            digest.add(command.blit->source);
+            digest.add(command.blit->target);
+            for (int i = 0; i < 4; ++i) digest.add(command.blit->tint[i]);
+        }
+        for (std::uint32_t v = 0; v < command.vertexCount; ++v) digest.add(vertices_[command.firstVertex + v]);
+        for (std::uint32_t i = 0; i < command.indexCount; ++i) digest.add(indices_[command.firstIndex + i]);
+    }
+    return digest.value();
 }
 
 std::uint32_t DrawList::begin(TextureId texture) {

@@ -22,6 +22,7 @@ struct Vertex {
     float x, y;
     std::uint8_t r, g, b, a;
     float u, v;
+    bool operator==(const Vertex&) const = default;
 };
 
 // An upright part of a texture copied, scaled, onto an upright rectangle
@@ -33,6 +34,7 @@ struct Blit {
     // In window pixels, from the top-left corner.
     ui::Rect target;
     Color tint{1.0f};
+    bool operator==(const Blit&) const = default;
 };
 
 // Triangles sharing a texture and a clip rectangle: a run of vertices and
@@ -47,14 +49,30 @@ struct DrawCommand {
     // Window pixels from the top-left corner; none draws everywhere.
     std::optional<ui::Rect> clip;
     std::optional<Blit> blit;
+    bool operator==(const DrawCommand&) const = default;
 };
 
 // Everything one frame draws, back to front, built by the frame loop and
 // handed to the backend in one go. Consecutive triangles with the same
 // texture and clip share a command.
+//
+// The first commands may be marked as the still backdrop: what lies behind
+// everything else and seldom changes (a table's felt). A backend may draw
+// them once into a picture of the whole window and copy that every frame
+// until they change, which for large scaled pictures is far cheaper than
+// drawing them again.
 class DrawList {
 public:
     void clear();
+
+    // The commands added so far are the still backdrop.
+    void markStillBackdrop() { stillCommands_ = static_cast<std::uint32_t>(commands_.size()); }
+    std::uint32_t stillCommands() const { return stillCommands_; }
+    // Tells one still backdrop from another: equal for equal drawing.
+    std::uint64_t stillDigest() const;
+
+    // The same drawing, command for command.
+    bool operator==(const DrawList&) const = default;
 
     void setClip(std::optional<ui::Rect> clip) { clip_ = clip; }
     const std::optional<ui::Rect>& clip() const { return clip_; }
@@ -80,6 +98,7 @@ private:
     std::vector<int> indices_;
     std::vector<DrawCommand> commands_;
     std::optional<ui::Rect> clip_;
+    std::uint32_t stillCommands_ = 0;
 };
 
 // A colour from 0..1 floats to the vertex's bytes.

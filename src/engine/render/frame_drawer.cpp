@@ -6,17 +6,25 @@
 #include "engine/render/world_drawer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/modal.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::render {
 
-void FrameDrawer::draw(Device& device, RenderBackend& backend) {
+const DrawList& FrameDrawer::build(Device& device, RenderBackend& backend) {
     list_.clear();
     const Vector2 size = backend.outputSize();
     DrawContext context{list_, backend, size.y, device.time().time};
     render::drawWorld(device, context);
     drawInterface(device, context);
-    backend.submit(list_, background);
+    redrawAt_ = context.redrawAt;
+    return list_;
+}
+
+void FrameDrawer::dimBeneath(DrawContext& context, Color dim) {
+    list_.setClip(std::nullopt);
+    const Vector2 size = context.backend.outputSize();
+    list_.addRect(kNoTexture, {0.0f, 0.0f, size.x, size.y}, dim);
 }
 
 void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
@@ -40,6 +48,7 @@ void FrameDrawer::drawInterface(Device& device, DrawContext& context) {
     for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
         drawOverUntil(i);
         const ui::Element& element = elements[static_cast<std::size_t>(i)];
+        if (element.modal) dimBeneath(context, element.modal->dim * Color{1.0f, 1.0f, 1.0f, element.alpha});
         if (element.alpha <= 0.0f) continue;
         clipTo(element);
         if (element.graphic && element.graphic->isActiveAndEnabled()) {

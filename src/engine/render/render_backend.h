@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -60,6 +62,11 @@ struct DrawContext {
     float screenHeight;
     // Seconds on the device's clock, for blinking carets.
     double time;
+    // The earliest time on that clock at which something drawn by the clock
+    // alone (a blinking caret) will look different; none by default.
+    double redrawAt = std::numeric_limits<double>::infinity();
+
+    void redrawBy(double when) { redrawAt = std::min(redrawAt, when); }
 
     Vector2 toWindow(Vector2 screen) const { return {screen.x, screenHeight - screen.y}; }
     ui::Rect toWindow(const ui::Rect& screen) const {

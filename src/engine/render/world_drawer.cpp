@@ -127,7 +127,15 @@ void drawWorld(Device& device, DrawContext& context) {
         placed.push_back({sprite, texture, where.localToWorldMatrix(), glm::dot(centre - eye, forward)});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
-    for (const Placed& p : placed) drawPlaced(p, camera, context);
+    bool backdrop = true;
+    for (const Placed& p : placed) {
+        if (backdrop && !p.sprite->still) {
+            backdrop = false;
+            context.list.markStillBackdrop();
+        }
+        drawPlaced(p, camera, context);
+    }
+    if (backdrop) context.list.markStillBackdrop();
 }
 
 }  // namespace engine::render

@@ -4,6 +4,7 @@
 
 #include "engine/camera_view.h"
 #include "engine/device.h"
+#include "engine/idle.h"
 #include "engine/input/input.h"
 
 namespace engine::ui {
@@ -14,7 +15,10 @@ void EventSystem::attach(Device& device) {
     EventSystem& system = of(device);
     if (system.attached_) return;
     system.attached_ = true;
-    device.addFrameStartHook([&device] { of(device).frame(device); });
+    // Without input the frame's layout is the last one's: what changes it
+    // (a scene's work, a resized window) runs a frame of its own anyway.
+    device.addFrameStartHook([&device] { of(device).frame(device); },
+                             [&device] { return Input::of(device).quiet() ? kNoWork : kNextFrame; });
 }
 
 bool EventSystem::attached(Device& device) { return device.statics<EventSystem>().attached_; }

@@ -17,7 +17,8 @@ namespace engine::ui {
 // canvases and the delivery of each frame's input to the widgets. A press
 // goes to the top-most picture that takes presses and from there to its
 // widget (see Selectable); the table scene lays a tap area under everything,
-// so a press that no widget takes reaches the table camera's ray.
+// so a press that no widget takes reaches the table camera's ray. While a
+// dialog shows (see Modal), only what lies on the one on top takes presses.
 //
 // A window, or a test, attaches it to its device; from then on, at the start
 // of every frame, it hands the frame its queued input (Input::beginFrame),

@@ -136,7 +136,9 @@ void InputField::drawOver(render::DrawContext& context, const DrawArea& area) co
     const float scale = area.scale;
     const float alpha = area.alpha;
     // The caret blinks twice a second while the field has the keyboard.
-    if (!focused_ || std::fmod(context.time, 1.0) >= 0.5) return;
+    if (!focused_) return;
+    context.redrawBy((std::floor(context.time * 2.0) + 1.0) / 2.0);
+    if (std::fmod(context.time, 1.0) >= 0.5) return;
     const Text* label = textComponent.get();
     if (!label) return;
     const auto* labelRect = label->gameObject().getComponent<RectTransform>();

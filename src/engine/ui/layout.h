@@ -15,6 +15,7 @@ class GameObject;
 namespace engine::ui {
 
 class Graphic;
+class Modal;
 class Selectable;
 
 // One interface object as laid out for a frame: where it is on screen and
@@ -39,12 +40,18 @@ struct Element {
     std::optional<Rect> clip;
     Graphic* graphic = nullptr;
     Selectable* selectable = nullptr;
+    // Beneath the dialog on top (see Modal): drawn dimmed, hit by no press.
+    bool blocked = false;
+    // On the dialog on top's own element: its dim is laid over what was
+    // drawn before it.
+    const Modal* modal = nullptr;
 
     DrawArea area() const { return {rect, scale, alpha, rotation}; }
 };
 
 // Lays out every live canvas of a device, back to front, skipping what is
 // switched off: the list the frame draws, and hit-tests presses against.
+// The dialog on top, if one shows, comes last, and all before it is blocked.
 class Layout {
 public:
     static void build(Device& device, Vector2 screenSize, std::vector<Element>& out);
@@ -52,7 +59,7 @@ public:
     // The top-most element whose picture takes a press at `point`, or -1.
     static int hit(const std::vector<Element>& elements, Vector2 point);
     // The widget that hears a press on element `index`: its own, else its
-    // nearest ancestor's; -1 when none.
+    // nearest ancestor's short of a blocked one; -1 when none.
     static int handlerOf(const std::vector<Element>& elements, int index);
 };
 

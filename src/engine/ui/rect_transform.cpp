@@ -10,11 +10,22 @@ RectTransform& RectTransform::stretch(float inset) {
     return *this;
 }
 
+RectTransform::Placement RectTransform::placed(Vector2 anchor, Vector2 size, Vector2 offset, Vector2 pivot) {
+    const Vector2 low = offset - size * pivot;
+    return {anchor, anchor, low, low + size};
+}
+
 RectTransform& RectTransform::place(Vector2 anchor, Vector2 size, Vector2 offset, Vector2 pivot) {
-    anchorMin = anchor;
-    anchorMax = anchor;
-    offsetMin = offset - size * pivot;
-    offsetMax = offsetMin + size;
+    const Placement at = placed(anchor, size, offset, pivot);
+    anchorMin = at.anchorMin;
+    anchorMax = at.anchorMax;
+    offsetMin = at.offsetMin;
+    offsetMax = at.offsetMax;
+    return *this;
+}
+
+RectTransform& RectTransform::placeWhenTall(Vector2 anchor, Vector2 size, Vector2 offset, Vector2 pivot) {
+    whenTall = placed(anchor, size, offset, pivot);
     return *this;
 }
 
@@ -26,9 +37,11 @@ RectTransform& RectTransform::span(Vector2 anchorLow, Vector2 anchorHigh, Vector
     return *this;
 }
 
-Rect RectTransform::layoutIn(const Rect& parent, float scale) const {
-    const Vector2 low = parent.min() + Vector2{parent.width, parent.height} * anchorMin + offsetMin * scale;
-    const Vector2 high = parent.min() + Vector2{parent.width, parent.height} * anchorMax + offsetMax * scale;
+Rect RectTransform::layoutIn(const Rect& parent, float scale, bool tall) const {
+    const Placement at = tall && whenTall ? *whenTall : Placement{anchorMin, anchorMax, offsetMin, offsetMax};
+    const Vector2 extent{parent.width, parent.height};
+    const Vector2 low = parent.min() + extent * at.anchorMin + at.offsetMin * scale;
+    const Vector2 high = parent.min() + extent * at.anchorMax + at.offsetMax * scale;
     return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/component.h"
 #include "engine/space/math.h"
 #include "engine/ui/rect.h"
@@ -43,14 +45,28 @@ public:
 
     Vector2 size() const { return offsetMax - offsetMin; }
 
+    // Anchors and offsets that take the place of the ones above on a screen
+    // taller than wide (a phone held upright, a tall window), when set.
+    struct Placement {
+        Vector2 anchorMin;
+        Vector2 anchorMax;
+        Vector2 offsetMin;
+        Vector2 offsetMax;
+    };
+    std::optional<Placement> whenTall;
+    // Sets whenTall as place() would set the anchors and offsets.
+    RectTransform& placeWhenTall(Vector2 anchor, Vector2 size, Vector2 offset = {0.0f, 0.0f},
+                                 Vector2 pivot = {0.5f, 0.5f});
+
     // The rectangle given by the last layout, in screen pixels. Empty before
     // the first layout, and on headless devices, which lay nothing out.
     const Rect& screenRect() const { return screenRect_; }
     // Reference units to pixels, as of the last layout.
     float scale() const { return scale_; }
 
-    // The rectangle inside `parent` at `scale`, before the transform's move.
-    Rect layoutIn(const Rect& parent, float scale) const;
+    // The rectangle inside `parent` at `scale`, before the transform's move;
+    // on a `tall` screen by whenTall, if set.
+    Rect layoutIn(const Rect& parent, float scale, bool tall = false) const;
 
     // Set by the layout.
     void setLaidOut(const Rect& rect, float scale) {
@@ -59,6 +75,8 @@ public:
     }
 
 private:
+    static Placement placed(Vector2 anchor, Vector2 size, Vector2 offset, Vector2 pivot);
+
     Rect screenRect_;
     float scale_ = 1.0f;
 };

@@ -13,6 +13,11 @@ class SpriteRenderer : public Component {
 public:
     Picture sprite;
     Color color = kWhite;
+    // A picture that lies behind everything else and does not move (a
+    // table's felt): the still pictures farthest from the camera are drawn
+    // as the frame's still backdrop (see render::DrawList), which the window
+    // draws once and copies until they change.
+    bool still = false;
 };
 
 }  // namespace engine

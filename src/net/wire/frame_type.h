@@ -35,6 +35,8 @@ enum class FrameType : std::uint8_t {
     LevelLoaded = 0x2A,
     ObjectCreated = 0x2B,
     RpcDelivered = 0x2C,
+    PlayerAway = 0x2D,
+    PlayerBack = 0x2E,
 
     // either way, no payload
     KeepAlive = 0x40,

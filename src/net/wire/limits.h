@@ -10,7 +10,7 @@
 // limits allow, which keeps it a first, cheap gate rather than a rule of its own.
 namespace net::wire {
 
-inline constexpr std::uint8_t kProtocolVersion = 2;
+inline constexpr std::uint8_t kProtocolVersion = 3;
 
 // The length prefix counts the version, type and payload bytes after it.
 inline constexpr std::size_t kLengthPrefixBytes = 4;

@@ -22,6 +22,7 @@ constexpr FrameType kEventTypes[] = {
     FrameType::Connected,     FrameType::JoinedLobby,    FrameType::JoinFailed,  FrameType::JoinedRoom,
     FrameType::PlayerEntered, FrameType::PlayerLeft,     FrameType::MasterSwitched, FrameType::RoomFlags,
     FrameType::FriendList,    FrameType::LevelLoaded,    FrameType::ObjectCreated, FrameType::RpcDelivered,
+    FrameType::PlayerAway,    FrameType::PlayerBack,
 };
 static_assert(std::size(kEventTypes) == std::variant_size_v<Event>);
 
@@ -103,7 +104,10 @@ void put(ByteWriter& w, const CreateRoomRequest& r) {
     if (r.name) putName(w, *r.name, "a room name");
     put(w, r.options);
 }
-void put(ByteWriter& w, const JoinRoomRequest& r) { putName(w, r.name, "a room name"); }
+void put(ByteWriter& w, const JoinRoomRequest& r) {
+    putName(w, r.name, "a room name");
+    w.boolean(r.heldSeatOnly);
+}
 void put(ByteWriter& w, const FindFriendsRequest& r) {
     w.count(r.userIds.size(), kMaxListLength, "a friend look-up");
     for (const std::string& id : r.userIds) putName(w, id, "a user id");
@@ -143,8 +147,16 @@ void put(ByteWriter& w, const JoinedRoomEvent& e) {
     w.i32(e.localActor);
     putName(w, e.sceneName, "a scene name");
     w.i32(e.sceneGeneration);
+    w.boolean(e.seatTakenBack);
+    w.count(e.awayActors.size(), kMaxListLength, "a room's list of players away");
+    for (const int actor : e.awayActors) w.i32(actor);
 }
 void put(ByteWriter& w, const PlayerEnteredEvent& e) { put(w, e.player); }
+void put(ByteWriter& w, const PlayerAwayEvent& e) {
+    w.i32(e.actor);
+    w.i32(e.leavesInMs);
+}
+void put(ByteWriter& w, const PlayerBackEvent& e) { w.i32(e.actor); }
 void put(ByteWriter& w, const PlayerLeftEvent& e) {
     w.i32(e.actor);
     w.boolean(e.newMasterActor.has_value());
@@ -273,7 +285,12 @@ Request getRequest(ByteReader& r, FrameType type) {
             c.options = getOptions(r);
             return c;
         }
-        case FrameType::JoinRoom: return JoinRoomRequest{getName(r, "a room name")};
+        case FrameType::JoinRoom: {
+            JoinRoomRequest j;
+            j.name = getName(r, "a room name");
+            j.heldSeatOnly = r.boolean("the held-seat flag");
+            return j;
+        }
         case FrameType::FindFriends: {
             FindFriendsRequest f;
             const std::size_t n = r.count(kMaxListLength, kMinStringBytes, "a friend look-up");
@@ -331,6 +348,9 @@ Event getEvent(ByteReader& r, FrameType type) {
             j.localActor = r.i32();
             j.sceneName = getName(r, "a scene name");
             j.sceneGeneration = r.i32();
+            j.seatTakenBack = r.boolean("the seat-taken-back flag");
+            const std::size_t away = r.count(kMaxListLength, 4, "a room's list of players away");
+            for (std::size_t i = 0; i < away && !r.failed(); ++i) j.awayActors.push_back(r.i32());
             return j;
         }
         case FrameType::PlayerEntered: return PlayerEnteredEvent{getPlayer(r)};
@@ -341,6 +361,13 @@ Event getEvent(ByteReader& r, FrameType type) {
             return p;
         }
         case FrameType::MasterSwitched: return MasterSwitchedEvent{r.i32()};
+        case FrameType::PlayerAway: {
+            PlayerAwayEvent p;
+            p.actor = r.i32();
+            p.leavesInMs = r.i32();
+            return p;
+        }
+        case FrameType::PlayerBack: return PlayerBackEvent{r.i32()};
         case FrameType::RoomFlags: {
             RoomFlagsEvent f;
             f.open = r.boolean("the open flag");

@@ -131,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"play", "--leave", "2"}, "--leave"},
                     BadInput{{"play", "--joiners", "9"}, "--joiners"},
                     BadInput{{"play", "--pairing", "blind"}, "'friend', 'random' or 'mixed'"},
+                    BadInput{{"play", "--drop", "0.5"}, "--drop: expected P:SECONDS or P:MIN-MAX"},
+                    BadInput{{"play", "--drop", "1.5:3"}, "--drop chance"},
+                    BadInput{{"play", "--drop", "0.5:8-3"}, "--drop longest seconds"},
                     BadInput{{"play", "--server", "127.0.0.1:1", "--latency", "80"}, "needs the embedded service"},
                     BadInput{{"bot-options", "--hand", "5", "--table", "5"}, "card 5 is in both"},
                     BadInput{{"bot-options", "--hand", "", "--table", "5"}, "--hand"},
@@ -278,6 +281,37 @@ TEST(ScopaSimPlay, LeaversAndJoinersTogetherEndAsPlanned) {
         EXPECT_EQ(summary["finished"].get<int>() + summary["left"].get<int>(), 8) << c.mode;
         EXPECT_EQ(summary["desyncs"], 0) << c.mode;
         EXPECT_EQ(summary["errors"], 0) << c.mode;
+    }
+}
+
+// Cuts in mid-match: short ones come back and the match goes on to its
+// results on both devices, long ones end as a lost link ends a match,
+// checked on both devices; with slow links, stalling devices and joiners.
+TEST(ScopaSimPlay, CutLinksComeBackOrEndAsALostLinkEndsAMatch) {
+    const struct {
+        const char* drop;
+        bool comesBack;
+    } cases[] = {{"1:1-8", true}, {"1:12-20", false}};
+    for (const auto& c : cases) {
+        const SimRun run = runSim({"play", "--mode", "falsetta", "--games", "12", "--seed", "31", "--json", "--drop",
+                                   c.drop, "--latency", "80:40", "--pause", "0.5:3", "--joiners", "1",
+                                   "--concurrency", "2"});
+        ASSERT_EQ(run.status, 0) << c.drop << ": " << run.err;
+        const auto summary = nlohmann::json::parse(run.out);
+        EXPECT_EQ(summary["failures"], nlohmann::json::array()) << c.drop;
+        EXPECT_EQ(summary["drops"], 12) << c.drop;
+        EXPECT_EQ(summary["desyncs"], 0) << c.drop;
+        EXPECT_EQ(summary["errors"], 0) << c.drop;
+        if (c.comesBack) {
+            EXPECT_EQ(summary["resumed"], 12);
+            EXPECT_EQ(summary["finished"], 12);
+            EXPECT_LT(summary["reconnect_to_taps_ms"]["max"].get<double>(), 1000.0);
+            EXPECT_GT(summary["resent"]["calls"].get<int>(), 0);
+        } else {
+            // A cut landing after the last play still sees the results.
+            EXPECT_EQ(summary["ended_by_drop"].get<int>() + summary["resumed"].get<int>(), 12);
+            EXPECT_GT(summary["ended_by_drop"].get<int>(), 0);
+        }
     }
 }
 

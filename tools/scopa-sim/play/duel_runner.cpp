@@ -112,10 +112,10 @@ DuelRunner::Played DuelRunner::playGame(std::uint64_t dealSeed, std::uint64_t pl
     if (!runUntil(nullptr, [&] { return readyAtTheLauncher(device); }, kMaxMeetingSeconds)) {
         throw std::runtime_error("duel: the device never reached the launcher: " + describeDevice(device));
     }
-    const LivelloBot local = aOnLocalSeat ? options_.a : options_.b;
-    const LivelloBot bot = aOnLocalSeat ? options_.b : options_.a;
+    const BotLevel local = aOnLocalSeat ? options_.a : options_.b;
+    const BotLevel bot = aOnLocalSeat ? options_.b : options_.a;
     device.random().reseed(dealSeed);
-    device.statics<LivelloBotImposto>().livello = bot;
+    device.statics<ImposedBotLevel>().level = bot;
     CardsManagerStatics& range = CardsManager::statics(device);
     range.MinRangeIA = options_.skill.value_or(20.0f);
     range.MaxRangeIA = options_.skill.value_or(80.0f);

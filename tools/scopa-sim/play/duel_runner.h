@@ -25,8 +25,8 @@ namespace scopa::sim {
 class LevelPlayer;
 
 struct DuelOptions {
-    LivelloBot a = LivelloBot::Difficile;
-    LivelloBot b = LivelloBot::Greedy;
+    BotLevel a = BotLevel::Difficile;
+    BotLevel b = BotLevel::Greedy;
     bool falsetta = false;
     std::uint64_t seed = 1;
     // The normale level's skill, fixed; none draws it for every game as

@@ -41,6 +41,21 @@ LeavePlan planLeave(engine::Random& draw, bool againstBot) {
     return leave;
 }
 
+DropPlan planDrop(engine::Random& draw, bool againstBot, const RaceOptions& races) {
+    DropPlan drop;
+    drop.who = againstBot || draw.value() < 0.5 ? Leaver::Host : Leaver::Opponent;
+    if (draw.value() < kLeaveBeforeTheDealChance) {
+        // While the first hand is dealt.
+        drop.when = LeaveMoment::AsTheTableOpens;
+        drop.delaySeconds = draw.range(0.0, 2.5);
+    } else {
+        drop.afterPlays = draw.range(0, kLastPlayBeforeALeave + 1);
+        drop.delaySeconds = draw.range(0.0, 3.0);
+    }
+    drop.seconds = draw.range(races.dropMinSeconds, races.dropMaxSeconds);
+    return drop;
+}
+
 JoinerPlan planJoiner(engine::Random& draw, bool againstBot, bool leaves) {
     JoinerPlan joiner;
     joiner.givesUpAfter = draw.range(1.0, 4.0);
@@ -74,6 +89,8 @@ GamePlan planGame(std::uint64_t runSeed, int number, bool againstBot, Pairing pa
     plan.asFriends = pairing == Pairing::Friend || (pairing == Pairing::Mixed && draw.value() < 0.5);
     if (races.leaveChance > 0.0 && draw.value() < races.leaveChance) plan.leave = planLeave(draw, againstBot);
     for (int i = 0; i < races.joiners; ++i) plan.joiners.push_back(planJoiner(draw, againstBot, plan.leave.has_value()));
+    // Drawn last, so that a run without cuts draws as it always did.
+    if (races.dropChance > 0.0 && draw.value() < races.dropChance) plan.drop = planDrop(draw, againstBot, races);
     return plan;
 }
 

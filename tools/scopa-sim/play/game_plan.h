@@ -35,6 +35,17 @@ struct LeavePlan {
     std::optional<double> remainingGivesUpAfter;
 };
 
+// A cut of one device's link in mid-match, `delaySeconds` after the moment
+// named, for `seconds`: the device should stay at its table and come back,
+// or, past the seat's time-to-live, end as a lost link ends a match.
+struct DropPlan {
+    Leaver who = Leaver::Host;
+    LeaveMoment when = LeaveMoment::AfterAPlay;  // as the table opens, or after a play
+    int afterPlays = 0;
+    double delaySeconds = 0.0;
+    double seconds = 0.0;
+};
+
 // The moments a joiner's arrival is counted from.
 enum class JoinWindow {
     WhileTheHostWaits,  // the host has just reached the waiting table (a bot game)
@@ -61,6 +72,7 @@ struct GamePlan {
     bool asFriends = false;
     std::optional<LeavePlan> leave;
     std::vector<JoinerPlan> joiners;
+    std::optional<DropPlan> drop;
 };
 
 // How online games meet: the guest finds its host's hidden room by the

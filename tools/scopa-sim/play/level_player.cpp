@@ -32,7 +32,7 @@ auto timed(BotThinkingStats& stats, F decide) {
 
 }  // namespace
 
-LevelPlayer::LevelPlayer(engine::Device& device, LivelloBot level, std::optional<float> skill)
+LevelPlayer::LevelPlayer(engine::Device& device, BotLevel level, std::optional<float> skill)
     : device_(device), level_(level), fixedSkill_(skill) {}
 
 void LevelPlayer::newGame(std::uint64_t seed) {
@@ -89,10 +89,10 @@ void LevelPlayer::move(CustomScripts& controller) {
     const auto estrai = [this](int min, int max) { return draw(min, max); };
     const MossaBot chosen = timed(thinking_, [&] {
         switch (level_) {
-            case LivelloBot::Difficile:
-                return ChooseStrongMove(controller.VistaPer(BotSide::Local), random_.nextU64());
-            case LivelloBot::Greedy: return ScegliMossaBot(table.CarteMaster, table.CarteTavolo, false, 100.0f, estrai);
-            case LivelloBot::Normale: break;
+            case BotLevel::Difficile:
+                return ChooseStrongMove(controller.ViewFor(BotSide::Local), random_.nextU64());
+            case BotLevel::Greedy: return ScegliMossaBot(table.CarteMaster, table.CarteTavolo, false, 100.0f, estrai);
+            case BotLevel::Normale: break;
         }
         return ScegliMossaBot(table.CarteMaster, table.CarteTavolo, falsettaMode, skill_, estrai);
     });
@@ -102,10 +102,10 @@ void LevelPlayer::move(CustomScripts& controller) {
 void LevelPlayer::answer(CustomScripts& controller) {
     const bool trust = timed(thinking_, [&] {
         switch (level_) {
-            case LivelloBot::Difficile:
-                return ChooseStrongTrust(controller.VistaPer(BotSide::Local), random_.nextU64());
-            case LivelloBot::Greedy: return true;
-            case LivelloBot::Normale: break;
+            case BotLevel::Difficile:
+                return ChooseStrongTrust(controller.ViewFor(BotSide::Local), random_.nextU64());
+            case BotLevel::Greedy: return true;
+            case BotLevel::Normale: break;
         }
         return BotSiFida(IAFidato_, draw(0, 100));
     });

@@ -25,7 +25,7 @@ namespace scopa::sim {
 // a player's taps end up doing. It answers after the bot's response delays.
 class LevelPlayer {
 public:
-    LevelPlayer(engine::Device& device, LivelloBot level, std::optional<float> skill);
+    LevelPlayer(engine::Device& device, BotLevel level, std::optional<float> skill);
 
     // A new game, its draws from `seed`: normale draws its skill for it
     // unless one was fixed.
@@ -46,7 +46,7 @@ private:
     CustomScripts* controller();
 
     engine::Device& device_;
-    LivelloBot level_;
+    BotLevel level_;
     std::optional<float> fixedSkill_;
     float skill_ = 50.0f;
     engine::Random random_;

@@ -188,7 +188,7 @@ double MatchRunner::nextScriptedChangeAt() const {
     double next = std::numeric_limits<double>::infinity();
     for (Station* station : stations()) next = std::min(next, station->nextPauseChangeAfter(now_));
     for (const Joiner& joiner : joiners_) next = std::min(next, joiner.nextEventAt());
-    for (const auto& due : {leaveDueAt_, remainingGivesUpAt_, seatHeldUntil_}) {
+    for (const auto& due : {leaveDueAt_, remainingGivesUpAt_, seatHeldUntil_, dropDueAt_}) {
         if (due && *due > now_) next = std::min(next, *due);
     }
     return next;
@@ -259,6 +259,9 @@ void MatchRunner::startGame(const GamePlan& plan) {
     leaveDueAt_.reset();
     remainingGivesUpAt_.reset();
     seatHeldUntil_.reset();
+    dropDueAt_.reset();
+    cut_.reset();
+    cutOutcome_.reset();
 }
 
 bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
@@ -411,14 +414,29 @@ void MatchRunner::play(const GamePlan& plan, GameOutcome& outcome) {
         }
         return leaveDueAt_ && now_ >= *leaveDueAt_;
     };
+    // A planned cut comes at its moment while the match is still on: not
+    // once a results panel is up, which a lost link ends anyway.
+    const auto cutNow = [&] {
+        if (!plan.drop || cut_ || !dropDue(*plan.drop, tableOpenedAt)) return;
+        const auto both = pair();
+        if (std::none_of(both.begin(), both.end(), [&](Station* s) { return resultsShown(*s); })) {
+            carryOutDrop(*plan.drop);
+        } else {
+            dropDueAt_.reset();
+        }
+    };
+    // A planned leave waits for a device cut meanwhile to be back.
+    const auto cutUnderWay = [&] { return cut_ && !cut_->backAt; };
     enum class Ending { None, Results, Leave, LeftTheTable, Panel };
     Ending ending = Ending::None;
     const bool ran = runUntil(
         [&] {
+            cutNow();
+            watchCut();
             const auto both = pair();
             if (std::all_of(both.begin(), both.end(), [&](Station* s) { return resultsShown(*s); })) {
                 ending = Ending::Results;
-            } else if (leaveDue()) {
+            } else if (!cutUnderWay() && leaveDue()) {
                 ending = Ending::Leave;
             } else if (std::any_of(both.begin(), both.end(), [&](Station* s) { return !atMatchTable(*s); })) {
                 ending = Ending::LeftTheTable;
@@ -428,6 +446,19 @@ void MatchRunner::play(const GamePlan& plan, GameOutcome& outcome) {
             return ending != Ending::None;
         },
         kMaxGameSeconds);
+    if (cut_) {
+        cutOutcome_ = cutReport();
+        // The match went on after the cut: to its results (the last plays
+        // may even have been made before the device was back), or until a
+        // planned leave, which waits for the device to be back.
+        cutOutcome_->resumed = ending == Ending::Results || (ending == Ending::Leave && cut_->backAt);
+        // What a cut did to the table is settled here; the rest as any game.
+        if (ending == Ending::LeftTheTable || ending == Ending::Panel) {
+            settleEndedByCut(outcome);
+            return;
+        }
+        cut_->station->cut().mend();
+    }
     if (!ran) {
         outcome.fail(playsSoFar() == 0 ? "stalled before the first play" : "stalled during the game",
                      describe(*host_) + (opponent_ ? "; " + describe(*opponent_) : std::string()));
@@ -508,7 +539,11 @@ PlayedGame MatchRunner::playGame(int number) {
     }
     settleJoiners(outcome, played.joinerMatches);
     played.leftAsPlanned = outcome.left && !outcome.failed();
-    if (!finished && !played.leftAsPlanned && !outcome.failed()) outcome.fail("the game ended without its results");
+    played.cut = cutOutcome_;
+    const bool endedByDrop = played.cut && played.cut->endedByDrop && !outcome.failed();
+    if (!finished && !played.leftAsPlanned && !endedByDrop && !outcome.failed()) {
+        outcome.fail("the game ended without its results");
+    }
     played.failure = outcome.failure;
     played.notes = std::move(outcome.notes);
     for (Station* station : stations()) played.forcedMoves += station->player().forcedMoves();

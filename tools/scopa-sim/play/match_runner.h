@@ -136,6 +136,31 @@ private:
     bool leaverReachesTheLauncher(Station& leaver, WayOut how, GameOutcome& outcome);
     void remainingSeesThePanel(Station& remaining, const LeavePlan& plan, int scoreBefore, GameOutcome& outcome);
     void walkAwayFromTheTable(Station& station, const char* who, GameOutcome& outcome);
+    // match_runner_drop.cpp: a planned cut of one device's link, made when
+    // its moment comes and followed until the device is back at its table
+    // or the match has ended as a lost link ends it.
+    struct CutUnderWay {
+        Station* station = nullptr;
+        Station* other = nullptr;  // the device left at the table; null against the bot
+        double seconds = 0.0;
+        double cutAt = 0.0;
+        double endsAt = 0.0;
+        int otherScoreBefore = 0;
+        std::optional<double> backAt;
+        double reconnectedAt = 0.0;
+    };
+    bool dropDue(const DropPlan& plan, double tableOpenedAt);
+    void carryOutDrop(const DropPlan& plan);
+    // After every frame while a cut is under way: notes when the device is back.
+    void watchCut();
+    // The match ended with a cut under way: either as a lost link ends a
+    // match on both devices, or with a failure naming what went otherwise.
+    void settleEndedByCut(GameOutcome& outcome);
+    PlayedGame::Cut cutReport() const;
+    // The room's time-to-live in game seconds: over a server it is kept in
+    // the server's real time.
+    double seatTimeToLiveSeconds() const;
+
     // match_runner_joiners.cpp: after every game, checks where each joiner
     // sat, records the matches two joiners brought to their results between
     // themselves, and walks every joiner back to the launcher.
@@ -189,6 +214,9 @@ private:
     std::optional<double> remainingGivesUpAt_;
     // Until when the seat of a host dropped while waiting alone is held.
     std::optional<double> seatHeldUntil_;
+    std::optional<double> dropDueAt_;
+    std::optional<CutUnderWay> cut_;
+    std::optional<PlayedGame::Cut> cutOutcome_;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     std::function<void()> frameObserver_;
 };

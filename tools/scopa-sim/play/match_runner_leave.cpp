@@ -1,4 +1,5 @@
 // A game's planned leave, and what each device must make of it.
+#include "net/link_cut.h"
 #include "net/room_client.h"
 #include "online/game_manager.h"
 #include "online/launcher.h"
@@ -11,10 +12,11 @@
 namespace scopa::sim {
 namespace {
 
-// Time to leave through the exit, or for a dropped device to notice.
+// Time to leave through the exit, or for a dropped device to give its seat
+// up (it tries to come back for the seat's 10 s less one).
 constexpr double kMaxLeavingSeconds = 20.0;
-// A dropped player's seat is kept for 10 s; the panel comes after that.
-constexpr double kMaxPanelSeconds = 40.0;
+// After the seat's time-to-live the panel comes within this.
+constexpr double kMaxPanelSecondsAfterTheSeat = 30.0;
 
 // What the table's exit button does.
 void pressTheExit(engine::Device& device) {
@@ -37,11 +39,13 @@ void MatchRunner::carryOutLeave(const LeavePlan& plan, GameOutcome& outcome) {
     if (plan.how == WayOut::Exit) {
         pressTheExit(leaver.device());
     } else {
-        leaver.link()->drop();
+        // Gone for good: no link comes back while this game lasts.
+        leaver.cut().cut(net::LinkCut::kUntilMended);
     }
     for (Joiner& joiner : joiners_) joiner.anchor(JoinWindow::AfterTheLeave, now_);
 
     leaverReachesTheLauncher(leaver, plan.how, outcome);
+    leaver.cut().mend();
     if (remaining && plan.remainingGivesUpAfter) {
         remainingGivesUpAt_ = leftAt + *plan.remainingGivesUpAfter;
         runUntil([&] { return now_ >= *remainingGivesUpAt_; }, kMaxLeavingSeconds);
@@ -60,11 +64,11 @@ bool MatchRunner::dropWhileWaiting(GameOutcome& outcome) {
     runUntil([&] { return now_ >= *leaveDueAt_ || !waitingAlone(); }, kMaxLeavingSeconds);
     if (!waitingAlone()) return false;
     outcome.left = true;
-    host_->link()->drop();
+    host_->cut().cut(0.0);
     if (!leaverReachesTheLauncher(*host_, WayOut::Drop, outcome)) return true;
     // While the seat is held nobody is in the room; the joiners looking for
     // a game now must not be offered it (settleJoiners checks).
-    seatHeldUntil_ = now_ + Launcher::kTempoVitaGiocatoreMs / 1000.0;
+    seatHeldUntil_ = now_ + seatTimeToLiveSeconds();
     runUntil([&] { return now_ >= *seatHeldUntil_; }, kMaxLeavingSeconds);
     return true;
 }
@@ -91,7 +95,8 @@ void MatchRunner::remainingSeesThePanel(Station& remaining, const LeavePlan& pla
     // The game may have reached its results just before the leave; their
     // points then come on top of the award, which is then not checked.
     const bool hadResults = resultsShown(remaining);
-    if (!runUntil([&] { return opponentGonePanelDone(device) || !atMatchTable(remaining); }, kMaxPanelSeconds) ||
+    if (!runUntil([&] { return opponentGonePanelDone(device) || !atMatchTable(remaining); },
+                  seatTimeToLiveSeconds() + kMaxPanelSecondsAfterTheSeat) ||
         !opponentGonePanelDone(device)) {
         outcome.fail("the player left behind never saw the opponent-disconnected panel", describe(remaining));
         return;

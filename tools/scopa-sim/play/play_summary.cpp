@@ -49,6 +49,18 @@ void PlaySummary::addFinished(const GameRecord& game, int forcedMovesInGame) {
     addToDigest(digest, game);
 }
 
+void PlaySummary::addCut(const PlayedGame::Cut& cut) {
+    ++drops;
+    ++(cut.seat == Seat::Master ? cutsOfMaster : cutsOfGuest);
+    if (cut.resumed) ++resumed;
+    if (cut.endedByDrop) ++endedByDrop;
+    if (cut.disagreed) ++desyncs;
+    if (cut.linkBackToTapsMs) linkBackToTapsMs.push_back(*cut.linkBackToTapsMs);
+    if (cut.reconnectToTapsMs) reconnectToTapsMs.push_back(*cut.reconnectToTapsMs);
+    if (cut.resumed) resentBytesPerResume.push_back(static_cast<double>(cut.resentBytes));
+    resentCalls += cut.resentCalls;
+}
+
 void PlaySummary::addFailure(int game, const std::string& reason) {
     failures.push_back({game, reason});
     ++failureCounts[reason];
@@ -81,6 +93,24 @@ void writeJsonSummary(std::ostream& out, const PlaySummary& s) {
                        {"digest", hex(s.digest)}};
     if (s.echoMs) {
         summary["echo_ms"] = Json{{"p50", s.echoMs->p50}, {"p99", s.echoMs->p99}, {"max", s.echoMs->max}};
+    }
+    summary["drops"] = s.drops;
+    summary["resumed"] = s.resumed;
+    summary["ended_by_drop"] = s.endedByDrop;
+    if (s.drops > 0) {
+        const auto spread = [](const std::vector<double>& samples) {
+            const Percentiles p = percentiles(samples);
+            return Json{{"p50", p.p50}, {"p99", p.p99}, {"max", p.max}};
+        };
+        double bytes = 0.0;
+        for (const double b : s.resentBytesPerResume) bytes += b;
+        summary["cuts"] = Json{{"master", s.cutsOfMaster}, {"guest", s.cutsOfGuest}};
+        summary["link_back_to_taps_ms"] = spread(s.linkBackToTapsMs);
+        summary["reconnect_to_taps_ms"] = spread(s.reconnectToTapsMs);
+        summary["resent"] = Json{{"calls", s.resentCalls},
+                                 {"bytes_per_resume",
+                                  s.resentBytesPerResume.empty() ? 0.0 : bytes / s.resentBytesPerResume.size()},
+                                 {"bytes_per_resume_max", percentiles(s.resentBytesPerResume).max}};
     }
     out << summary.dump() << '\n';
 }
@@ -122,6 +152,12 @@ void writeReadableSummary(std::ostream& out, const PlaySummary& s) {
         << "desyncs " << s.desyncs << ", errors " << s.errors << ", digest " << hex(s.digest) << "\n";
     for (const auto& [reason, count] : s.failureCounts) out << "failed " << count << ": " << reason << "\n";
     for (const auto& [game, reason] : s.failures) out << "game " << game << " failed: " << reason << "\n";
+    if (s.drops > 0) {
+        const Percentiles back = percentiles(s.linkBackToTapsMs);
+        out << s.drops << " games with a cut link: " << s.resumed << " went on after it, " << s.endedByDrop
+            << " ended as a lost link ends a match; from the link back to taps again p50 " << back.p50 << " ms, max "
+            << back.max << " ms; " << s.resentCalls << " calls sent again\n";
+    }
     if (s.echoMs) {
         out << "move round trip through the server: p50 " << s.echoMs->p50 << " ms, p99 " << s.echoMs->p99
             << " ms, max " << s.echoMs->max << " ms\n";

@@ -10,6 +10,7 @@
 
 #include "play/game_record.h"
 #include "play/percentiles.h"
+#include "play/played_game.h"
 
 namespace scopa::sim {
 
@@ -43,11 +44,26 @@ struct PlaySummary {
     std::uint64_t digest = kDigestStart;
     // Over a real server: each move's trip from its device and back.
     std::optional<Percentiles> echoMs;
+    // With --drop: games with a cut, those whose match went on after it,
+    // and those the cut ended as a lost link ends a match.
+    int drops = 0;
+    int cutsOfMaster = 0;
+    int cutsOfGuest = 0;
+    int resumed = 0;
+    int endedByDrop = 0;
+    std::vector<double> linkBackToTapsMs;
+    std::vector<double> reconnectToTapsMs;
+    std::vector<double> resentBytesPerResume;
+    int resentCalls = 0;
+
+    void addCut(const PlayedGame::Cut& cut);
 
     // Counts a finished game into the totals and the digest.
     void addFinished(const GameRecord& game, int forcedMovesInGame);
     void addFailure(int game, const std::string& reason);
-    bool allWell() const { return failures.empty() && finished + left == games && desyncs == 0 && errors == 0; }
+    bool allWell() const {
+        return failures.empty() && finished + left + endedByDrop == games && desyncs == 0 && errors == 0;
+    }
 };
 
 // The one-line JSON summary scripts read; keys in a fixed order.

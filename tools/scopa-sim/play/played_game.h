@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +44,25 @@ struct PlayedGame {
     std::optional<std::string> failure;
     std::vector<std::string> notes;
     int forcedMoves = 0;
+    // A device's link was cut in mid-match (--drop).
+    struct Cut {
+        // Whose link was cut: the master's (the host's) or the opponent's.
+        Seat seat = Seat::Master;
+        // The device came back to its table and the match went on.
+        bool resumed = false;
+        // Longer than the seat is held: it ended as a lost link ends a match.
+        bool endedByDrop = false;
+        // The devices' states differed once it was back: a desync.
+        bool disagreed = false;
+        // From the link coming back, and from the connection that took the
+        // seat back opening, to the table taking taps again.
+        std::optional<double> linkBackToTapsMs;
+        std::optional<double> reconnectToTapsMs;
+        // Calls sent again by both devices, and their bytes on the wire.
+        int resentCalls = 0;
+        std::size_t resentBytes = 0;
+    };
+    std::optional<Cut> cut;
     // Error lines the devices and the service logged during the game.
     int errorLines = 0;
 };

@@ -17,8 +17,16 @@ struct RaceOptions {
     double leaveChance = 0.0;
     // Extra random players looking for a game while a match forms.
     int joiners = 0;
+    // The chance per game that one device's link is cut for a while in
+    // mid-match, both ways, with whatever is on its way, and for how long
+    // (seconds drawn between the two).
+    double dropChance = 0.0;
+    double dropMinSeconds = 0.0;
+    double dropMaxSeconds = 0.0;
 
-    // A held or dropped link needs each device behind a FaultyLink.
+    // A delayed link needs each device behind a FaultyLink (and planned
+    // leaves have always run on one); every link can be cut whatever
+    // carries it.
     bool needsFaultyLinks() const { return latencyMs > 0 || jitterMs > 0 || leaveChance > 0.0; }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/idle.h"
 #include "match/comandi_falsetta.h"
 #include "match/custom_scripts.h"
+#include "net/room_client.h"
 #include "online/manager_pointer.h"
 #include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
@@ -65,6 +66,8 @@ void RandomPlayer::act() {
     CustomScripts* controller = this->controller();
     const CardsManager* table = CardsManager::Instance(device_);
     if (!controller || !table || table->gameEnded || controller->ToccoInAttesa()) return;
+    // Nothing reaches the table through the panel of a lost link.
+    if (net::roomClient(device_).isRejoining()) return;
 
     if (falsettaMode() && decide(*controller)) return;
     const int turn = CustomScripts::statics(device_).TurnoNumero;

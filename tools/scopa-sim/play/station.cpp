@@ -34,6 +34,7 @@ Station::Station(const std::filesystem::path& folder, const std::string& name, s
     } else {
         net::attachToHub(*device_, *link.hub);
     }
+    cut_ = &net::LinkCut::install(*device_);
     player_ = std::make_unique<RandomPlayer>(*device_, seed + 2, idleChance);
     device_->scenes().load(kLauncherScene);
     echo_.attach(*device_);

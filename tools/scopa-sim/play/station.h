@@ -8,6 +8,7 @@
 
 #include "engine/device.h"
 #include "net/faulty_link.h"
+#include "net/link_cut.h"
 #include "net/local_room_hub.h"
 #include "net/server_address.h"
 #include "play/echo_timer.h"
@@ -39,8 +40,10 @@ public:
     const engine::Device& device() const { return *device_; }
     RandomPlayer& player() { return *player_; }
     const RandomPlayer& player() const { return *player_; }
-    // Null unless the run holds or drops links.
+    // Null unless the run delays links.
     net::FaultyLink* link() { return link_.get(); }
+    // Cuts the device's link, whatever carries it.
+    net::LinkCut& cut() { return *cut_; }
     const EchoTimer& echo() const { return echo_; }
 
     // Seeds the device's generator, its player, its link and its stops
@@ -61,6 +64,7 @@ public:
 private:
     std::unique_ptr<engine::Device> device_;
     std::unique_ptr<net::FaultyLink> link_;
+    net::LinkCut* cut_ = nullptr;
     std::unique_ptr<RandomPlayer> player_;
     PauseSchedule pauses_;
     std::optional<double> lastStopped_;

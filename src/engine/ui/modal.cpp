@@ -1,0 +1,25 @@
+#include "engine/ui/modal.h"
+
+#include <algorithm>
+
+#include "engine/device.h"
+
+namespace engine::ui {
+namespace {
+
+struct OpenedModals {
+    std::vector<Ref<Modal>> modals;
+};
+
+}  // namespace
+
+void Modal::OnEnable() { device().statics<OpenedModals>().modals.emplace_back(this); }
+
+void Modal::OnDisable() {
+    std::erase_if(device().statics<OpenedModals>().modals,
+                  [this](const Ref<Modal>& entry) { return !entry || entry.get() == this; });
+}
+
+const std::vector<Ref<Modal>>& Modal::opened(Device& device) { return device.statics<OpenedModals>().modals; }
+
+}  // namespace engine::ui
