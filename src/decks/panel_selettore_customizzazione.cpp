@@ -66,9 +66,9 @@ void PanelSelettoreCustomizzazione::SnappatoCarta() {
         device().prefs().save();
         return;
     }
-    // The choice in force stays; the deck's own page offers its download.
+    // The choice in force stays; the deck's own page offers its download,
+    // and the notice waits for the confirm button.
     device().log().info("non scaricato e quindi non selezionabile");
-    if (StartScreenPort* port = schermata(device())) port->MostraNonSelezionabile();
 }
 
 void PanelSelettoreCustomizzazione::ConfermaChiudiCustomizzazion() {

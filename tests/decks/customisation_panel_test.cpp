@@ -83,9 +83,9 @@ TEST_F(CustomisationPanelTest, ADeckNotYetDownloadedIsNamedButNeitherStoredNorCo
     EXPECT_EQ(pannello.NomeMazzi->text, "TRIESTINE");
     EXPECT_EQ(stored(kMazzoSelezionatoKey), 3);
     EXPECT_TRUE(device->log().contains("non scaricato e quindi non selezionabile"));
-    EXPECT_EQ(screen.notices, 1);
+    EXPECT_EQ(screen.notices, 0) << "browsing past a deck is no mistake";
     pannello.ConfermaChiudiCustomizzazion();
-    EXPECT_EQ(screen.notices, 2);
+    EXPECT_EQ(screen.notices, 1);
     EXPECT_TRUE(screen.pages.empty()) << "the panel stays open";
     EXPECT_EQ(stored(kMazzoSelezionatoKey), 3);
 }

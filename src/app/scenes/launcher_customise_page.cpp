@@ -22,12 +22,12 @@ namespace {
 using namespace ui_kit;
 using engine::TextAlign;
 
-constexpr engine::Vector2 kCarosello{470, 320};
+constexpr engine::Vector2 kCarosello{430, 320};
 
 // A carousel framed by a dark panel, with an arrow button on either side
 // named after it ("SnappaCarte<", "SnappaCarte>").
 engine::ui::Carousel& carousel(engine::Device& device, std::string name, engine::GameObject& page, float x) {
-    engine::GameObject& frame = place(panel(device, name + "Cornice", page, {0.0f, 0.0f, 0.0f, 0.25f}), {x, 0.52f},
+    engine::GameObject& frame = place(panel(device, name + "Cornice", page, {0.03f, 0.16f, 0.09f, 1.0f}), {x, 0.52f},
                                       kCarosello + engine::Vector2{12, 12});
     frame.getComponent<engine::ui::Image>()->raycastTarget = false;
     engine::GameObject& view = place(area(device, name, page), {x, 0.52f}, kCarosello);
@@ -35,7 +35,7 @@ engine::ui::Carousel& carousel(engine::Device& device, std::string name, engine:
     view.addComponent<engine::ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.0f};
     auto& widget = view.addComponent<engine::ui::Carousel>();
     engine::Ref<engine::ui::Carousel> ref(&widget);
-    const float reach = kCarosello.x / 2.0f + 44.0f;
+    const float reach = kCarosello.x / 2.0f + 40.0f;
     place(button(device, name + "<", page, "<", [ref] { if (ref) ref->previous(); }, Style::Secondary, 30.0f).gameObject(),
           {x, 0.52f}, {52, 84}, {-reach, 0});
     place(button(device, name + ">", page, ">", [ref] { if (ref) ref->next(); }, Style::Secondary, 30.0f).gameObject(),
@@ -106,11 +106,11 @@ void deckPages(engine::Device& device, engine::ui::Carousel& carosello) {
         auto& anteprima = pagina.addComponent<AnteprimaMazzo>();
         anteprima.mazzo = mazzo;
         const bool scaricabile = mazzo >= kPrimoMazzoScaricabile;
-        const float y = scaricabile ? 0.62f : 0.5f;
+        const float y = scaricabile ? 0.64f : 0.5f;
         for (std::size_t i = 0; i < anteprima.Carte.size(); ++i) {
             engine::ui::Image& carta = picture(device, "Carta" + std::to_string(i), pagina);
             const float spread = static_cast<float>(i) - 1.0f;
-            place(carta.gameObject(), {0.5f, y}, {140, 210}, {spread * 120.0f, -std::abs(spread) * 8.0f});
+            place(carta.gameObject(), {0.5f, y}, {130, 195}, {spread * 112.0f, -std::abs(spread) * 8.0f});
             anteprima.Carte[i] = &carta;
         }
         if (scaricabile) downloadButton(device, pagina, anteprima, mazzo);
