@@ -2,7 +2,11 @@
 // million (the index's walk should cost barely more at ten times the size),
 // and a window of 100 around a player through the in-memory index against
 // the same read through SQLite alone, with an index on (value DESC, reached):
-// a COUNT for the position, then ORDER BY ... LIMIT 100 OFFSET it.
+// a COUNT for the position, then ORDER BY ... LIMIT 100 OFFSET it. And what
+// the writer does under the lock that holds readers out when a new player
+// arrives and makes a first post, at both sizes: its longest step is the
+// longest a read can wait for it.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,13 +15,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/random.h"
 #include "leaderboards.h"
+#include "player_directory.h"
 #include "rank_index.h"
 #include "services_seed_data.h"
 #include "sqlite.h"
 
 namespace {
 
+using scopa::services::PlayerDirectory;
+using scopa::services::PlayerRecord;
 using scopa::services::RankIndex;
 using scopa::services::RankKey;
 
@@ -79,6 +87,47 @@ void BM_AroundPlayerInMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AroundPlayerInMemory)->Arg(1'000'000)->Arg(10'000'000);
+
+// A newcomer's account (its place in the directory) and first standing, on
+// a population of millions grown one by one as a live server grows: the
+// directory's id tables then sit at every fill, and some of them are
+// rehashed during the run. As the services do, what these allocate is made
+// first (prepare), outside the time that counts: the time the writer holds
+// the readers out. "longest_us" is the longest single step.
+void BM_NewcomerUnderTheWriterLock(benchmark::State& state) {
+    const auto population = static_cast<std::uint32_t>(state.range(0));
+    static std::map<std::uint32_t, std::unique_ptr<std::pair<PlayerDirectory, scopa::services::Board>>> grown;
+    auto& slot = grown[population];
+    if (!slot) {
+        slot = std::make_unique<std::pair<PlayerDirectory, scopa::services::Board>>();
+        std::vector<RankKey> keys = boardKeys(population);
+        for (const RankKey& key : keys) {
+            PlayerRecord player;
+            player.number = key.player;
+            player.publicId = engine::splitmix64(key.player);
+            player.displayName = "Player " + std::to_string(key.player);
+            slot->first.add(std::move(player));
+        }
+        slot->second.assign(std::move(keys));
+    }
+    auto& [directory, board] = *slot;
+    std::uint32_t next = static_cast<std::uint32_t>(directory.size()) + 1;
+    double longest = 0;
+    for (auto _ : state) {
+        PlayerRecord player;
+        player.number = next;
+        player.publicId = engine::splitmix64(next);
+        directory.prepare(player);
+        board.prepare(next);
+        const auto start = std::chrono::steady_clock::now();
+        directory.add(std::move(player));
+        board.set(next, {700, std::uint64_t{next} + (std::uint64_t{1} << 40)});
+        longest = std::max(longest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        ++next;
+    }
+    state.counters["longest_us"] = longest;
+}
+BENCHMARK(BM_NewcomerUnderTheWriterLock)->Arg(1'000'000)->Arg(10'000'000)->Iterations(200'000);
 
 struct SqliteBoard {
     explicit SqliteBoard(std::size_t count)

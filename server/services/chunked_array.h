@@ -9,9 +9,10 @@ namespace scopa::services {
 // An array indexed by a dense number (a player's), grown a chunk at a time.
 // Growing never moves what is already there: making room for one more
 // player costs one chunk of 16 384 slots, at ten million players as at ten,
-// so the writer that grows it holds the readers out for a fraction of a
-// millisecond, never for a copy of the whole array. Slots start
-// value-initialised. Not thread-safe: its owner locks.
+// never a copy of the whole array. The chunk itself can be made ahead
+// (prepare), outside the lock that holds the readers out, so that growing
+// under it costs a pointer. Slots start value-initialised. Not thread-safe:
+// its owner locks; prepare() only touches what readers never read.
 template <class T>
 class ChunkedArray {
 public:
@@ -27,8 +28,14 @@ public:
 
     // The slot, made first (with the chunks before it) when it is new.
     T& grow(std::size_t index) {
-        while (index >= capacity()) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        while (index >= capacity()) chunks_.push_back(spare_ ? std::move(spare_) : std::make_unique<T[]>(kChunk));
         return at(index);
+    }
+    // Makes the chunk that grow(index) would add next, so that grow takes
+    // no time for it (the list of chunks, a few hundred pointers, may still
+    // grow under the lock: readers read it).
+    void prepare(std::size_t index) {
+        if (index >= capacity() && !spare_) spare_ = std::make_unique<T[]>(kChunk);
     }
     // Room for `count` slots' chunk pointers, so that a load of that many
     // never reallocates the list of chunks.
@@ -36,6 +43,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<T[]>> chunks_;
+    std::unique_ptr<T[]> spare_;  // made by prepare(), taken by grow()
 };
 
 }  // namespace scopa::services

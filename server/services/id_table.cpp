@@ -35,7 +35,7 @@ void IdTable::place(Part& part, std::uint64_t id, std::uint64_t hash, std::uint3
     ++part.count;
 }
 
-void IdTable::rehash(Part& part, std::size_t slots) {
+IdTable::Part IdTable::rehashed(const Part& part, std::size_t slots) {
     Part grown;
     grown.ids = std::make_unique<std::uint64_t[]>(slots);
     grown.values = std::make_unique<std::uint32_t[]>(slots);
@@ -43,7 +43,22 @@ void IdTable::rehash(Part& part, std::size_t slots) {
     for (std::size_t i = 0; part.ids && i <= part.mask; ++i) {
         if (part.ids[i] != 0) place(grown, part.ids[i], hashOf(part.ids[i]), part.values[i]);
     }
-    part = std::move(grown);
+    return grown;
+}
+
+std::size_t IdTable::growthFor(const Part& part) {
+    if (!part.ids) return kFirstSlots;
+    return tooFull(part.count + 1, part.mask + 1) ? (part.mask + 1) * 2 : 0;
+}
+
+void IdTable::prepare(std::uint64_t id) {
+    if (id == 0) return;
+    const std::uint64_t hash = hashOf(id);
+    const Part& part = partOf(hash);
+    const std::size_t slots = growthFor(part);
+    if (slots == 0 || (part.ids && part.ids[slotOf(part, id, hash)] == id)) return;
+    grown_ = rehashed(part, slots);
+    grownIndex_ = partIndex(hash);
 }
 
 std::optional<std::uint32_t> IdTable::find(std::uint64_t id) const {
@@ -64,7 +79,12 @@ void IdTable::put(std::uint64_t id, std::uint32_t value) {
     }
     const std::uint64_t hash = hashOf(id);
     Part& part = partOf(hash);
-    if (!part.ids || tooFull(part.count + 1, part.mask + 1)) rehash(part, part.ids ? (part.mask + 1) * 2 : kFirstSlots);
+    if (const std::size_t slots = growthFor(part)) {
+        // Made ahead by prepare(), unless the table changed since.
+        const bool ready = grown_.ids && grownIndex_ == partIndex(hash) && grown_.count == part.count && grown_.mask + 1 == slots;
+        part = ready ? std::move(grown_) : rehashed(part, slots);
+        grown_ = Part();
+    }
     const std::size_t slot = slotOf(part, id, hash);
     if (part.ids[slot] == 0) {
         place(part, id, hash, value);

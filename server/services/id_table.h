@@ -23,6 +23,11 @@ public:
     std::optional<std::uint32_t> find(std::uint64_t id) const;
     // Adds the id, or gives it the new value when it is there.
     void put(std::uint64_t id, std::uint32_t value);
+    // Makes ahead the grown part that put(id) would rehash into, so that
+    // put(id) under the readers' lock only swaps it in. Reads the table and
+    // writes only what readers never read: call it beside readers, from the
+    // one writer, with no other change between it and put(id).
+    void prepare(std::uint64_t id);
     // Replaces everything with these ids and their values, for the
     // start-up load: the ids are grouped by part first and each part is
     // filled in one go while it sits in the cache, where putting ten
@@ -50,9 +55,15 @@ private:
     static void place(Part& part, std::uint64_t id, std::uint64_t hash, std::uint32_t value);
     // The slot that holds `id`, or the empty one where it would go.
     static std::size_t slotOf(const Part& part, std::uint64_t id, std::uint64_t hash);
-    static void rehash(Part& part, std::size_t slots);
+    static Part rehashed(const Part& part, std::size_t slots);
+    static void rehash(Part& part, std::size_t slots) { part = rehashed(part, slots); }
+    // The size a part must grow to before one more id, or 0 when it need not.
+    static std::size_t growthFor(const Part& part);
 
     std::array<Part, std::size_t{1} << kPartBits> parts_;
+    // A part rehashed by prepare(), and which part it replaces.
+    Part grown_;
+    std::size_t grownIndex_ = 0;
     std::optional<std::uint32_t> zero_;
     std::size_t size_ = 0;
 };

@@ -22,7 +22,8 @@ struct Standing {
 // The board of one statistic: every player's standing, and the index that
 // orders them. A player's first standing on a board of millions costs what
 // any other change costs: the standings grow a chunk at a time, never by
-// a copy of them all. Not thread-safe: its owner locks.
+// a copy of them all, and prepare() makes the memory for the change ahead.
+// Not thread-safe: its owner locks.
 class Board {
 public:
     Standing standing(std::uint32_t player) const {
@@ -30,6 +31,13 @@ public:
         return slot != nullptr ? *slot : Standing{};
     }
     void set(std::uint32_t player, Standing standing);
+    // Makes ahead what set(player, ...) may need to allocate, so that it
+    // takes no time under the lock that holds readers out. The one writer
+    // may call it beside readers: it touches nothing they read.
+    void prepare(std::uint32_t player) {
+        standings_.prepare(player);
+        index_.prepareInsert();
+    }
     std::optional<std::size_t> position(std::uint32_t player) const;
     std::size_t size() const { return index_.size(); }
     void window(std::size_t start, std::size_t count, std::vector<RankKey>& out) const { index_.window(start, count, out); }

@@ -11,11 +11,14 @@
 
 namespace scopa::services {
 
+static_assert(sizeof(PlayerRecord) <= 64, "a player's record is read once per leaderboard row: one cache line");
+
 // What every leaderboard row shows of a player, kept in memory for all of
 // them, so that a window of 100 rows needs no trip to the store: by the
 // store's dense player number, and by the player id clients name players
 // by. Adding a player never copies the others, whatever their number (see
-// ChunkedArray, IdTable). Not thread-safe: its owner locks.
+// ChunkedArray, IdTable), and what it allocates can be made ahead. Not
+// thread-safe: its owner locks.
 class PlayerDirectory {
 public:
     const PlayerRecord* find(std::uint32_t number) const {
@@ -27,6 +30,13 @@ public:
     }
     std::optional<std::uint32_t> byPublicId(std::uint64_t publicId) const { return byPublicId_.find(publicId); }
 
+    // Makes ahead what add(player) may need to allocate, so that it takes
+    // no time under the lock that holds readers out. The one writer may
+    // call it beside readers, with no other change before add(player).
+    void prepare(const PlayerRecord& player) {
+        players_.prepare(player.number);
+        byPublicId_.prepare(player.publicId);
+    }
     void add(PlayerRecord player) {
         byPublicId_.put(player.publicId, player.number);
         PlayerRecord& slot = players_.grow(player.number);

@@ -99,6 +99,7 @@ std::uint32_t PlayerServices::createPlayer(std::uint64_t socialUserId) {
     }
     PlayerRecord player = store_.addPlayer(publicId, socialUserId, clock_());
     const std::uint32_t number = player.number;
+    players_.prepare(player);
     std::unique_lock lock(state_);
     players_.add(std::move(player));
     return number;
@@ -223,6 +224,9 @@ void PlayerServices::postStatistics(std::uint32_t player, const std::vector<Stat
     }
     if (changes.empty()) return;
     store_.writeStatistics(changes, monthly);
+    // What the boards allocate for the change is made before the readers are
+    // held out, so that they wait for the change alone.
+    for (const StatisticRecord& change : changes) boards_.find(change.name)->prepare(player);
     std::unique_lock lock(state_);
     for (const StatisticRecord& change : changes) boards_.find(change.name)->set(player, {change.value, change.reached});
 }

@@ -117,23 +117,40 @@ struct RankIndex::Nodes {
         (std::is_same_v<T, Leaf> ? spareLeaves : spareInners).push_back(node);
     }
 
+    // Makes the memory for `count` more nodes ready: a block with room, its
+    // pages faulted in (a huge page takes the system milliseconds to hand
+    // over), so that the nodes made next take no time. Only the one writer
+    // calls it, beside readers: it touches memory no node lives in yet, and
+    // bookkeeping that readers never read.
+    void prepare(std::size_t count) {
+        const std::size_t room = count * kNodeBytes;
+        if (next == nullptr || next + room > end) addBlock();
+        constexpr std::size_t kPage = 4096;
+        for (char* page = std::max(touched, next); page < next + room; page += kPage) *static_cast<volatile char*>(page) = 0;
+        touched = std::max(touched, next + room);
+    }
+
 private:
     static constexpr std::size_t kHugePage = 2u << 20;
+    static constexpr std::size_t kNodeBytes = (std::max(sizeof(Leaf), sizeof(Inner)) + 63) / 64 * 64;
+
+    void addBlock() {
+        // Blocks double from 64 KiB, so that the many small boards cost
+        // little, up to 32 MiB. What is left of the last one is given up.
+        const std::size_t blockSize = std::min<std::size_t>(std::size_t{64} << 10 << std::min<std::size_t>(blocks.size(), 9), 32u << 20);
+        const std::size_t alignment = blockSize >= kHugePage ? kHugePage : 64;
+        void* block = std::aligned_alloc(alignment, blockSize);
+        if (block == nullptr) throw std::bad_alloc();
+        if (blockSize >= kHugePage) ::madvise(block, blockSize, MADV_HUGEPAGE);
+        blocks.push_back(block);
+        next = static_cast<char*>(block);
+        end = next + blockSize;
+        touched = next;
+    }
 
     void* carve(std::size_t size) {
         size = (size + 63) / 64 * 64;
-        if (next == nullptr || next + size > end) {
-            // Blocks double from 64 KiB, so that the many small boards cost
-            // little, up to 32 MiB.
-            const std::size_t blockSize = std::min<std::size_t>(std::size_t{64} << 10 << std::min<std::size_t>(blocks.size(), 9), 32u << 20);
-            const std::size_t alignment = blockSize >= kHugePage ? kHugePage : 64;
-            void* block = std::aligned_alloc(alignment, blockSize);
-            if (block == nullptr) throw std::bad_alloc();
-            if (blockSize >= kHugePage) ::madvise(block, blockSize, MADV_HUGEPAGE);
-            blocks.push_back(block);
-            next = static_cast<char*>(block);
-            end = next + blockSize;
-        }
+        if (next == nullptr || next + size > end) addBlock();
         void* place = next;
         next += size;
         return place;
@@ -144,6 +161,7 @@ private:
     std::vector<void*> spareInners;
     char* next = nullptr;
     char* end = nullptr;
+    char* touched = nullptr;  // the pages below it, from `next` on, are faulted in
 };
 
 namespace detail {
@@ -490,6 +508,13 @@ void RankIndex::window(std::size_t start, std::size_t count, std::vector<RankKey
         leaf = leaf->next;
         at = 0;
     }
+}
+
+void RankIndex::prepareInsert() {
+    // A leaf split, a split at every level above it and a new root.
+    int depth = 1;
+    for (const Node* node = root_; !node->leaf; node = static_cast<const Inner*>(node)->children[0]) ++depth;
+    nodes_->prepare(static_cast<std::size_t>(depth) + 1);
 }
 
 void RankIndex::assignSorted(const std::vector<RankKey>& keys) {

@@ -60,6 +60,12 @@ public:
     // Appends up to `count` entries from `start` on to `out`, in order.
     void window(std::size_t start, std::size_t count, std::vector<RankKey>& out) const;
 
+    // Makes ahead the memory the next insert may take, so that the insert
+    // itself never waits for the system to hand over a page. Only the one
+    // writer calls it, and it may do so beside readers: it reads the tree
+    // and touches nothing they read.
+    void prepareInsert();
+
     // Replaces everything with `keys`, which must be in board order with no
     // two equal; builds the tree bottom-up in O(n), for the start-up load.
     void assignSorted(const std::vector<RankKey>& keys);

@@ -40,11 +40,13 @@ struct SecretRecord {
 // players' games fetch.
 enum class AvatarPicture : std::uint8_t { None, Small, Normal, Large, Square };
 
+// The fields in this order fill 64 bytes, a cache line, without padding:
+// the services hold one per player in memory.
 struct PlayerRecord {
-    std::uint32_t number = 0;    // dense, from 1, the store's own key
+    std::optional<std::string> displayName;
     std::uint64_t publicId = 0;  // the player id clients see, as 16 hex digits
     std::uint64_t socialUserId = 0;
-    std::optional<std::string> displayName;
+    std::uint32_t number = 0;  // dense, from 1, the store's own key
     AvatarPicture avatar = AvatarPicture::None;
 };
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +24,15 @@ public:
     const Builder* find(std::string_view name) const {
         auto it = builders_.find(name);
         return it == builders_.end() ? nullptr : &it->second;
+    }
+    // The templates of a resource folder: every name that begins with
+    // `folder` ("leaderboard/"), in the order of their names.
+    std::vector<std::string> inFolder(std::string_view folder) const {
+        std::vector<std::string> names;
+        for (auto it = builders_.lower_bound(folder); it != builders_.end() && it->first.starts_with(folder); ++it) {
+            names.push_back(it->first);
+        }
+        return names;
     }
 
 private:

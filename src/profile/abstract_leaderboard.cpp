@@ -1,8 +1,5 @@
 #include "profile/abstract_leaderboard.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -12,6 +9,7 @@
 namespace scopa {
 
 void AbstractLeaderboard::Crea() {
+    loadRowTemplates(device(), *this);
     engine::ui::Image* image = ImgYourProfile();
     showOwnPicture(*this, engine::Ref<engine::ui::Image>(image), ownPicture_);
 }
@@ -37,10 +35,8 @@ void MultiplayerLeaderboard::Crea() {
 }
 
 void MonthYearLabel::Start() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    if (label) label->text = monthYearText(local.tm_mon + 1, local.tm_year + 1900);
+    const engine::LocalDate today = device().facts().today();
+    if (label) label->text = monthYearText(today.month, today.year);
 }
 
 }  // namespace scopa

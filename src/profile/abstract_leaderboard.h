@@ -64,7 +64,8 @@ public:
     void Crea() override;
 };
 
-// Writes the current month's Italian name and the year into its label.
+// Writes the current month's Italian name and the year into its label, from
+// the device's local date.
 class MonthYearLabel : public engine::Component {
 public:
     engine::Ref<engine::Text> label;

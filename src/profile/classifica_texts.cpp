@@ -29,6 +29,11 @@ std::string notFoundLine(bool italian) { return italian ? "Sei tra i primi: 1000
 
 std::string scoreLine(long long score, bool italian) { return (italian ? "Il tuo punteggio: " : "Your score: ") + std::to_string(score); }
 
+StandingLines noScoreLines(bool italian) {
+    if (italian) return {"Non hai ancora punti in classifica", "Gioca una partita da connesso per entrarci"};
+    return {"You have no points on the leaderboard yet", "Play a game while logged in to join it"};
+}
+
 std::string monthYearText(int month, int year) {
     static constexpr std::array<const char*, 12> kMonths = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                                             "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};

@@ -22,6 +22,8 @@ StandingLines standingLines(int place, long long score, bool italian);
 std::string notFoundLine(bool italian);
 // The second line written from the player's statistics when not found.
 std::string scoreLine(long long score, bool italian);
+// Both lines for a player who has no points on the board yet.
+StandingLines noScoreLines(bool italian);
 
 // "Marzo 2026": the month's Italian name, a blank and the year.
 std::string monthYearText(int month, int year);

@@ -25,13 +25,17 @@ engine::Text* textTagged(engine::GameObject& row, std::string_view tag) {
 
 void LeaderboardManager::Start() {
     askForTopList(device(), kClassifica);
+    loadRowTemplates(device(), *this);
     showOwnPicture(*this, imgYourProfile, ownPicture_);
 }
 
+bool LeaderboardManager::rowsToBuild() const {
+    const Playfab* playfab = Playfab::instance(device());
+    return !leaderboardPopulated && !templates.empty() && playfab != nullptr && !playfab->PlayersScore.empty();
+}
+
 void LeaderboardManager::Update() {
-    Playfab* playfab = Playfab::instance(device());
-    if (leaderboardPopulated || playfab == nullptr || playfab->PlayersScore.empty()) return;
-    costruisciRighe();
+    if (rowsToBuild()) costruisciRighe();
 }
 
 void LeaderboardManager::costruisciRighe() {
@@ -40,7 +44,7 @@ void LeaderboardManager::costruisciRighe() {
     const std::vector<int> scores = playfab.PlayersScore;
     float firstHeight = 0.0f;
     engine::Vector3 previous = kFirstRowPlace;
-    for (std::size_t i = 0; i < scores.size() && i < names.size() && static_cast<int>(i) < nPlayers && !templates.empty(); ++i) {
+    for (std::size_t i = 0; i < scores.size() && i < names.size() && static_cast<int>(i) < nPlayers; ++i) {
         const std::size_t which = std::min<std::size_t>(i < 4 ? i : 3, templates.size() - 1);
         engine::GameObject* row = device().instantiate(templates[which]);
         if (row == nullptr) continue;
@@ -67,11 +71,7 @@ void LeaderboardManager::costruisciRighe() {
     leaderboardPopulated = true;
 }
 
-double LeaderboardManager::updateIdleUntil(double) const {
-    const Playfab* playfab = Playfab::instance(device());
-    return !leaderboardPopulated && playfab != nullptr && !playfab->PlayersScore.empty() ? engine::kNextFrame
-                                                                                        : engine::kNoWork;
-}
+double LeaderboardManager::updateIdleUntil(double) const { return rowsToBuild() ? engine::kNextFrame : engine::kNoWork; }
 
 void LeaderboardManager::FixedUpdate() { snapContent(*this, transform(), time().fixedDeltaTime); }
 

@@ -19,13 +19,15 @@ public:
 
     void Start() override;
     void Update() override;
-    // Update waits for the scores to arrive.
+    // Update waits for the scores to arrive; with no row templates there is
+    // nothing to build, and the list is never marked built.
     double updateIdleUntil(double frameStep) const override;
     void FixedUpdate() override;
 
     const std::optional<engine::Picture>& ownPicture() const { return ownPicture_; }
 
 private:
+    bool rowsToBuild() const;
     void costruisciRighe();
     std::optional<engine::Picture> ownPicture_;
 };

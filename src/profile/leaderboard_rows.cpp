@@ -46,6 +46,13 @@ void askForTopList(engine::Device& device, const std::string& statistic) {
     playfab->GetPlayersFromLeaderboard(statistic);
 }
 
+void loadRowTemplates(engine::Device& device, LeaderboardRows& rows) {
+    rows.templates = device.templates().inFolder(kRowTemplateFolder);
+    if (rows.templates.empty()) {
+        device.log().warning(std::string("top list: no row templates in ") + kRowTemplateFolder + "; no rows are built");
+    }
+}
+
 void showOwnPicture(engine::Component& owner, const engine::Ref<engine::ui::Image>& image, std::optional<engine::Picture>& shown) {
     engine::Device& device = owner.device();
     Playfab* playfab = Playfab::instance(device);

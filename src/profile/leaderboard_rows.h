@@ -46,6 +46,12 @@ void snapContent(LeaderboardRows& rows, engine::Transform& content, double fixed
 // `statistic` and its top list; nothing without a Playfab.
 void askForTopList(engine::Device& device, const std::string& statistic);
 
+// The resource folder the row templates are taken from.
+inline constexpr const char* kRowTemplateFolder = "leaderboard/";
+// Takes every row template of that folder into `rows`, in the order found;
+// a folder with none is logged, and leaves the list without rows.
+void loadRowTemplates(engine::Device& device, LeaderboardRows& rows);
+
 // Shows the player's own picture: the one Playfab holds, or else (when the
 // service login is active and the address is known) a download that Playfab
 // then keeps for later screens.

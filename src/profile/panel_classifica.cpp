@@ -89,11 +89,20 @@ void PanelClassifica::GetStatistics() {
     ::services::PlayerServiceClient::of(device()).GetPlayerStatistics(
         std::nullopt, lifetime(),
         [this](const std::vector<::services::StatisticValue>& values) {
-            long long total = 0;
+            std::optional<long long> total;
             for (const auto& value : values) {
                 if (value.StatisticName == kTotalScoreStatistic) total = value.Value;
             }
-            if (TextTuoPunteggio) TextTuoPunteggio->text = scoreLine(total, italiano());
+            // Either way the answer is in: a wheel still turning would read
+            // as a list that never comes.
+            if (OggettoCaricamento) OggettoCaricamento->setActive(false);
+            if (!total) {
+                const StandingLines lines = noScoreLines(italiano());
+                if (TextSeiTraIPrimi) TextSeiTraIPrimi->text = lines.first;
+                if (TextTuoPunteggio) TextTuoPunteggio->text = lines.second;
+                return;
+            }
+            if (TextTuoPunteggio) TextTuoPunteggio->text = scoreLine(*total, italiano());
         },
         [this](const ::services::ServiceError& error) { logError("statistics", error); });
 }

@@ -3,12 +3,11 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/idle.h"
+#include "profile/sign_in_texts.h"
 #include "services/social_client.h"
 
 namespace scopa {
 namespace {
-
-const char* kWaiting = "Attendere...";
 
 std::string textOf(const engine::Ref<engine::ui::InputField>& field) { return field ? field->text() : std::string(); }
 
@@ -40,7 +39,12 @@ double SignInDialog::updateIdleUntil(double) const { return engine::kNoWork; }
 void SignInDialog::Update() {
     const auto& screen = ::services::SocialClient::of(device()).signInScreen();
     if (!screen.open || !Messaggio) return;
-    Messaggio->text = screen.busy ? kWaiting : screen.message;
+    const bool italian = device().facts().systemLanguage() == engine::SystemLanguage::Italian;
+    if (screen.busy) {
+        Messaggio->text = signInWaitingText(italian);
+    } else {
+        Messaggio->text = screen.refusal ? signInRefusalText(*screen.refusal, italian) : std::string();
+    }
 }
 
 void SignInDialog::Accedi() {

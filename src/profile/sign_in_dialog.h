@@ -9,8 +9,9 @@ namespace scopa {
 
 // The sign-in stand-in's screen, drawn over the game while a social login
 // waits on it: e-mail and password to log in, or a first and last name too
-// to sign up. It opens and closes when the sign-in client says, shows the
-// client's refusals, and hands what the player typed to the client.
+// to sign up. It opens and closes when the sign-in client says, tells the
+// client's refusals in its own words (Italian or English, by the device's
+// language), and hands what the player typed to the client.
 class SignInDialog : public engine::Component {
 public:
     // The dialog's body, shown while the screen is open.

@@ -32,10 +32,10 @@ void CardsManager::Start() {
     if (SkipInitAtStart) return;
     // The scene numbers the card objects as it builds them: this layer
     // cannot see their type.
-    if (HavetoInitCard && Grafica) {
-        SpriteBack1 = Grafica->RitornaBackSpriteCarte();
-        Grafica->CaricaEAssegnaCarte();
-    }
+    if (!Grafica) return;
+    // The flag covers the back only: the faces load either way.
+    if (HavetoInitCard) SpriteBack1 = Grafica->RitornaBackSpriteCarte();
+    Grafica->CaricaEAssegnaCarte();
 }
 
 void CardsManager::RemoveFromHands(CardId CartaGiocata) {

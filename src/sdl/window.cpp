@@ -57,6 +57,7 @@ std::optional<engine::Key> keyOf(const SDL_KeyboardEvent& event) {
         default:
             // A letter on its own is a shortcut; with Ctrl or Alt it belongs
             // to the system or to a text field's own commands.
+            if (code == SDLK_a && control && (event.keysym.mod & KMOD_ALT) == 0) return engine::Key::SelectAll;
             if (code >= SDLK_a && code <= SDLK_z && (event.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
                 return engine::letterKey(static_cast<char>(code));
             }
@@ -151,7 +152,7 @@ void Window::handle(const SDL_Event& event) {
             input.push(engine::PointerEvent{Kind::Move, toScreen(event.motion.x, event.motion.y)});
             return;
         case SDL_KEYDOWN:
-            if (auto key = keyOf(event.key)) input.push(engine::KeyEvent{*key});
+            if (auto key = keyOf(event.key)) input.push(engine::KeyEvent{*key, (event.key.keysym.mod & KMOD_SHIFT) != 0});
             return;
         case SDL_TEXTINPUT:
             input.push(engine::TextEvent{event.text.text});

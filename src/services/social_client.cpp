@@ -24,17 +24,6 @@ long long nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// What the screen tells the player about a refused sign-in or sign-up.
-std::string refusalText(const engine::WebResponse& response) {
-    switch (response.status) {
-        case 0: return "Connessione non riuscita, riprova";
-        case 401: return "E-mail o password errati";
-        case 409: return "Esiste già un account con questa e-mail";
-        case 429: return "Troppi tentativi, riprova fra poco";
-        default: return "Dati non validi: " + serviceErrorOf(response).message;
-    }
-}
-
 engine::WebRequest postJson(const std::string& url, const Json& body) {
     engine::WebRequest request;
     request.url = url;
@@ -47,6 +36,24 @@ engine::WebRequest postJson(const std::string& url, const Json& body) {
 }
 
 }  // namespace
+
+SignInRefusal signInRefusalOf(int status, std::string_view serviceMessage, std::size_t passwordBytes) {
+    constexpr std::size_t kShortestPassword = 8;
+    switch (status) {
+        case 0: return SignInRefusal::Unreachable;
+        case 401: return SignInRefusal::WrongCredentials;
+        case 409: return SignInRefusal::EmailTaken;
+        case 429: return SignInRefusal::TooManyTries;
+        case 400: break;
+        default: return status >= 500 || status < 400 ? SignInRefusal::ServiceFailed : SignInRefusal::Refused;
+    }
+    const std::string_view field = serviceMessage.substr(0, serviceMessage.find(' '));
+    if (field == "email") return SignInRefusal::BadEmail;
+    if (field == "password") return passwordBytes < kShortestPassword ? SignInRefusal::PasswordTooShort : SignInRefusal::PasswordTooLong;
+    if (field == "first_name") return SignInRefusal::BadFirstName;
+    if (field == "last_name") return SignInRefusal::BadLastName;
+    return SignInRefusal::Refused;
+}
 
 SocialClient& SocialClient::of(engine::Device& device) {
     auto& slot = device.statics<ClientSlot>();
@@ -111,23 +118,30 @@ std::optional<std::string> SocialClient::beginSubmit() {
     if (!screen_.open || screen_.busy) return std::nullopt;
     const std::string& base = servicesConfig(device_).baseUrl;
     if (base.empty()) {
-        screen_.message = "Servizio di accesso non disponibile";
+        screen_.refusal = SignInRefusal::NoService;
         return std::nullopt;
     }
     screen_.busy = true;
-    screen_.message.clear();
+    screen_.refusal.reset();
     return base;
+}
+
+void SocialClient::refuse(const engine::WebResponse& response, std::size_t passwordBytes) {
+    const ServiceError error = serviceErrorOf(response);
+    device_.log().warning("social: sign-in refused (" + std::to_string(error.status) + "): " + error.message);
+    screen_.refusal = response.succeeded() ? SignInRefusal::ServiceFailed
+                                           : signInRefusalOf(response.status, error.message, passwordBytes);
 }
 
 void SocialClient::submitLogin(const std::string& email, const std::string& password) {
     const auto base = beginSubmit();
     if (!base) return;
     engine::webClient(device_).send(postJson(*base + "/social/login", {{"email", email}, {"password", password}, {"permissions", {"public_profile"}}}),
-                                    lifetime_, [this](const engine::WebResponse& response) {
+                                    lifetime_, [this, passwordBytes = password.size()](const engine::WebResponse& response) {
                                         screen_.busy = false;
                                         const Json answer = Json::parse(response.text(), nullptr, false);
                                         if (!response.succeeded() || !answer.is_object() || !answer.contains("access_token")) {
-                                            screen_.message = refusalText(response);
+                                            refuse(response, passwordBytes);
                                             return;
                                         }
                                         storeToken({answer.value("access_token", ""), answer.value("user_id", ""),
@@ -145,7 +159,7 @@ void SocialClient::submitRegistration(const std::string& firstName, const std::s
                                     [this, email, password](const engine::WebResponse& response) {
                                         screen_.busy = false;
                                         if (!response.succeeded()) {
-                                            screen_.message = refusalText(response);
+                                            refuse(response, password.size());
                                             return;
                                         }
                                         submitLogin(email, password);

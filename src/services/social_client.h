@@ -3,11 +3,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/device.h"
+#include "engine/web_request.h"
 #include "engine/picture.h"
 #include "engine/ref.h"
 
@@ -32,11 +34,35 @@ struct GraphResult {
     std::optional<engine::Picture> Texture;
 };
 
+// Why the sign-in service refused what the player typed, as the screen
+// tells it: one reason per thing the player can mend.
+enum class SignInRefusal {
+    NoService,          // no sign-in service is configured
+    Unreachable,        // the service could not be reached
+    WrongCredentials,   // no account with that e-mail address and password
+    EmailTaken,         // signing up with an address already in use
+    TooManyTries,       // over the service's budget for now
+    BadEmail,
+    PasswordTooShort,
+    PasswordTooLong,
+    BadFirstName,
+    BadLastName,
+    Refused,            // any other refusal of what was sent
+    ServiceFailed,      // the service failed or answered nonsense
+};
+
+// The refusal an answer of the sign-in service stands for: by its status,
+// and for a field out of its bounds by the field its message names first
+// (docs/services.md); `passwordBytes` tells a short password from a long one.
+SignInRefusal signInRefusalOf(int status, std::string_view serviceMessage, std::size_t passwordBytes);
+
 // What the stand-in's sign-in screen shows while a login waits on it.
 struct SignInScreenState {
     bool open = false;
-    bool busy = false;         // a request is on its way
-    std::string message;       // the last refusal, in Italian, for the player
+    bool busy = false;  // a request is on its way
+    // Why the last submission was refused; none before one is, or after a
+    // new one is sent.
+    std::optional<SignInRefusal> refusal;
 };
 
 // The social network's SDK, standing in for it against our own sign-in
@@ -87,6 +113,8 @@ public:
 private:
     // The base URL when a submission may go out now, marking the screen busy.
     std::optional<std::string> beginSubmit();
+    // Shows why the service refused a submission, and logs its own words.
+    void refuse(const engine::WebResponse& response, std::size_t passwordBytes);
     void finishLogin(SocialLoginResult result);
     void showScreen(bool open);
     void storeToken(const AccessToken& token);

@@ -216,9 +216,9 @@ TEST_F(GraphicsManagerTest, TheSceneFlagsTurnLoadingOff) {
         tavolo->HavetoInitCard = c.haveToInitCard;
         grafica->skipint = c.skipint;
         loadEverything();
-        const bool cardsLoad = !c.skipInitAtStart && c.haveToInitCard;
-        EXPECT_EQ(facesLoaded(), cardsLoad ? 40 : 0) << c.flag;
-        EXPECT_EQ(back(0).name, cardsLoad ? "n_back.png" : "old-back") << c.flag;
+        // HavetoInitCard keeps the back only; the faces load unless the start is skipped.
+        EXPECT_EQ(facesLoaded(), c.skipInitAtStart ? 0 : 40) << c.flag;
+        EXPECT_EQ(back(0).name, !c.skipInitAtStart && c.haveToInitCard ? "n_back.png" : "old-back") << c.flag;
         EXPECT_EQ(grafica->BG->sprite.name, c.skipint ? "" : "backdrop1") << c.flag;
         device.reset();
     }

@@ -118,5 +118,16 @@ TEST(DeviceTemplates, InstantiateBuildsAFreshTreeEachTime) {
     EXPECT_TRUE(device.log().contains("no template named 'Missing'"));
 }
 
+TEST(DeviceTemplates, AFolderListsItsOwnTemplatesInTheOrderOfTheirNames) {
+    Templates templates;
+    const auto build = [](Device& d) -> GameObject& { return d.createObject("row"); };
+    for (const char* name : {"leaderboard/row2", "leaderboard/row0", "leaderboardX", "RigaClassifica", "leaderboard/row1"}) {
+        templates.add(name, build);
+    }
+    EXPECT_EQ(templates.inFolder("leaderboard/"),
+              (std::vector<std::string>{"leaderboard/row0", "leaderboard/row1", "leaderboard/row2"}));
+    EXPECT_TRUE(templates.inFolder("decks/").empty());
+}
+
 }  // namespace
 }  // namespace engine

@@ -174,16 +174,16 @@ TEST_F(PanelClassificaTest, OfAHundredEntriesTwentyBecomeRowsAndTheStandingComes
     EXPECT_NE(made[0]->getComponent<ElementoClassifica>()->Posizione->text, "1");
 }
 
-TEST_F(PanelClassificaTest, APlayerWithoutPointsIsNotInTheListAndReadsTheFallbackLines) {
+TEST_F(PanelClassificaTest, APlayerWithNoPointsYetIsToldSoAndTheWheelStops) {
     engine::Device& device = startDevice();
     makePlayers(3, [](int n) { return 300 - n * 100; });
     logInThePlayer(device, "Mario", "Rossi", 0);
     PanelClassifica& panel = buildPanel(device);
     panel.gameObject().setActive(true);
-    ASSERT_TRUE(pump(device, [&] { return !panel.TextTuoPunteggio->text.empty(); }));
-    EXPECT_EQ(panel.TextSeiTraIPrimi->text, "Sei tra i primi: 1000");
-    EXPECT_EQ(panel.TextTuoPunteggio->text, "Il tuo punteggio: 0");
-    EXPECT_TRUE(panel.OggettoCaricamento->activeSelf()) << "the loading indicator stays";
+    ASSERT_TRUE(pump(device, [&] { return !panel.OggettoCaricamento->activeSelf(); }));
+    EXPECT_EQ(panel.TextSeiTraIPrimi->text, "Non hai ancora punti in classifica");
+    EXPECT_EQ(panel.TextTuoPunteggio->text, "Gioca una partita da connesso per entrarci");
+    EXPECT_EQ(rows(device).size(), 3u) << "the board itself still shows";
 }
 
 TEST_F(PanelClassificaTest, ARowKeepsItsPictureWhenTheServicesComeBackOnAnotherPort) {

@@ -67,8 +67,11 @@ protected:
 
     // A device on its own data folder; the same name is the same player's
     // phone started again.
-    engine::Device& startDevice(const std::string& name = "phone") {
-        devices_.push_back(std::make_unique<engine::Device>(engine::testing::testDeviceOptions(folder_.path(), name)));
+    engine::Device& startDevice(const std::string& name = "phone",
+                                engine::SystemLanguage language = engine::SystemLanguage::Italian) {
+        engine::DeviceOptions options = engine::testing::testDeviceOptions(folder_.path(), name);
+        options.facts.language = language;
+        devices_.push_back(std::make_unique<engine::Device>(std::move(options)));
         engine::Device& device = *devices_.back();
         ::services::servicesConfig(device).baseUrl = base_;
         return device;
@@ -114,7 +117,8 @@ protected:
         auto& social = ::services::SocialClient::of(device);
         ASSERT_TRUE(social.signInScreen().open);
         social.submitLogin(email, "password1");
-        ASSERT_TRUE(pump(device, [&] { return !social.signInScreen().open; })) << social.signInScreen().message;
+        ASSERT_TRUE(pump(device, [&] { return !social.signInScreen().open; }))
+            << "refused: " << static_cast<int>(social.signInScreen().refusal.value_or(::services::SignInRefusal::Refused));
     }
 
     // What the service holds for the device's player (logged in at the service).

@@ -149,7 +149,7 @@ TEST_F(ProfileTest, ACancelledLoginChangesNothing) {
     auto& social = ::services::SocialClient::of(device);
     social.submitLogin("nobody@example.org", "password1");
     ASSERT_TRUE(pump(device, [&] { return !social.signInScreen().busy; }));
-    EXPECT_EQ(social.signInScreen().message, "E-mail o password errati");
+    EXPECT_EQ(social.signInScreen().refusal, ::services::SignInRefusal::WrongCredentials);
     EXPECT_TRUE(social.signInScreen().open) << "a refusal keeps the screen open";
     social.cancelSignIn();
     settle(device);
@@ -179,7 +179,7 @@ TEST_F(ProfileTest, ASignUpOnTheScreenLogsTheNewPlayerIn) {
     auto& social = ::services::SocialClient::of(device);
     social.submitRegistration("Anna", "Bianchi", "anna@example.org", "short");
     ASSERT_TRUE(pump(device, [&] { return !social.signInScreen().busy; }));
-    EXPECT_TRUE(social.signInScreen().message.starts_with("Dati non validi")) << social.signInScreen().message;
+    EXPECT_EQ(social.signInScreen().refusal, ::services::SignInRefusal::PasswordTooShort);
     social.submitRegistration("Anna", "Bianchi", "anna@example.org", "password1");
     ASSERT_TRUE(pump(device, [&] { return loggedInAtService(device); }));
     EXPECT_EQ(device.prefs().getString(kNomeVisualeKey), "Anna B");

@@ -17,6 +17,10 @@ TEST(IdTable, FindsWhatWasPutThroughEveryGrowthAndNothingElse) {
     for (int n = 0; n < 60'000; ++n) ids.push_back(n % 3 == 0 ? 1000 + static_cast<std::uint64_t>(n) : random());
     std::uint32_t value = 0;
     for (const std::uint64_t id : ids) {
+        // As the services put a newcomer: a part rehashed ahead, then swapped
+        // in; now and then made ahead for another id, which must not count.
+        if (value % 3 == 0) table.prepare(id);
+        if (value % 7 == 0) table.prepare(~id);
         table.put(id, ++value);
         model[id] = value;
     }

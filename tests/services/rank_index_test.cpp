@@ -62,6 +62,7 @@ TEST(RankIndex, RandomInsertionsAndRemovalsAgreeWithASortOfTheSameData) {
         for (int n = 0; n < operations; ++n) {
             if (model.empty() || std::uniform_real_distribution<>(0, 1)(random) < insertShare) {
                 const RankKey key{static_cast<std::int64_t>(random() % 50) * 100, ++clock, static_cast<std::uint32_t>(random() % 1000)};
+                if (n % 3 == 0) index.prepareInsert();  // as the services insert: the memory made ahead
                 EXPECT_EQ(index.insert(key), model.insert(key).second);
             } else {
                 auto it = model.begin();

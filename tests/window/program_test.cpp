@@ -70,6 +70,24 @@ wait-until LanciatoreConnect(false) visible 10
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A script cuts the window's link in a bot match: the reconnecting panel
+// covers the table until the link is back, and the game goes on.
+TEST_F(ProgramTest, AScriptCutsTheLinkAndTheTableWaitsUnderThePanelUntilItIsBack) {
+    const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script(R"(wait-until PannelloPrivacyIniziale visible 5
+click ConfirmPrivacy
+click LanciatoreConnect(false)
+wait-until Card1 visible 20
+wait-until ConnectingPanel hidden 20
+expect hidden ReconnectingPanel
+drop-link 2
+wait-until ReconnectingPanel visible 1
+expect text ReconnectingPanel/Riquadro/Messaggio "Connessione persa: riconnessione in corso…"
+wait-until ReconnectingPanel hidden 6
+expect text CarteRimanenti "30"
+)").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(ProgramTest, AFailingScriptLineIsNamedAndExitsOne) {
     const ProgramRun r = run({"--fixed-step", "--size", "640x360", "--script", script("wait 0.1\nexpect visible PannelloQuit\n").string()});
     EXPECT_EQ(r.status, 1);

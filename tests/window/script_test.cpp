@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptParseTest,
                                            BadLine{"hold Menu long", "SECONDS must be a number"},
                                            BadLine{"expect text Title \"open", "quoted string is not closed"},
                                            BadLine{"expect colour Title red", "expect what?"},
-                                           BadLine{"type", "usage: type TEXT"}));
+                                           BadLine{"type", "usage: type TEXT"},
+                                           BadLine{"drop-link soon", "SECONDS must be a number"}));
 
 TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
     std::string error;
@@ -60,10 +61,12 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
         "click LanciatoreConnect(true)\nclick-at 10 20\ndrag Carousel -300 0\nkey Escape\ntype \"città vecchia\"\n"
         "type plain words\nwait 0.5\nwait-until Card7 visible 30\nexpect hidden PannelloQuit\n"
         "expect text CarteRimanenti \"30\"\nexpect pref AbledAudio 0\nscreenshot out/a.png\r\nhold PannelloInfo 30\n"
-        "key s\n",
+        "key s\ndrop-link 4\n",
         error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines.size(), 14u);
+    ASSERT_EQ(script->lines.size(), 15u);
+    EXPECT_EQ(script->lines[14].command, ScriptLine::Command::DropLink);
+    EXPECT_DOUBLE_EQ(script->lines[14].seconds, 4.0);
     EXPECT_EQ(script->lines[0].name, "LanciatoreConnect(true)");
     EXPECT_EQ(script->lines[2].amount, engine::Vector2(-300, 0));
     EXPECT_EQ(script->lines[4].text, "città vecchia");
@@ -134,6 +137,13 @@ TEST_F(ScriptRunTest, ClicksTypesWaitsAndChecksAsAPersonWould) {
                   "type amici\n"
                   "key Backspace\n"
                   "expect text InputNomeStanza \"perché amic\"\n"
+                  "key Home\n"
+                  "key Shift+Right\n"
+                  "type P\n"
+                  "expect text InputNomeStanza \"Perché amic\"\n"
+                  "key SelectAll\n"
+                  "type Roma\n"
+                  "expect text InputNomeStanza \"Roma\"\n"
                   "expect pref AbledAudio 0\n"
                   "wait 0.25\n"
                   "screenshot " +

@@ -39,7 +39,8 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
   --fixed-step         run on a virtual clock, 1/60 s a frame, as fast as frames draw
   --script FILE        drive the game from a script through mouse and key events; one
                        command a line: click NAME, click-at X Y, drag NAME DX DY,
-                       hold NAME SECONDS, key KEY (a letter too), type TEXT, wait SECONDS, wait-until NAME visible|hidden
+                       hold NAME SECONDS, key KEY (a letter too; Shift+KEY; SelectAll),
+                       type TEXT, wait SECONDS, wait-until NAME visible|hidden
                        [TIMEOUT], expect visible|hidden NAME, expect text NAME "TEXT",
                        expect pref KEY VALUE, screenshot FILE, # comment.
                        Exit 0 when every line held, 1 at the first that did not,

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "net/link_cut.h"
 #include "sdl/window.h"
 
 namespace scopa::app {
@@ -13,7 +14,9 @@ ScriptDriver::ScriptDriver(engine::Device& device, sdl::Window& window, engine::
     : runner_(device, std::move(script), std::move(fileName),
               [&window](const std::filesystem::path& file, std::function<void(bool, const std::string&)> done) {
                   window.requestScreenshot(file, std::move(done));
-              }) {}
+              },
+              // Around whatever transport the seat chose, before it connects.
+              [&cut = net::LinkCut::install(device)](double seconds) { cut.cut(seconds); }) {}
 
 bool ScriptDriver::beforeFrame() {
     state_ = runner_.beforeFrame();

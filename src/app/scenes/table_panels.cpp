@@ -49,7 +49,7 @@ engine::GameObject& pannelloAvversarioDisconnesso(engine::Device& device, engine
 // Over the table while this device's lost link is replaced: a modal panel,
 // so nothing under it takes a press, with the seconds left.
 engine::GameObject& pannelloRiconnessione(engine::Device& device, engine::GameObject& canvas) {
-    engine::GameObject& pannello = modal(device, "ReconnectingPanel", canvas, {680, 220});
+    engine::GameObject& pannello = modal(device, "ReconnectingPanel", canvas, {780, 220});
     engine::GameObject& riquadro = *pannello.findChild("Riquadro");
     engine::Text& testo = label(device, "Messaggio", riquadro, "Connessione persa: riconnessione in corso…", 30.0f);
     testo.wrap = true;
@@ -65,7 +65,8 @@ engine::GameObject& pannelloRiconnessione(engine::Device& device, engine::GameOb
 // A line over the table while the opponent's seat is held; the table goes
 // on under it.
 engine::GameObject& avvisoAvversarioRiconnette(engine::Device& device, engine::GameObject& canvas) {
-    engine::GameObject& avviso = place(panel(device, "OpponentReconnecting", canvas), {0.5f, 1.0f}, {560, 56}, {0, -40});
+    // Between the opponent's hand and the table cards, hiding neither.
+    engine::GameObject& avviso = place(panel(device, "OpponentReconnecting", canvas), {0.5f, 1.0f}, {560, 56}, {0, -180});
     avviso.getComponent<engine::ui::Image>()->raycastTarget = false;
     rect(label(device, "Testo", avviso, "L'avversario si sta riconnettendo…", 24.0f).gameObject()).stretch(8.0f);
     avviso.setActive(false);

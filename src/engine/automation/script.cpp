@@ -123,13 +123,17 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
         line.name = w[1];
     } else if (command == "key") {
         if (!count(2, 2, "key KEY")) return std::nullopt;
-        auto key = keyNamed(w[1]);
+        // Shift+ before a key holds Shift with it (a text field's moves then select).
+        const bool shift = w[1].starts_with("Shift+");
+        auto key = keyNamed(shift ? w[1].substr(6) : w[1]);
         if (!key) {
-            why = "no key " + w[1] + " (Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Paste, a to z)";
+            why = "no key " + w[1] +
+                  " (Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Paste, SelectAll, a to z; Shift+ before one)";
             return std::nullopt;
         }
         line.command = Command::Key;
         line.key = *key;
+        line.shift = shift;
     } else if (command == "type") {
         line.command = Command::Type;
         line.text = restAfterCommand(source);
@@ -175,6 +179,9 @@ std::optional<ScriptLine> parseLine(const std::string& source, int number, std::
             why = "expect what? visible, hidden, text or pref, not " + what;
             return std::nullopt;
         }
+    } else if (command == "drop-link") {
+        if (!count(2, 2, "drop-link SECONDS") || !duration(w[1], "SECONDS", line.seconds)) return std::nullopt;
+        line.command = Command::DropLink;
     } else if (command == "screenshot") {
         if (!count(2, 2, "screenshot FILE")) return std::nullopt;
         line.command = Command::Screenshot;
@@ -198,7 +205,7 @@ std::optional<engine::Key> keyNamed(const std::string& name) {
     static const std::vector<std::pair<std::string, engine::Key>> names{
         {"Escape", Key::Escape}, {"Back", Key::Escape},  {"Enter", Key::Enter}, {"Backspace", Key::Backspace},
         {"Delete", Key::Delete}, {"Left", Key::Left},    {"Right", Key::Right}, {"Home", Key::Home},
-        {"End", Key::End},       {"Tab", Key::Tab},      {"Paste", Key::Paste}};
+        {"End", Key::End},       {"Tab", Key::Tab},      {"Paste", Key::Paste}, {"SelectAll", Key::SelectAll}};
     for (const auto& [known, key] : names) {
         if (known == name) return key;
     }
@@ -226,11 +233,13 @@ std::optional<Script> Script::parse(std::istream& in, const std::string& fileNam
     return script;
 }
 
-ScriptRunner::ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot)
+ScriptRunner::ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot,
+                           LinkCutter cutLink)
     : device_(device),
       script_(std::move(script)),
       fileName_(std::move(fileName)),
       screenshot_(std::move(screenshot)),
+      cutLink_(std::move(cutLink)),
       finder_(device) {}
 
 double ScriptRunner::now() const { return device_.time().time; }
@@ -343,7 +352,7 @@ bool ScriptRunner::step(const ScriptLine& line) {
             }
         case Command::Key:
             if (phase_++ == 0) {
-                push(KeyEvent{line.key});
+                push(KeyEvent{line.key, line.shift});
                 return false;
             }
             return true;
@@ -377,6 +386,13 @@ bool ScriptRunner::step(const ScriptLine& line) {
             return checkText(line);
         case Command::ExpectPref:
             return checkPref(line);
+        case Command::DropLink:
+            if (!cutLink_) {
+                fail("this game has no link to cut");
+                return true;
+            }
+            cutLink_(line.seconds);
+            return true;
         case Command::Screenshot:
             if (phase_ == 0) {
                 phase_ = 1;

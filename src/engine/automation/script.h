@@ -25,7 +25,8 @@ namespace engine::automation {
 //   drag NAME DX DY                     press on NAME, move by DX right and DY down, release
 //   hold NAME SECONDS                   press on NAME, keep it down for SECONDS, release
 //   key KEY                             Escape (the back key), Enter, Backspace, Delete, Left,
-//                                       Right, Home, End, Tab, Paste, or a letter a to z
+//                                       Right, Home, End, Tab, Paste, SelectAll, or a letter a to
+//                                       z; Shift+KEY holds Shift with it
 //   type TEXT                           types the text (the rest of the line, or a "quoted" string)
 //   wait SECONDS                        lets the game run
 //   wait-until NAME visible|hidden [T]  waits until it holds, at most T seconds (default 10)
@@ -33,12 +34,14 @@ namespace engine::automation {
 //   expect text NAME "TEXT"             the text shown on NAME (or the first text below it)
 //   expect pref KEY VALUE               a stored player preference
 //   screenshot FILE                     saves the next frame as a PNG file
+//   drop-link SECONDS                   cuts the device's link to the room service for SECONDS,
+//                                       both ways, as an outage would
 //   # comment
 // Seconds are the game's: under a fixed step they pass as fast as frames
 // can be drawn.
 struct ScriptLine {
     enum class Command { Click, ClickAt, Drag, Hold, Key, Type, Wait, WaitUntil, ExpectVisible, ExpectHidden, ExpectText,
-                         ExpectPref, Screenshot };
+                         ExpectPref, Screenshot, DropLink };
     int number = 0;
     std::string source;
     Command command = Command::Wait;
@@ -48,6 +51,7 @@ struct ScriptLine {
     double seconds = 0.0;
     bool visible = true;
     engine::Key key = engine::Key::Escape;
+    bool shift = false;
 };
 
 struct Script {
@@ -63,13 +67,17 @@ public:
     enum class State { Running, Passed, Failed };
     // Saves the next drawn frame to a file and reports whether it worked.
     using Screenshotter = std::function<void(const std::filesystem::path&, std::function<void(bool, const std::string&)>)>;
+    // Cuts the device's link to its room service for that many seconds of
+    // its clock; the program that has one gives it.
+    using LinkCutter = std::function<void(double seconds)>;
 
     static constexpr double kClickWait = 5.0;
     static constexpr double kDefaultTimeout = 10.0;
     static constexpr int kDragSteps = 8;
     static constexpr std::uint64_t kFramesBeforeStart = 2;
 
-    ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot);
+    ScriptRunner(Device& device, Script script, std::string fileName, Screenshotter screenshot,
+                 LinkCutter cutLink = {});
 
     // Acts for the frame about to run; Passed once every line has held.
     State beforeFrame();
@@ -95,6 +103,7 @@ private:
     Script script_;
     std::string fileName_;
     Screenshotter screenshot_;
+    LinkCutter cutLink_;
     ScreenFinder finder_;
     std::size_t line_ = 0;
     int phase_ = 0;

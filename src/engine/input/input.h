@@ -26,6 +26,8 @@ enum class Key {
     // The paste shortcut (Ctrl+V or Shift+Insert), already recognised by
     // whoever turns the system's keys into these.
     Paste,
+    // Select everything in a text field (Ctrl+A), recognised the same way.
+    SelectAll,
     // The letters, in order, for shortcuts (the developer's screenshot key).
     // Typing into a text field arrives as TextEvent, not as these.
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -45,6 +47,8 @@ struct PointerEvent {
 
 struct KeyEvent {
     Key key = Key::Escape;
+    // Held with Shift: in a text field the caret's moves select.
+    bool shift = false;
 };
 
 // Text typed by the player, UTF-8, one or more characters.

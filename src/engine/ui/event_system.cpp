@@ -56,7 +56,7 @@ void EventSystem::frame(Device& device) {
         if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
             deliver(*pointer);
         } else if (Selectable* target = focused_.get(); target && target->isActiveAndEnabled()) {
-            if (const auto* pressed = std::get_if<KeyEvent>(&event)) target->key(pressed->key);
+            if (const auto* pressed = std::get_if<KeyEvent>(&event)) target->key(*pressed);
             if (const auto* text = std::get_if<TextEvent>(&event)) target->typed(text->text);
             stale_ = true;
         }

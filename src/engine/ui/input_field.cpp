@@ -51,54 +51,79 @@ void InputField::setText(std::string text) {
     const bool changed = text != text_;
     text_ = std::move(text);
     caret_ = std::min(caret_, length());
+    anchor_ = std::min(anchor_, length());
     show();
     if (changed) onValueChanged.invoke(text_);
 }
 
 void InputField::insert(const std::string& typed) {
     std::string kept = printable(typed);
+    if (kept.empty()) return;
+    eraseSelection();
     if (characterLimit > 0) {
         const std::size_t room = characterLimit > length() ? characterLimit - length() : 0;
         kept.resize(offsetOfCharacter(kept, room));
     }
-    if (kept.empty()) return;
     text_.insert(byteOffset(caret_), kept);
     caret_ += utf8Length(kept);
+    anchor_ = caret_;
     show();
     onValueChanged.invoke(text_);
+}
+
+bool InputField::eraseSelection() {
+    const std::size_t first = selectionStart();
+    const std::size_t last = selectionEnd();
+    if (first == last) return false;
+    text_.erase(byteOffset(first), byteOffset(last) - byteOffset(first));
+    caret_ = anchor_ = first;
+    return true;
+}
+
+void InputField::moveCaret(std::size_t to, bool select) {
+    caret_ = std::min(to, length());
+    if (!select) anchor_ = caret_;
 }
 
 void InputField::focusChanged(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
     if (focused) {
-        caret_ = length();
+        caret_ = anchor_ = length();
     } else {
         onEndEdit.invoke(text_);
     }
 }
 
-void InputField::key(Key pressed) {
-    switch (pressed) {
+void InputField::key(const KeyEvent& pressed) {
+    const bool selected = selectionStart() != selectionEnd();
+    switch (pressed.key) {
         case Key::Backspace:
+            if (eraseSelection()) break;
             if (caret_ == 0) return;
             text_.erase(byteOffset(caret_ - 1), byteOffset(caret_) - byteOffset(caret_ - 1));
-            --caret_;
+            caret_ = anchor_ = caret_ - 1;
             break;
         case Key::Delete:
+            if (eraseSelection()) break;
             if (caret_ >= length()) return;
             text_.erase(byteOffset(caret_), byteOffset(caret_ + 1) - byteOffset(caret_));
             break;
+        // Without Shift a move out of a selection starts from its edge.
         case Key::Left:
-            caret_ = caret_ > 0 ? caret_ - 1 : 0;
+            moveCaret(selected && !pressed.shift ? selectionStart() : (caret_ > 0 ? caret_ - 1 : 0), pressed.shift);
             return;
         case Key::Right:
-            caret_ = std::min(caret_ + 1, length());
+            moveCaret(selected && !pressed.shift ? selectionEnd() : caret_ + 1, pressed.shift);
             return;
         case Key::Home:
-            caret_ = 0;
+            moveCaret(0, pressed.shift);
             return;
         case Key::End:
+            moveCaret(length(), pressed.shift);
+            return;
+        case Key::SelectAll:
+            anchor_ = 0;
             caret_ = length();
             return;
         case Key::Paste: {
@@ -135,10 +160,7 @@ void InputField::drawOver(render::DrawContext& context, const DrawArea& area) co
     const Rect& rect = area.rect;
     const float scale = area.scale;
     const float alpha = area.alpha;
-    // The caret blinks twice a second while the field has the keyboard.
     if (!focused_) return;
-    context.redrawBy((std::floor(context.time * 2.0) + 1.0) / 2.0);
-    if (std::fmod(context.time, 1.0) >= 0.5) return;
     const Text* label = textComponent.get();
     if (!label) return;
     const auto* labelRect = label->gameObject().getComponent<RectTransform>();
@@ -147,14 +169,25 @@ void InputField::drawOver(render::DrawContext& context, const DrawArea& area) co
     style.pixelSize = label->pixelSize(scale);
     style.bold = label->bold;
     const float whole = context.backend.textWidth(shown(), style);
-    const float before = context.backend.textWidth(shown(caret_), style);
     const float lineHeight = static_cast<float>(style.pixelSize) * 1.2f;
     const Vector2 start = Text::origin(line, {whole, lineHeight}, label->alignment);
-    Color caretColor = label->color;
-    caretColor.a *= alpha;
-    const Vector2 topLeft = context.toWindow(Vector2{start.x + before, start.y});
-    context.list.addRect(render::kNoTexture, {topLeft.x, topLeft.y, std::max(1.0f, scale * 2.0f), lineHeight},
-                         caretColor);
+    const auto at = [&](std::size_t characters) {
+        return context.toWindow(Vector2{start.x + context.backend.textWidth(shown(characters), style), start.y});
+    };
+    Color ink = label->color;
+    ink.a *= alpha;
+    // The selection stands still; the caret blinks twice a second.
+    if (selectionStart() != selectionEnd()) {
+        const Vector2 from = at(selectionStart());
+        const Vector2 to = at(selectionEnd());
+        Color marked = ink;
+        marked.a *= 0.3f;
+        context.list.addRect(render::kNoTexture, {from.x, from.y, to.x - from.x, lineHeight}, marked);
+    }
+    context.redrawBy((std::floor(context.time * 2.0) + 1.0) / 2.0);
+    if (std::fmod(context.time, 1.0) >= 0.5) return;
+    const Vector2 caretAt = at(caret_);
+    context.list.addRect(render::kNoTexture, {caretAt.x, caretAt.y, std::max(1.0f, scale * 2.0f), lineHeight}, ink);
 }
 
 }  // namespace engine::ui

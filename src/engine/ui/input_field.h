@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace engine::ui {
 // in at the caret, Backspace and Delete remove a character either side,
 // Left, Right, Home and End move the caret, the paste shortcut inserts the
 // clipboard's text (its line breaks dropped), and Enter or a press
-// elsewhere ends the edit. `characterLimit` bounds the length in characters
+// elsewhere ends the edit. Select-all (Ctrl+A) selects the whole text, and
+// the caret's moves with Shift select from where it stood; typing, pasting,
+// Backspace or Delete then replace or remove the selection. `characterLimit` bounds the length in characters
 // (not bytes: "è" is one); 0 leaves it unbounded, and whatever would pass
 // the bound is cut off.
 class InputField : public Selectable {
@@ -33,17 +36,24 @@ public:
     void setText(std::string text);
     // The caret's place, in characters from the start.
     std::size_t caret() const { return caret_; }
+    // The selected characters, [first, last); empty when first == last.
+    std::size_t selectionStart() const { return std::min(anchor_, caret_); }
+    std::size_t selectionEnd() const { return std::max(anchor_, caret_); }
     bool isFocused() const { return focused_; }
 
     void Start() override { show(); }
     bool takesFocus() const override { return true; }
     void focusChanged(bool focused) override;
-    void key(Key key) override;
+    void key(const KeyEvent& pressed) override;
     void typed(const std::string& text) override;
     void drawOver(render::DrawContext& context, const DrawArea& area) const override;
 
 private:
     void insert(const std::string& text);
+    // Removes the selected characters; false when none are selected.
+    bool eraseSelection();
+    // Puts the caret at `to`; with `select`, the selection's far end.
+    void moveCaret(std::size_t to, bool select);
     void show();
     // What the field shows of its first `characters` characters (all by default).
     std::string shown(std::size_t characters = std::string::npos) const;
@@ -52,6 +62,8 @@ private:
 
     std::string text_;
     std::size_t caret_ = 0;
+    // Where the selection began; the caret's own place when none.
+    std::size_t anchor_ = 0;
     bool focused_ = false;
 };
 

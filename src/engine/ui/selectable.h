@@ -68,7 +68,7 @@ public:
     // elsewhere or Enter.
     virtual bool takesFocus() const { return false; }
     virtual void focusChanged(bool /*focused*/) {}
-    virtual void key(Key) {}
+    virtual void key(const KeyEvent&) {}
     virtual void typed(const std::string&) {}
     // Drawn over the widget's object and its children (a text caret).
     virtual void drawOver(render::DrawContext&, const DrawArea&) const {}

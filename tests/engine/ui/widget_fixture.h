@@ -68,8 +68,8 @@ protected:
         push(TextEvent{text});
         frame();
     }
-    void key(Key pressed) {
-        push(KeyEvent{pressed});
+    void key(Key pressed, bool shift = false) {
+        push(KeyEvent{pressed, shift});
         frame();
     }
 

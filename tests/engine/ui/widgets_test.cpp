@@ -260,6 +260,33 @@ TEST_F(InputFieldTest, APasteDropsLineBreaksAndAPressElsewhereEndsTheEdit) {
     EXPECT_EQ(input.text(), "MARIOROSSI");
 }
 
+TEST_F(InputFieldTest, SelectAllAndShiftWithTheArrowsSelectAndWhatIsTypedReplacesIt) {
+    ui::InputField& input = field(8);
+    frame();
+    click({300, 300});
+    type("città vecchia");
+    EXPECT_EQ(input.text(), "città ve");
+    key(Key::SelectAll);
+    EXPECT_EQ(input.selectionStart(), 0u);
+    EXPECT_EQ(input.selectionEnd(), 8u);
+    type("Roma");
+    EXPECT_EQ(input.text(), "Roma") << "the selection gives its room to what replaces it";
+    key(Key::Left, true);
+    key(Key::Left, true);
+    EXPECT_EQ(input.selectionStart(), 2u);
+    EXPECT_EQ(input.selectionEnd(), 4u);
+    key(Key::Backspace);
+    EXPECT_EQ(input.text(), "Ro");
+    key(Key::Home, true);
+    EXPECT_EQ(input.selectionStart(), 0u);
+    key(Key::Right);
+    EXPECT_EQ(input.caret(), 2u) << "a move without Shift leaves a selection at its edge";
+    EXPECT_EQ(input.selectionStart(), input.selectionEnd());
+    key(Key::SelectAll);
+    key(Key::Delete);
+    EXPECT_EQ(input.text(), "");
+}
+
 TEST_F(InputFieldTest, AHiddenFieldShowsADotPerCharacterAndKeepsTheText) {
     ui::InputField& input = field();
     input.hidden = true;
