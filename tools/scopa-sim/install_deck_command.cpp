@@ -38,8 +38,8 @@ constexpr std::string_view kHelp =
     "              7 Romagnole, 8 Bergamasche, 9 Bresciane, 10 Toscane, 11 Sarde)\n"
     "  --url URL   the deck's archive: an http, https or file address\n"
     "  --data DIR  the game's data folder itself, so that deck 8 lands in\n"
-    "              DIR/Bergamasche/ (default: the data folder of the profile\n"
-    "              'default', where the game keeps its decks)\n"
+    "              DIR/Bergamasche/ (default: the data folder of the game's\n"
+    "              own profile, 'scopa', where the game keeps its decks)\n"
     "  --json      one JSON line instead of the readable report:\n"
     "              {\"deck\":N,\"installed\":true|false,\"files\":F,\"refused\":null|\"reason\"}\n"
     "              where F is how many of the deck's 41 files lie in its folder\n"
@@ -83,6 +83,8 @@ int run(const Arguments& arguments, std::ostream& out) {
     const std::string url(arguments.text("--url"));
     engine::DeviceOptions options;
     options.name = "install-deck";
+    // The game's own profile when no folder is named.
+    options.files.profile = "scopa";
     if (arguments.has("--data")) {
         if (arguments.text("--data").empty()) throw UsageError("--data: expected a folder");
         options.files.dataDir = std::string(arguments.text("--data"));
