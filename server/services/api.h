@@ -24,8 +24,8 @@ struct ApiRequest {
     std::string sessionTicket;  // the X-Session-Ticket header
     std::string body;
     std::string remoteAddress;
-    // For the deck archives: Range, If-Range and If-None-Match, as sent.
-    std::string range{};
+    std::string range{};  // the Range header, for the files served as they are
+    // If-Range and If-None-Match, for the deck archives, as sent.
     std::string ifRange{};
     std::string ifNoneMatch{};
 };
@@ -35,19 +35,21 @@ struct ApiResponse {
     std::string body;
     std::string contentType = "application/json";
     int retryAfterSeconds = 0;  // sent as Retry-After when above 0
-    // Further header fields, in order (ETag, Content-Range and the like).
+    // Further header fields, such as Content-Range for a part of a file.
     std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 // Every request of docs/services.md: routing, the budgets, reading and
 // checking the JSON and query fields, calling the services, and answering
 // in JSON, errors included ({"error": "...", "code": status}).
+class AdsApi;
 class DeckArchives;
 
 class Api {
 public:
+    // Without `ads`, the ad service's and the promotion's paths are unknown.
     Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, DeckArchives& decks,
-        const ServicesSettings& settings, ServicesLog& log);
+        const ServicesSettings& settings, ServicesLog& log, AdsApi* ads = nullptr);
     ApiResponse handle(const ApiRequest& request);
 
     // The JSON error body for a status the HTTP server itself answers (an
@@ -89,6 +91,7 @@ private:
     // when the server gives no summary.
     std::optional<Digest> summaryKey_;
     ServicesLog& log_;
+    AdsApi* ads_;
     RequestBudget perTicket_;
     RequestBudget perAddress_;
 };

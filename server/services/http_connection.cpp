@@ -53,14 +53,20 @@ void HttpContext::leave(HttpConnection* connection) {
 
 bool HttpContext::endConnections(std::chrono::milliseconds wait) {
     stopping_.store(true, std::memory_order_release);
-    std::unique_lock lock(mutex_);
-    for (HttpConnection* connection : open_) {
-        // A connection whose last owner is letting go is on its way out; it
-        // waits for this lock in its destructor, so the pointer holds.
-        if (auto alive = connection->weak_from_this().lock()) {
-            asio::post(alive->executor(), [alive] { alive->stop(); });
+    std::vector<std::shared_ptr<HttpConnection>> alive;
+    {
+        const std::lock_guard lock(mutex_);
+        for (HttpConnection* connection : open_) {
+            // A connection whose last owner is letting go is on its way out; it
+            // waits for this lock in its destructor, so the pointer holds.
+            if (auto held = connection->weak_from_this().lock()) alive.push_back(std::move(held));
         }
     }
+    for (const auto& connection : alive) asio::post(connection->executor(), [connection] { connection->stop(); });
+    // Let go without the lock: this may be a connection's last hold, and its
+    // destructor takes the lock to leave the list.
+    alive.clear();
+    std::unique_lock lock(mutex_);
     return allGone_.wait_for(lock, wait, [this] { return open_.empty(); });
 }
 
@@ -82,7 +88,7 @@ void HttpConnection::serve() { waitForRequest(); }
 void HttpConnection::refuse(int status, const std::string& message, int retryAfterSeconds) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
-    write({.status = status, .body = Api::errorBody(status, message), .retryAfterSeconds = retryAfterSeconds});
+    write(status, Api::errorBody(status, message), "application/json", retryAfterSeconds);
 }
 
 void HttpConnection::stop() {
@@ -142,7 +148,9 @@ void HttpConnection::handOver() {
     });
 }
 
-void HttpConnection::answer(const ApiResponse& response) { write(response); }
+void HttpConnection::answer(const ApiResponse& response) {
+    write(response.status, response.body, response.contentType, response.retryAfterSeconds, response.headers);
+}
 
 void HttpConnection::refuseRequest(const beast::error_code& error) {
     if (endsQuietly(error)) return;  // nothing the client would read
@@ -173,17 +181,18 @@ void HttpConnection::refuseRequest(const beast::error_code& error) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
     parser_.reset();
-    write({.status = status, .body = Api::errorBody(status, message)});
+    write(status, Api::errorBody(status, message), "application/json", 0);
 }
 
-void HttpConnection::write(const ApiResponse& answer) {
+void HttpConnection::write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds,
+                           const std::vector<std::pair<std::string, std::string>>& headers) {
     response_ = {};
     response_.version(version_);
-    response_.result(static_cast<unsigned>(answer.status));
-    response_.set(http::field::content_type, answer.contentType);
-    if (answer.retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
-    for (const auto& [name, value] : answer.headers) response_.set(name, value);
-    response_.body() = answer.body;
+    response_.result(static_cast<unsigned>(status));
+    response_.set(http::field::content_type, contentType);
+    if (retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(retryAfterSeconds));
+    for (const auto& [name, value] : headers) response_.set(name, value);
+    response_.body() = body;
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();
     stream_.expires_after(context_.limits.requestTimeout);

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "api.h"
 #include "connection_groups.h"
@@ -93,7 +95,8 @@ private:
     void handOver();
     void answer(const ApiResponse& response);
     void refuseRequest(const boost::beast::error_code& error);
-    void write(const ApiResponse& response);
+    void write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds,
+               const std::vector<std::pair<std::string, std::string>>& headers = {});
     void closeSoftly();
     void drain();
 

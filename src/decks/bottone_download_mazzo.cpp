@@ -1,6 +1,11 @@
 #include "decks/bottone_download_mazzo.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <system_error>
 
 #include "decks/deck_archive_addresses.h"
@@ -95,20 +100,34 @@ engine::Coroutine BottoneDownloadMazzo::GetText(std::string, std::string destina
             nonRiuscito("no archive address (" + chiaveIndirizzoArchivio(id) + ")", kMessaggioDownload);
             co_return;
         }
-        // Held by this sequence: the request ends with it.
+        // The archive goes to the file as it arrives, never whole into memory.
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(destinazione.c_str(), "wbe"), &std::fclose);
+        if (!file) {
+            nonRiuscito("cannot write " + destinazione + ": " + std::strerror(errno), kMessaggioDownload);
+            co_return;
+        }
+        bool scritto = true;
+        std::FILE* uscita = file.get();
+        const auto scrivi = [uscita, &scritto](std::span<const std::uint8_t> bytes) {
+            scritto = std::fwrite(bytes.data(), 1, bytes.size(), uscita) == bytes.size();
+            return scritto;
+        };
+        // Held by this sequence: the request ends with it, before the file.
         engine::WebTransfer transfer = engine::webClient(device()).send({.url = indirizzo,
                                                                          .timeoutSeconds = kTempoMassimoDownload,
                                                                          .maxResponseBytes = kMassimoArchivio,
-                                                                         .bodyFile = destinazione});
+                                                                         .onBodyData = scrivi});
         while (!transfer.isDone()) {
             if (StartScreenPort* port = schermata(device())) port->ProgressoDownload(transfer.progress());
             co_await engine::NextFrame{};
         }
         const engine::WebResponse& risposta = transfer.response();
-        if (!risposta.succeeded()) {
+        const bool chiuso = std::fclose(file.release()) == 0;
+        if (!risposta.succeeded() || !scritto || !chiuso) {
             std::error_code ignored;
             std::filesystem::remove(destinazione, ignored);
-            nonRiuscito("download from " + engine::urlForLog(indirizzo) + " failed: " + risposta.error, kMessaggioDownload);
+            const std::string motivo = !risposta.succeeded() ? risposta.error : "cannot write " + destinazione;
+            nonRiuscito("download from " + engine::urlForLog(indirizzo) + " failed: " + motivo, kMessaggioDownload);
             co_return;
         }
         if (StartScreenPort* port = schermata(device())) port->ProgressoDownload(transfer.progress());

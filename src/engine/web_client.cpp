@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "engine/idle.h"
@@ -26,10 +24,9 @@ struct WebJob {
     WebProgress progress;
     char errorText[CURL_ERROR_SIZE] = {};
     bool tooLarge = false;
-    // The open `bodyFile`, and the bytes written to it.
-    std::FILE* file = nullptr;
-    std::size_t fileBytes = 0;
-    bool fileFailed = false;
+    // With onBodyData: the bytes handed over, and whether it asked to stop.
+    std::size_t streamed = 0;
+    bool refused = false;
     // The callback form only.
     WebClient::Callback done;
     std::weak_ptr<const char> owner;
@@ -38,13 +35,6 @@ struct WebJob {
     ~WebJob() {
         if (easy) curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
-        closeFile();
-    }
-    // False when the file could not take everything written to it.
-    bool closeFile() {
-        if (!file) return true;
-        const bool closed = std::fclose(std::exchange(file, nullptr)) == 0;
-        return closed && !fileFailed;
     }
 };
 
@@ -63,17 +53,21 @@ void initialiseCurlOnce() {
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
     auto& job = *static_cast<WebJob*>(user);
     const std::size_t bytes = size * count;
-    const std::size_t kept = job.file ? job.fileBytes : job.response.body.size();
+    const std::size_t kept = job.request.onBodyData ? job.streamed : job.response.body.size();
     if (kept + bytes > job.request.maxResponseBytes) {
         job.tooLarge = true;
         return 0;  // anything short of `bytes` makes curl stop the transfer
     }
-    if (job.file) {
-        if (std::fwrite(data, 1, bytes, job.file) != bytes) {
-            job.fileFailed = true;
+    if (job.request.onBodyData) {
+        // An error's body (a JSON complaint) is no part of the stream.
+        long status = 0;
+        curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 400) return bytes;
+        job.streamed += bytes;
+        if (!job.request.onBodyData({reinterpret_cast<const std::uint8_t*>(data), bytes})) {
+            job.refused = true;
             return 0;
         }
-        job.fileBytes += bytes;
         return bytes;
     }
     job.response.body.insert(job.response.body.end(), data, data + bytes);
@@ -88,6 +82,7 @@ int onProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl
 }
 
 long milliseconds(double seconds) { return static_cast<long>(std::max(seconds, 0.001) * 1000.0); }
+
 
 void configure(WebJob& job) {
     CURL* easy = job.easy;
@@ -123,11 +118,10 @@ void configure(WebJob& job) {
 void conclude(WebJob& job, CURLcode code) {
     WebResponse& response = job.response;
     curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &response.status);
-    const bool fileWhole = job.closeFile();
-    if (code != CURLE_OK || !fileWhole) {
+    if (code != CURLE_OK) {
         response.result = WebResult::ConnectionError;
-        if (job.fileFailed || !fileWhole) {
-            response.error = "cannot write " + job.request.bodyFile.string();
+        if (job.refused) {
+            response.error = "the body's reader stopped the transfer";
         } else if (job.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.error = "the answer is larger than the limit of " +
                              std::to_string(job.request.maxResponseBytes) + " bytes";
@@ -239,15 +233,6 @@ WebClient::~WebClient() {
 std::shared_ptr<WebJob> WebClient::start(WebRequest request) {
     auto job = std::make_shared<WebJob>();
     job->request = std::move(request);
-    if (!job->request.bodyFile.empty()) {
-        job->file = std::fopen(job->request.bodyFile.c_str(), "wbe");
-        if (!job->file) {
-            const std::string error = "cannot write " + job->request.bodyFile.string() + ": " + std::strerror(errno);
-            device_.log().warning("web: " + error);
-            job->response = {.result = WebResult::ConnectionError, .error = error};
-            return job;
-        }
-    }
     job->easy = curl_easy_init();
     const CURLMcode added =
         job->easy ? (configure(*job), curl_multi_add_handle(multi_, job->easy)) : CURLM_OUT_OF_MEMORY;
@@ -256,7 +241,6 @@ std::shared_ptr<WebJob> WebClient::start(WebRequest request) {
         device_.log().warning(std::string("web: cannot start a request: ") + curl_multi_strerror(added));
         job->response = {.result = WebResult::ConnectionError, .error = curl_multi_strerror(added)};
         if (job->easy) curl_easy_cleanup(std::exchange(job->easy, nullptr));
-        job->closeFile();
         return job;
     }
     job->client = this;
@@ -290,8 +274,6 @@ void WebClient::cancel(WebJob& job) {
         job.response.result = WebResult::Cancelled;
         job.response.error = "cancelled";
     }
-    // Detaching may drop the last hold on the job.
-    job.closeFile();
     detach(job);
 }
 

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,14 +37,13 @@ struct WebRequest {
     // hangs must end with an error rather than keep its owner waiting.
     double timeoutSeconds = 60.0;
     double connectTimeoutSeconds = 15.0;
-    // A longer answer is cut off with an error rather than filling memory
-    // (or the disk, with `bodyFile`).
+    // A longer answer is cut off with an error rather than filling memory.
     std::size_t maxResponseBytes = std::size_t{256} << 20;
-    // When set, the body goes into this file as it arrives (made or
-    // emptied when the request starts) instead of into `WebResponse::body`,
-    // so that a large download never sits whole in memory. What arrived
-    // stays there on failure, for the caller to remove. Bytes only.
-    std::filesystem::path bodyFile{};
+    // When set, the body is handed here as it arrives, during the frame
+    // start's poll, instead of being kept in WebResponse::body: something
+    // read while it downloads (a video that plays as it comes). Returning
+    // false stops the transfer with an error. Only for WebBody::Bytes.
+    std::function<bool(std::span<const std::uint8_t>)> onBodyData{};
 };
 
 enum class WebResult {

@@ -183,24 +183,6 @@ TEST_F(WebClientTest, ProgressCountsTowardsTheAnnouncedTotal) {
     EXPECT_DOUBLE_EQ(big.progress().fraction(), 1.0);
 }
 
-TEST_F(WebClientTest, ABodyForAFileGoesToTheFileBoundedAndNeverIntoMemory) {
-    const auto file = folder.path() / "zippato.zip";
-    WebTransfer big = web.send({.url = server.url("/big"), .bodyFile = file});
-    const WebResponse& whole = fetch(big);
-    ASSERT_TRUE(whole.succeeded()) << whole.error;
-    EXPECT_TRUE(whole.body.empty());
-    EXPECT_EQ(std::filesystem::file_size(file), 200'000u);
-    EXPECT_EQ(big.progress().received, 200'000u);
-
-    WebTransfer cut = web.send({.url = server.url("/big"), .maxResponseBytes = 50'000, .bodyFile = file});
-    EXPECT_NE(fetch(cut).error.find("larger than"), std::string::npos);
-    EXPECT_LE(std::filesystem::file_size(file), 50'000u) << "emptied, then no more than the bound";
-
-    WebTransfer nowhere = web.send({.url = server.url("/big"), .bodyFile = folder.path() / "no" / "such" / "folder"});
-    EXPECT_EQ(fetch(nowhere).result, WebResult::ConnectionError);
-    EXPECT_NE(nowhere.response().error.find("cannot write"), std::string::npos);
-}
-
 TEST(UrlForLog, KeepsNeitherQueryNorFragmentNorCredentials) {
     EXPECT_EQ(urlForLog("https://io:segreto@store.example/a.zip?x=1"), "https://store.example/a.zip");
     EXPECT_EQ(urlForLog("http://store.example/a@b.zip"), "http://store.example/a@b.zip");
