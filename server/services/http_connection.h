@@ -14,8 +14,6 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
-#include <utility>
-#include <vector>
 
 #include "api.h"
 #include "connection_groups.h"
@@ -93,10 +91,8 @@ private:
     void readRequest();
     void readBody();
     void handOver();
-    void answer(const ApiResponse& response);
     void refuseRequest(const boost::beast::error_code& error);
-    void write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds,
-               const std::vector<std::pair<std::string, std::string>>& headers = {});
+    void write(ApiResponse answer);
     void closeSoftly();
     void drain();
 
