@@ -22,6 +22,7 @@ packages=(
   libnotify-dev libglib2.0-dev      # the reminders' desktop notifications; the tests' notification service
   dbus-daemon                       # the reminder tests' private session bus (dbus-run-session)
   systemd                           # systemd-run and systemctl: the reminders' timers
+  redis-server libhiredis-dev       # the directory that room nodes share; its tests start their own Redis
 )
 
 missing=()
