@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "api_error.h"
+#include "ads_api.h"
+#include "api_fields.h"
 #include "avatar_address.h"
 #include "avatar_picture.h"
 #include "json_text.h"
@@ -13,75 +15,9 @@
 namespace scopa::services {
 namespace {
 
-using Json = nlohmann::json;
+using namespace api_fields;
 
-constexpr int kMaxJsonDepth = 8;
 constexpr std::size_t kMaxListItems = 32;  // names in ?names= and ?fields=
-
-std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-ApiResponse jsonAnswer(const Json& json) {
-    ApiResponse response;
-    response.body = dump(json);
-    return response;
-}
-
-Json parseBody(const std::string& body) {
-    bool tooDeep = false;
-    Json parsed = Json::parse(
-        body,
-        [&](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxJsonDepth) tooDeep = true;
-            return !tooDeep;
-        },
-        false);
-    if (tooDeep) throw badRequest("the body nests deeper than 8 levels");
-    if (parsed.is_discarded() || !parsed.is_object()) throw badRequest("the body must be a JSON object");
-    return parsed;
-}
-
-std::string stringField(const Json& body, const char* name) {
-    const auto it = body.find(name);
-    if (it == body.end() || !it->is_string()) throw badRequest(std::string(name) + " must be a string");
-    return it->get<std::string>();
-}
-
-bool boolField(const Json& body, const char* name, bool otherwise) {
-    const auto it = body.find(name);
-    if (it == body.end()) return otherwise;
-    if (!it->is_boolean()) throw badRequest(std::string(name) + " must be true or false");
-    return it->get<bool>();
-}
-
-std::int64_t integerOf(const Json& value, const char* name) {
-    if (!value.is_number_integer() ||
-        (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
-        throw badRequest(std::string(name) + " must be a whole number");
-    }
-    return value.get<std::int64_t>();
-}
-
-const std::string* queryValue(const ApiRequest& request, const char* name) {
-    const auto it = request.query.find(name);
-    return it == request.query.end() ? nullptr : &it->second;
-}
-
-std::string requiredQuery(const ApiRequest& request, const char* name) {
-    const std::string* value = queryValue(request, name);
-    if (value == nullptr || value->empty()) throw badRequest(std::string("the query needs ") + name);
-    return *value;
-}
-
-std::int64_t integerQuery(const ApiRequest& request, const char* name, std::int64_t otherwise) {
-    const std::string* text = queryValue(request, name);
-    if (text == nullptr) return otherwise;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc{} || end != text->data() + text->size() || text->empty()) {
-        throw badRequest(std::string(name) + " must be a whole number");
-    }
-    return value;
-}
 
 std::vector<std::string> commaList(const std::string& text, const char* name) {
     std::vector<std::string> items;
@@ -188,11 +124,12 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 }  // namespace
 
 Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-         ServicesLog& log)
+         ServicesLog& log, AdsApi* ads)
     : identity_(identity),
       players_(players),
       analytics_(analytics),
       log_(log),
+      ads_(ads),
       perTicket_(settings.perTicket),
       perAddress_(settings.perAddress) {
     if (settings.analyticsKey) summaryKey_ = hashSecret(*settings.analyticsKey);
@@ -255,6 +192,7 @@ ApiResponse Api::route(const ApiRequest& request) {
         path.ends_with(kSuffix)) {
         return socialPublicPicture(request, path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size()));
     }
+    if (ads_ && AdsApi::handles(request.path)) return ads_->handle(request);
     throw notFound("no such request: " + request.method + " " + request.path);
 }
 

@@ -3,6 +3,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analytics_collector.h"
 #include "identity.h"
@@ -22,6 +24,7 @@ struct ApiRequest {
     std::string sessionTicket;  // the X-Session-Ticket header
     std::string body;
     std::string remoteAddress;
+    std::string range{};  // the Range header, for the files served as they are
 };
 
 struct ApiResponse {
@@ -29,15 +32,20 @@ struct ApiResponse {
     std::string body;
     std::string contentType = "application/json";
     int retryAfterSeconds = 0;  // sent as Retry-After when above 0
+    // Further header fields, such as Content-Range for a part of a file.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // Every request of docs/services.md: routing, the budgets, reading and
 // checking the JSON and query fields, calling the services, and answering
 // in JSON, errors included ({"error": "...", "code": status}).
+class AdsApi;
+
 class Api {
 public:
+    // Without `ads`, the ad service's and the promotion's paths are unknown.
     Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-        ServicesLog& log);
+        ServicesLog& log, AdsApi* ads = nullptr);
     ApiResponse handle(const ApiRequest& request);
 
     // The JSON error body for a status the HTTP server itself answers (an
@@ -78,6 +86,7 @@ private:
     // when the server gives no summary.
     std::optional<Digest> summaryKey_;
     ServicesLog& log_;
+    AdsApi* ads_;
     RequestBudget perTicket_;
     RequestBudget perAddress_;
 };

@@ -8,6 +8,8 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <vector>
+
 namespace scopa::services {
 namespace {
 
@@ -29,6 +31,15 @@ bool endsQuietly(const beast::error_code& error) {
     return error == beast::error::timeout || error == http::error::end_of_stream || error == http::error::partial_message ||
            error == asio::error::eof || error == asio::error::connection_reset || error == asio::error::operation_aborted ||
            error == asio::error::broken_pipe;
+}
+
+// The services' JSON error, for what the layer refuses itself.
+ApiResponse refusal(int status, const std::string& message, int retryAfterSeconds) {
+    ApiResponse response;
+    response.status = status;
+    response.body = Api::errorBody(status, message);
+    response.retryAfterSeconds = retryAfterSeconds;
+    return response;
 }
 
 }  // namespace
@@ -53,14 +64,20 @@ void HttpContext::leave(HttpConnection* connection) {
 
 bool HttpContext::endConnections(std::chrono::milliseconds wait) {
     stopping_.store(true, std::memory_order_release);
-    std::unique_lock lock(mutex_);
-    for (HttpConnection* connection : open_) {
-        // A connection whose last owner is letting go is on its way out; it
-        // waits for this lock in its destructor, so the pointer holds.
-        if (auto alive = connection->weak_from_this().lock()) {
-            asio::post(alive->executor(), [alive] { alive->stop(); });
+    std::vector<std::shared_ptr<HttpConnection>> open;
+    {
+        std::lock_guard lock(mutex_);
+        for (HttpConnection* connection : open_) {
+            // A connection whose last owner is letting go is on its way out:
+            // it waits for this lock in its destructor, so the pointer holds.
+            if (auto alive = connection->weak_from_this().lock()) open.push_back(std::move(alive));
         }
     }
+    // Outside the lock: the last of these owners may be the one here, and a
+    // connection's destructor takes the lock.
+    for (auto& connection : open) asio::post(connection->executor(), [connection] { connection->stop(); });
+    open.clear();
+    std::unique_lock lock(mutex_);
     return allGone_.wait_for(lock, wait, [this] { return open_.empty(); });
 }
 
@@ -82,7 +99,7 @@ void HttpConnection::serve() { waitForRequest(); }
 void HttpConnection::refuse(int status, const std::string& message, int retryAfterSeconds) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
-    write(status, Api::errorBody(status, message), "application/json", retryAfterSeconds);
+    write(refusal(status, message, retryAfterSeconds));
 }
 
 void HttpConnection::stop() {
@@ -138,12 +155,9 @@ void HttpConnection::handOver() {
     FairWorkerPool& pool = context_.routes.hashesPassword(request) ? context_.passwordWorkers : context_.workers;
     pool.post(group_, [self = shared_from_this(), request = std::move(request)] {
         ApiResponse response = self->context_.routes.handle(request);
-        asio::post(self->stream_.get_executor(), [self, response = std::move(response)] { self->answer(response); });
+        asio::post(self->stream_.get_executor(),
+                   [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
     });
-}
-
-void HttpConnection::answer(const ApiResponse& response) {
-    write(response.status, response.body, response.contentType, response.retryAfterSeconds);
 }
 
 void HttpConnection::refuseRequest(const beast::error_code& error) {
@@ -175,16 +189,17 @@ void HttpConnection::refuseRequest(const beast::error_code& error) {
     phase_ = Phase::Answering;
     keepAlive_ = false;
     parser_.reset();
-    write(status, Api::errorBody(status, message), "application/json", 0);
+    write(refusal(status, message, 0));
 }
 
-void HttpConnection::write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds) {
+void HttpConnection::write(ApiResponse answer) {
     response_ = {};
     response_.version(version_);
-    response_.result(static_cast<unsigned>(status));
-    response_.set(http::field::content_type, contentType);
-    if (retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(retryAfterSeconds));
-    response_.body() = body;
+    response_.result(static_cast<unsigned>(answer.status));
+    response_.set(http::field::content_type, answer.contentType);
+    if (answer.retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
+    for (const auto& [name, value] : answer.headers) response_.set(name, value);
+    response_.body() = std::move(answer.body);
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();
     stream_.expires_after(context_.limits.requestTimeout);

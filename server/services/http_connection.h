@@ -91,9 +91,8 @@ private:
     void readRequest();
     void readBody();
     void handOver();
-    void answer(const ApiResponse& response);
     void refuseRequest(const boost::beast::error_code& error);
-    void write(int status, const std::string& body, const std::string& contentType, int retryAfterSeconds);
+    void write(ApiResponse answer);
     void closeSoftly();
     void drain();
 

@@ -90,6 +90,9 @@ void HttpRequestParser::on_field_impl(field name, string_view nameText, string_v
         case field::authorization:
             if (request_.authorization.empty()) request_.authorization = std::string(value);
             break;
+        case field::range:
+            if (request_.range.empty()) request_.range = std::string(value);
+            break;
         default:
             if (boost::beast::iequals(nameText, "X-Session-Ticket") && request_.sessionTicket.empty()) {
                 request_.sessionTicket = std::string(value);

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ad_catalogue.h"
+#include "ad_service.h"
+#include "ads_api.h"
 #include "analytics_collector.h"
 #include "api.h"
 #include "engine/flag_values.h"
@@ -14,7 +17,9 @@
 #include "identity.h"
 #include "player_services.h"
 #include "services_server.h"
+#include "served_files.h"
 #include "settings_parts.h"
+#include "sqlite_consent_store.h"
 #include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
 
@@ -57,6 +62,14 @@ int prepareFolder(const ServicesSettings& settings) {
     return lockFolder(settings.dataDir);
 }
 
+AdCatalogue loadAds(const ServicesSettings& settings) {
+    try {
+        return AdCatalogue::load(settings.adsDir);
+    } catch (const AdCatalogueError& problem) {
+        throw ServicesStartError(std::string("the house ads: ") + problem.what());
+    }
+}
+
 struct FolderLock {
     explicit FolderLock(int descriptor) : fd(descriptor) {}
     ~FolderLock() { ::close(fd); }
@@ -77,7 +90,10 @@ struct ServicesServer::Parts {
           players(*store, identity, playerSettings(settings), settings.clock),
           analyticsStore(settings.dataDir / SqliteAnalyticsStore::kFileName),
           analytics(analyticsStore, settings.clock),
-          api(identity, players, analytics, settings, log),
+          consents(settings.dataDir / SqliteConsentStore::kFileName),
+          ads(loadAds(settings), consents, settings.clockMs),
+          adsApi(ads, ServedFiles(settings.adsDir), ServedFiles(settings.promoDir)),
+          api(identity, players, analytics, settings, log, &adsApi),
           http(settings.http, routesOf(api), log) {}
 
     static HttpRoutes routesOf(Api& api) {
@@ -93,6 +109,9 @@ struct ServicesServer::Parts {
     PlayerServices players;
     SqliteAnalyticsStore analyticsStore;
     AnalyticsCollector analytics;
+    SqliteConsentStore consents;
+    AdService ads;
+    AdsApi adsApi;
     Api api;
     HttpListener http;
     std::uint16_t port = 0;
@@ -113,6 +132,7 @@ std::uint16_t ServicesServer::start() {
     // unless told another, known only once bound: set before any request.
     parts_->port = parts_->http.start(parts_->settings.host, parts_->settings.port, [this](std::uint16_t port) {
         parts_->port = port;
+        parts_->adsApi.setPublicUrl(parts_->settings.publicUrl.empty() ? baseUrl() : parts_->settings.publicUrl);
         if (!parts_->settings.publicUrl.empty()) return;
         parts_->players.setPublicUrl(baseUrl());
         const std::string& host = parts_->settings.host;

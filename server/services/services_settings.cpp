@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/files.h"
 #include "engine/flag_values.h"
 
 namespace scopa::services {
@@ -71,7 +72,7 @@ constexpr std::string_view kFlags[] = {
     "--http-request-timeout", "--http-max-headers", "--http-max-header-bytes", "--http-max-body-bytes",
     "--http-connections-per-address", "--password-cost", "--token-days", "--ticket-hours",
     "--login-failures", "--tickets-per-player",
-    "--analytics-key-file", "--statistic", "--services-public-url"};
+    "--analytics-key-file", "--statistic", "--services-public-url", "--ads", "--promo"};
 
 bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
 
@@ -131,6 +132,9 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
         settings.ticketsPerPlayer = parseCount(flag, value, 1, 1000);
     } else if (flag == "--ticket-hours") {
         settings.ticketLifetime = std::chrono::seconds{static_cast<long long>(parseNumber(flag, value, 0.01, 24 * 365) * 3600)};
+    } else if (flag == "--ads" || flag == "--promo") {
+        if (value.empty()) throw ServicesUsageError(std::string(flag) + ": expected a folder");
+        (flag == "--ads" ? settings.adsDir : settings.promoDir) = std::string(value);
     } else if (flag == "--services-public-url") {
         settings.publicUrl = checkedPublicUrl(value);
     }
@@ -145,6 +149,13 @@ DeclaredStatistic declaredStatistic(std::string_view value) {
 }
 
 }  // namespace
+
+std::filesystem::path defaultPackagedFolder(const char* name) { return engine::Files::defaultAssetsPath() / name; }
+
+std::int64_t systemMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) {
     ServicesCommandLine line;
@@ -200,12 +211,13 @@ std::string servicesHelpText() {
            "                    [--password-cost interactive|minimum] [--login-failures N]\n"
            "                    [--token-days N] [--ticket-hours N] [--tickets-per-player N]\n"
            "                    [--analytics-key-file FILE] [--statistic NAME:KIND:LEAST:MOST]...\n"
-           "                    [--services-public-url URL]\n"
+           "                    [--services-public-url URL] [--ads DIR] [--promo DIR]\n"
            "\n"
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
            "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
-           "leaderboard service (/client/...), the winners list (/champions) and the\n"
-           "analytics collector (/analytics/...), stored in SQLite under --data. Alone\n"
+           "leaderboard service (/client/...), the winners list (/champions), the\n"
+           "analytics collector (/analytics/...), the ad service (/ads/...) and the\n"
+           "promotion folder (/promo/...), stored in SQLite under --data. Alone\n"
            "it runs no room service; with --rooms too it runs both. Prints 'services\n"
            "listening on HOST:PORT' once it accepts connections; stops cleanly on\n"
            "SIGTERM or SIGINT.\n"
@@ -275,12 +287,18 @@ std::string servicesHelpText() {
            "                           the base of the addresses handed out (players' pictures),\n"
            "                           as clients reach the services, e.g. https://scopa.example\n"
            "                           (default: http://HOST:PORT of --services)\n"
+        << "  --ads DIR                the house ads: pictures, videos and their manifest\n"
+           "                           ads.json (default "
+        << d.adsDir.string() << ")\n"
+        << "  --promo DIR              the folder served under /promo/: the sponsor videos and\n"
+           "                           their configuration (default "
+        << d.promoDir.string() << ")\n"
         << "\n"
            "Every connection waits on one event loop, never on a thread of its own; the\n"
            "listen queue is the system's (SOMAXCONN). A request over a budget is answered\n"
            "429 with Retry-After. Exit status as above;\n"
            "1 also when the database cannot be opened, belongs to another title or is\n"
-           "in use by another server.\n";
+           "in use by another server, or when the ads' manifest cannot be read.\n";
     return out.str();
 }
 

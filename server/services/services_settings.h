@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -16,6 +17,11 @@
 #include "wall_clock.h"
 
 namespace scopa::services {
+
+// `name` among the packaged assets of this build ($SCOPA_ASSETS when set).
+std::filesystem::path defaultPackagedFolder(const char* name);
+// Milliseconds since 1970 (UTC), for what is timed more finely than seconds.
+std::int64_t systemMilliseconds();
 
 // What the HTTP layer lets one client take. Connections wait on one event
 // loop, never on a thread of their own; requests are handed to worker
@@ -41,7 +47,7 @@ struct HttpLimits {
     // logins never holds up the other requests. Hashing takes a core per
     // thread: fewer of them than the server has cores leaves the others
     // their time.
-    int ioThreads = 1;
+    int ioThreads = 2;
     int workerThreads = 8;
     int passwordThreads = 2;
 };
@@ -74,8 +80,15 @@ struct ServicesSettings {
     // The operator's key to the analytics summary, read from the file that
     // --analytics-key-file names; none gives no summary.
     std::optional<std::string> analyticsKey;
-    // Not a flag: tests move time by hand.
+    // The ad service's house ads (their pictures, videos and manifest
+    // ads.json) and the promotion folder served under /promo/ (the sponsor
+    // videos and their remote configuration); by default what the build
+    // made among the packaged assets.
+    std::filesystem::path adsDir = defaultPackagedFolder("ads");
+    std::filesystem::path promoDir = defaultPackagedFolder("promo");
+    // Not flags: tests move time by hand.
     WallClock clock = systemSeconds;
+    std::function<std::int64_t()> clockMs = systemMilliseconds;
 };
 
 class ServicesUsageError : public std::runtime_error {

@@ -24,6 +24,9 @@ struct WebJob {
     WebProgress progress;
     char errorText[CURL_ERROR_SIZE] = {};
     bool tooLarge = false;
+    // With onBodyData: the bytes handed over, and whether it asked to stop.
+    std::size_t streamed = 0;
+    bool refused = false;
     // The callback form only.
     WebClient::Callback done;
     std::weak_ptr<const char> owner;
@@ -50,9 +53,22 @@ void initialiseCurlOnce() {
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
     auto& job = *static_cast<WebJob*>(user);
     const std::size_t bytes = size * count;
-    if (job.response.body.size() + bytes > job.request.maxResponseBytes) {
+    const std::size_t kept = job.request.onBodyData ? job.streamed : job.response.body.size();
+    if (kept + bytes > job.request.maxResponseBytes) {
         job.tooLarge = true;
         return 0;  // anything short of `bytes` makes curl stop the transfer
+    }
+    if (job.request.onBodyData) {
+        // An error's body (a JSON complaint) is no part of the stream.
+        long status = 0;
+        curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 400) return bytes;
+        job.streamed += bytes;
+        if (!job.request.onBodyData({reinterpret_cast<const std::uint8_t*>(data), bytes})) {
+            job.refused = true;
+            return 0;
+        }
+        return bytes;
     }
     job.response.body.insert(job.response.body.end(), data, data + bytes);
     return bytes;
@@ -107,7 +123,9 @@ void conclude(WebJob& job, CURLcode code) {
     curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &response.status);
     if (code != CURLE_OK) {
         response.result = WebResult::ConnectionError;
-        if (job.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        if (job.refused) {
+            response.error = "the body's reader stopped the transfer";
+        } else if (job.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.error = "the answer is larger than the limit of " +
                              std::to_string(job.request.maxResponseBytes) + " bytes";
         } else {

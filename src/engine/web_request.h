@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,11 @@ struct WebRequest {
     double connectTimeoutSeconds = 15.0;
     // A longer answer is cut off with an error rather than filling memory.
     std::size_t maxResponseBytes = std::size_t{256} << 20;
+    // When set, the body is handed here as it arrives, during the frame
+    // start's poll, instead of being kept in WebResponse::body: something
+    // read while it downloads (a video that plays as it comes). Returning
+    // false stops the transfer with an error. Only for WebBody::Bytes.
+    std::function<bool(std::span<const std::uint8_t>)> onBodyData{};
 };
 
 enum class WebResult {

@@ -70,7 +70,13 @@ void RoomClient::advanceRejoin() {
 void RoomClient::startAttempt() {
     ++rejoin_->attempts;
     rejoin_->connected = false;
-    transport_ = connector_ ? connector_() : nullptr;
+    redirects_ = 0;
+    // Straight to the node of the room when a redirect named it.
+    if (homeNode_ && redirector_) {
+        transport_ = redirector_(*homeNode_);
+    } else {
+        transport_ = connector_ ? connector_() : nullptr;
+    }
     if (!transport_) {
         attemptFailed();
         return;

@@ -11,6 +11,7 @@ SdlAudio::SdlAudio(std::filesystem::path sounds, std::function<void(const std::s
     : sounds_(std::move(sounds)), warn_(std::move(warn)) {}
 
 SdlAudio::~SdlAudio() {
+    streams_.reset();
     Mix_HaltChannel(-1);
     for (auto& [name, chunk] : clips_) Mix_FreeChunk(chunk);
 }
@@ -37,6 +38,21 @@ void SdlAudio::play(std::string_view clip, float volume) {
     if (!chunk) return;
     Mix_VolumeChunk(chunk, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(-1, chunk, 0) >= 0) ++played_;
+}
+
+}  // namespace sdl
+
+namespace sdl {
+
+std::unique_ptr<engine::SoundStream> SdlAudio::openStream() {
+    if (!streams_) {
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS) return nullptr;
+        streams_ = std::make_unique<SdlSoundStreams>(frequency, channels);
+    }
+    return streams_->open();
 }
 
 }  // namespace sdl

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "engine/audio/speaker.h"
+#include "sdl/sdl_sound_streams.h"
 
 struct Mix_Chunk;
 
@@ -24,6 +26,8 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     void play(std::string_view clip, float volume) override;
+    // In the mixer's format when it plays 16-bit samples; none otherwise.
+    std::unique_ptr<engine::SoundStream> openStream() override;
     int played() const { return played_; }
 
 private:
@@ -34,6 +38,7 @@ private:
     std::map<std::string, Mix_Chunk*, std::less<>> clips_;
     std::set<std::string, std::less<>> missing_;
     int played_ = 0;
+    std::unique_ptr<SdlSoundStreams> streams_;
 };
 
 }  // namespace sdl

@@ -248,8 +248,10 @@ void SdlRenderer::dropUnusedTexts() {
     }
 }
 
+// Every frame: a playing video makes a picture per frame and lets the one
+// before go, and each texture left behind holds a whole frame. A walk over
+// the few hundred cached pictures costs about a microsecond.
 void SdlRenderer::dropDeadImages() {
-    if (frame_ % 60 != 30) return;
     for (auto it = images_.begin(); it != images_.end();) {
         if (it->second.image.expired()) {
             release(it->second.texture);

@@ -74,6 +74,12 @@ void PanelIniziale::Start() {
     contaGiornoDiGioco();
     mostraMotivoDisconnessione();
     riavvioAutomatico();
+    // Opening on the main page is the main page opening: with ads, the
+    // banner comes back (it went when the last match was looked for),
+    // unless a match is being looked for again already.
+    if (statoatuale == Principale && !shown(PannelloConnecting)) {
+        if (BannerPort* port = device().statics<ShellPorts>().banner) port->ShowBanner();
+    }
 }
 
 // The review counter compares the day of the month only, so the 5th of two

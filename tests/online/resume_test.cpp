@@ -164,6 +164,23 @@ TEST_F(Resume, ACutOfTheDeciderWhileAFalsettaWaitsForItsAnswerEndsWithBothDevice
     expectAgree();
 }
 
+// The master's link goes just after it carried a move out: the rest of the
+// move, the next deal and turn, is the master's to do while its link is down
+// and the room has handed its own master role to the guest meanwhile.
+TEST_F(Resume, AMasterCutWhileItsMoveSettlesStillDealsAndGivesTheNextTurn) {
+    alTavolo(false);
+    ASSERT_TRUE(gioca([&] { return playsOf(marco()) >= 6; }));
+    const int giocate = playsOf(marco());
+    ASSERT_TRUE(gioca([&] { return playsOf(marco()) > giocate; }));
+    taglio(marco()).cut(4.0);
+    ASSERT_TRUE(gioca([&] { return luca().client().isMasterClient(); }, 1.0)) << "the room kept its master role";
+    ASSERT_TRUE(gioca([&] { return !riconnette(marco()); }, 8.0));
+    ASSERT_TRUE(gioca([&] { return playsOf(marco()) > giocate + 2 && playsOf(luca()) > giocate + 2; }, 60.0))
+        << "the game stood still after the master's cut";
+    ASSERT_TRUE(gioca([&] { return finita(); }));
+    expectAgree();
+}
+
 TEST_F(Resume, TwoCutsInOneGameEndWithBothDevicesAgreeing) {
     alTavolo(false);
     ASSERT_TRUE(gioca([&] { return playsOf(marco()) >= 4; }));
@@ -192,6 +209,28 @@ TEST_F(Resume, ACutWhileTheRematchIsAskedLeadsBothDevicesIntoTheNewGame) {
     }, 20.0));
     EXPECT_EQ(marco().tavolo()->CarteMaster, luca().tavolo()->CarteOpponent);
     EXPECT_EQ(marco().tavolo()->CarteTavolo, luca().tavolo()->CarteTavolo);
+    ASSERT_TRUE(gioca([&] { return finita(); }));
+    expectAgree();
+}
+
+// The master starts the rematch while the guest is away: the guest comes
+// back into a room that has moved on to a new table, follows it there, and
+// its new table asks for the calls it missed.
+TEST_F(Resume, AGuestBackAfterTheRematchBeganFollowsTheMasterIntoTheNewGame) {
+    alTavolo(false);
+    ASSERT_TRUE(gioca([&] { return finita(); }));
+    luca().orologio()->AskRematch();
+    ASSERT_TRUE(gioca([&] { return partita(marco()).askReplayClient; }, 2.0));
+    taglio(luca()).cut(3.0);
+    ASSERT_TRUE(gioca([&] { return riconnette(luca()); }, 1.0));
+    marco().orologio()->AskRematch();
+    ASSERT_TRUE(gioca([&] { return !marco().controllori().empty() && !finita() && !risultati(marco()); }, 2.0));
+    ASSERT_TRUE(gioca([&] { return !riconnette(luca()); }, 6.0));
+    ASSERT_TRUE(gioca([&] {
+        return luca().tavolo() && !risultati(luca()) && luca().tavolo()->CarteMaster.size() == 3 &&
+               marco().tavolo()->CarteMaster.size() == 3;
+    }, 20.0));
+    EXPECT_EQ(marco().tavolo()->CarteMaster, luca().tavolo()->CarteOpponent);
     ASSERT_TRUE(gioca([&] { return finita(); }));
     expectAgree();
 }

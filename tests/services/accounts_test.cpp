@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scratch_folder.h"
-#include "http_client.h"
+#include "loopback_server.h"
 #include "services_harness.h"
-#include "services_server.h"
 #include "sqlite_store.h"
 
 namespace scopa::services::testing {
@@ -19,27 +17,16 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-class AccountsTest : public ::testing::Test {
+// The server on a clock the test moves.
+class AccountsTest : public LoopbackServerTest {
 protected:
     void start(PasswordCost cost = PasswordCost::Minimum) {
         ServicesSettings settings;
-        settings.host = "127.0.0.1";
-        settings.port = 0;
-        settings.dataDir = folder_.path() / "data";
-        settings.passwordCost = cost;
         settings.perAddress = {};
         settings.perTicket = {};
         settings.clock = [this] { return now_.load(); };
-        server_ = std::make_unique<ServicesServer>(settings, log_);
-        server_->start();
-        base_ = server_->baseUrl();
+        LoopbackServerTest::start(settings, cost);
     }
-    void stop() {
-        http_ = std::make_unique<HttpClient>();  // its kept-alive connection would hold the stop
-        if (server_) server_->stop();
-        server_.reset();
-    }
-    void TearDown() override { stop(); }
 
     HttpReply signUp(const std::string& email, const std::string& password = "password1") {
         return http_->post(base_ + "/social/register",
@@ -57,12 +44,8 @@ protected:
     }
     long account(const std::string& ticket) { return http_->get(base_ + "/client/account", {"X-Session-Ticket: " + ticket}).status; }
 
-    engine::testing::ScratchFolder folder_;
-    engine::Log log_{"services"};
     std::atomic<UnixSeconds> now_{kMidMarch2024};
-    std::unique_ptr<ServicesServer> server_;
     std::unique_ptr<HttpClient> http_ = std::make_unique<HttpClient>();
-    std::string base_;
 };
 
 TEST_F(AccountsTest, FiveFailedLoginsAMinuteStopEveryAddressFromGuessingMore) {

@@ -18,11 +18,6 @@ protected:
         settings.perTicket = {};
         start(settings);
     }
-    // A kept-alive connection would hold a stop for its keep-alive time.
-    void TearDown() override {
-        http_.reset();
-        LoopbackServerTest::TearDown();
-    }
     void restartOnAnotherPort() {
         http_.reset();
         const std::string before = base_;

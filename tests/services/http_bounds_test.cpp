@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scratch_folder.h"
-#include "services_server.h"
+#include "loopback_server.h"
 #include "support/raw_http_client.h"
 
 namespace scopa::services::testing {
@@ -24,7 +23,7 @@ std::string loginRequest(const std::string& email) {
     return "POST /social/login HTTP/1.1\r\nHost: services\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-class HttpBoundsTest : public ::testing::Test {
+class HttpBoundsTest : public LoopbackServerTest {
 protected:
     // One worker thread of each kind: any client that held one would hold
     // them all.
@@ -32,7 +31,6 @@ protected:
         ServicesSettings settings;
         settings.perAddress = {};
         settings.perTicket = {};
-        settings.passwordCost = PasswordCost::Minimum;
         settings.http.workerThreads = 1;
         settings.http.passwordThreads = 1;
         settings.http.connectionsPerAddress = 8;
@@ -40,17 +38,6 @@ protected:
         settings.http.keepAlive = 1s;
         return settings;
     }
-    void start(ServicesSettings settings = tightSettings()) {
-        settings.host = "127.0.0.1";
-        settings.port = 0;
-        settings.dataDir = folder_.path() / "data";
-        server_ = std::make_unique<ServicesServer>(settings, log_);
-        port_ = server_->start();
-    }
-    void TearDown() override {
-        if (server_) server_->stop();
-    }
-
     // A client of another address group, answered without waiting for
     // anyone else's request.
     void expectServedAtOnce(const char* from = "127.0.1.1") {
@@ -62,19 +49,16 @@ protected:
     }
 
     std::optional<RawHttpAnswer> ask(const std::string& request) {
+        // A request far over a bound may not be read whole: the answer
+        // comes all the same.
         RawHttpConnection client(port_);
-        if (!client.send(request)) return std::nullopt;
+        client.send(request);
         return client.answer(5s);
     }
-
-    engine::testing::ScratchFolder folder_;
-    engine::Log log_{"services"};
-    std::unique_ptr<ServicesServer> server_;
-    std::uint16_t port_ = 0;
 };
 
 TEST_F(HttpBoundsTest, UnfinishedRequestsHoldNoThreadAndAreCutOffAtTheRequestTime) {
-    start();
+    start(tightSettings());
     std::vector<std::unique_ptr<RawHttpConnection>> slow;
     for (int n = 0; n < 8; ++n) {
         slow.push_back(std::make_unique<RawHttpConnection>(port_));
@@ -91,7 +75,7 @@ TEST_F(HttpBoundsTest, UnfinishedRequestsHoldNoThreadAndAreCutOffAtTheRequestTim
 }
 
 TEST_F(HttpBoundsTest, KeptAliveConnectionsHoldNoThreadAndCloseWhenIdle) {
-    start();
+    start(tightSettings());
     std::vector<std::unique_ptr<RawHttpConnection>> idle;
     for (int n = 0; n < 8; ++n) {
         idle.push_back(std::make_unique<RawHttpConnection>(port_));
@@ -105,9 +89,7 @@ TEST_F(HttpBoundsTest, KeptAliveConnectionsHoldNoThreadAndCloseWhenIdle) {
 }
 
 TEST_F(HttpBoundsTest, LoginsBeingHashedHoldUpNoOtherRequest) {
-    ServicesSettings settings = tightSettings();
-    settings.passwordCost = PasswordCost::Interactive;  // each wrong login costs a real hash
-    start(settings);
+    start(tightSettings(), PasswordCost::Interactive);  // each wrong login costs a real hash
     std::vector<std::unique_ptr<RawHttpConnection>> logins;
     for (int n = 0; n < 8; ++n) {
         logins.push_back(std::make_unique<RawHttpConnection>(port_));
@@ -122,7 +104,7 @@ TEST_F(HttpBoundsTest, LoginsBeingHashedHoldUpNoOtherRequest) {
 }
 
 TEST_F(HttpBoundsTest, AnAddressGroupOverItsConnectionBoundIsRefusedAndOthersAreNot) {
-    start();
+    start(tightSettings());
     std::vector<std::unique_ptr<RawHttpConnection>> held;
     for (int n = 0; n < 8; ++n) held.push_back(std::make_unique<RawHttpConnection>(port_, n % 2 ? "127.0.0.1" : "127.0.0.2"));
     // Connections are counted once accepted: let the loop take them all.
@@ -143,7 +125,7 @@ TEST_F(HttpBoundsTest, AnAddressGroupOverItsConnectionBoundIsRefusedAndOthersAre
 }
 
 TEST_F(HttpBoundsTest, BodiesAreBoundedWhateverTheirFraming) {
-    start();
+    start(tightSettings());
     const std::string login = R"({"email":"a@example.org","password":"password1"})";
     const auto chunkOf = [](const std::string& bytes) {
         std::ostringstream hex;
@@ -178,7 +160,7 @@ TEST_F(HttpBoundsTest, BodiesAreBoundedWhateverTheirFraming) {
 }
 
 TEST_F(HttpBoundsTest, AClientThatWaitsFor100ContinueGetsItAndThenItsAnswer) {
-    start();
+    start(tightSettings());
     const std::string login = R"({"email":"a@example.org","password":"password1"})";
     RawHttpConnection client(port_);
     ASSERT_TRUE(client.send("POST /social/login HTTP/1.1\r\nHost: services\r\nExpect: 100-continue\r\nContent-Length: " +
@@ -193,7 +175,7 @@ TEST_F(HttpBoundsTest, AClientThatWaitsFor100ContinueGetsItAndThenItsAnswer) {
 }
 
 TEST_F(HttpBoundsTest, HeadersAreBoundedInCountAndInSize) {
-    start();
+    start(tightSettings());
     const auto withFields = [](int count) {
         std::string request = "GET /champions HTTP/1.1\r\nHost: services\r\n";
         for (int n = 1; n < count; ++n) request += "X-Field-" + std::to_string(n) + ": a\r\n";

@@ -17,13 +17,14 @@ namespace scopa::services::testing {
 // happened.
 class LoopbackServerTest : public ::testing::Test {
 protected:
-    void start(ServicesSettings settings) {
+    // Password hashes cost the least unless a test asks for the real cost.
+    void start(ServicesSettings settings, PasswordCost cost = PasswordCost::Minimum) {
         settings.host = "127.0.0.1";
         settings.port = 0;
         settings.dataDir = folder_.path() / "data";
-        settings.passwordCost = PasswordCost::Minimum;
+        settings.passwordCost = cost;
         server_ = std::make_unique<ServicesServer>(settings, log_);
-        server_->start();
+        port_ = server_->start();
         base_ = server_->baseUrl();
     }
     void stop() {
@@ -50,6 +51,7 @@ protected:
     engine::Log log_{"services"};
     std::unique_ptr<ServicesServer> server_;
     std::string base_;
+    std::uint16_t port_ = 0;
 
 private:
     std::map<std::string, std::string> userIds_;  // by session ticket

@@ -70,12 +70,12 @@ TEST(ServicesProcess, SigtermStopsItCleanlyAndBadFlagsAreRefused) {
     engine::testing::ScratchFolder folder;
     ServicesProcess server(folder.path() / "data");
     ASSERT_FALSE(server.base().empty());
-    {
-        HttpClient http;  // gone before the signal: an open connection would hold the stop for its keep-alive time
-        EXPECT_EQ(http.get(server.base() + "/champions").status, 200);
-    }
+    // The connection stays open, idle: a stop closes it at once rather than
+    // wait for its keep-alive time.
+    HttpClient http;
+    EXPECT_EQ(http.get(server.base() + "/champions").status, 200);
     server.process().signal(SIGTERM);
-    EXPECT_EQ(server.process().waitForExit(20s), 0);
+    EXPECT_EQ(server.process().waitForExit(4s), 0);
 
     for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
              {"--services", "nowhere"}, {"--data", "x"}, {"--services", "127.0.0.1:0", "--title-id", "bad id"},

@@ -49,20 +49,21 @@ public:
 
     bool open() const { return open_; }
 
-    // False once the server has closed or reset the connection.
+    // False once the server has stopped reading (closed or reset the
+    // connection); what it sent before can still be read.
     bool send(std::string_view bytes, std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
         const auto deadline = Clock::now() + wait;
-        while (open_ && !bytes.empty()) {
+        while (open_ && sending_ && !bytes.empty()) {
             const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(n));
             } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
                 if (!waitFor(POLLOUT, deadline)) return false;
             } else {
-                open_ = false;
+                sending_ = false;
             }
         }
-        return open_;
+        return open_ && sending_;
     }
 
     // The next whole answer (its body by Content-Length), or none when the
@@ -123,6 +124,7 @@ private:
 
     int fd_ = -1;
     bool open_ = false;
+    bool sending_ = true;
     std::string input_;
 };
 

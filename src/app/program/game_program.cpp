@@ -54,8 +54,12 @@ public:
         : options_(options) {
         const std::string rooms = settings.getString("rooms");
         if (!rooms.empty()) {
-            route_.server = net::parseServerAddress(rooms);
-            if (!route_.server) throw engine::SettingsError("rooms=" + rooms + " (" + settings.origin("rooms") + "): expected HOST:PORT");
+            auto nodes = net::parseServerList(rooms);
+            if (!nodes) {
+                throw engine::SettingsError("rooms=" + rooms + " (" + settings.origin("rooms") +
+                                            "): expected HOST:PORT[,HOST:PORT...]");
+            }
+            route_.servers = std::move(*nodes);
         } else {
             hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs(); });
             route_.hub = hub_.get();

@@ -5,7 +5,7 @@
 namespace scopa::app {
 
 const char* const kUsage =
-    R"(usage: scopa [--server HOST:PORT] [--services URL] [--profile NAME] [--size WxH] [--pair] [--seed S]
+    R"(usage: scopa [--server HOST:PORT[,HOST:PORT...]] [--services URL] [--profile NAME] [--size WxH] [--pair] [--seed S]
              [--set KEY=VALUE]... [--fixed-step]
              [--script FILE | --autoplay [--mode classic|falsetta] [--opponent bot|online]
                                          [--games N] [--json] [--screenshots DIR]]
@@ -14,7 +14,9 @@ Plays scopa in a window with the mouse: the start screen's buttons start a rando
 classic or falsetta match, which falls back to the bot after 5 s alone.
 
   --server HOST:PORT   play through a room server (the same as --set rooms=HOST:PORT);
-                       without it, the embedded room service of this process
+                       several nodes of one, separated by commas, are tried from
+                       a random one on; without it, the embedded room service
+                       of this process
   --services URL       the player services (sign-in, leaderboard) at URL,
                        http://HOST:PORT (the same as --set services=URL);
                        without it, services embedded in this process, their

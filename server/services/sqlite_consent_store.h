@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "store.h"
+
+namespace scopa::services {
+
+// What a device declared about personalised ads, by its installation id.
+struct DeclaredConsent {
+    bool personalised = false;
+    UnixSeconds declaredAt = 0;
+};
+
+// The declared consents in an SQLite file of their own (ads.sqlite) beside
+// the other databases: one row per installation, the last declaration
+// standing. Write-ahead log, full sync at every commit.
+class SqliteConsentStore {
+public:
+    // Throws StoreError when the file cannot be made or opened.
+    explicit SqliteConsentStore(const std::filesystem::path& file);
+    ~SqliteConsentStore();
+
+    void declare(const std::string& installId, const DeclaredConsent& consent);
+    std::optional<DeclaredConsent> consentOf(const std::string& installId);
+
+    static constexpr const char* kFileName = "ads.sqlite";
+
+private:
+    struct Statements;
+    std::mutex mutex_;
+    std::unique_ptr<Statements> sql_;
+};
+
+}  // namespace scopa::services
