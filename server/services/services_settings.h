@@ -47,7 +47,7 @@ struct HttpLimits {
     // logins never holds up the other requests. Hashing takes a core per
     // thread: fewer of them than the server has cores leaves the others
     // their time.
-    int ioThreads = 1;
+    int ioThreads = 2;
     int workerThreads = 8;
     int passwordThreads = 2;
 };
