@@ -88,6 +88,13 @@ void prefetchTableArt(engine::Device& device) {
     cache.lettura = std::make_unique<engine::PendingPictures>(std::move(files));
 }
 
+std::optional<TableBackgrounds> tableBackgrounds(engine::Device& device) {
+    prefetchTableArt(device);
+    if (!engine::ui::EventSystem::attached(device) || !raccogli(device)) return std::nullopt;
+    const SfondiTavolo& cache = device.statics<SfondiTavolo>();
+    return TableBackgrounds{cache.sfondi, cache.tappeti};
+}
+
 void buildTableArt(engine::Device& device, CardsManager& tavolo) {
     if (!engine::ui::EventSystem::attached(device)) return;
     GraphicsManager& grafica = tavolo.gameObject().addComponent<GraphicsManager>();
