@@ -174,6 +174,17 @@ for _, s in ipairs({':sessions', ':rooms', ':open'}) do keepWith(me, base .. s) 
 return 1
 )lua";
 
+// ARGV: node, heartbeat value. A node that stops takes its keys with it at
+// once, if its heartbeat is still its own.
+constexpr std::string_view kLeave = R"lua(
+local n, value = ARGV[1], ARGV[2]
+if redis.call('GET', hb(n)) ~= value then return 0 end
+for _, s in ipairs(suffixes) do redis.call('DEL', hb(n) .. s) end
+redis.call('DEL', hb(n))
+redis.call('ZREM', 'scopa:nodes', n)
+return 1
+)lua";
+
 std::string withPrelude(std::string_view body) { return std::string(kPrelude) + std::string(body); }
 
 }  // namespace
@@ -181,7 +192,7 @@ std::string withPrelude(std::string_view body) { return std::string(kPrelude) + 
 std::string_view scriptSource(Script script) {
     static const std::string sources[] = {withPrelude(kStart),    withPrelude(kBeat),    withPrelude(kClaim),
                                           withPrelude(kLocate),   withPrelude(kRegister), withPrelude(kFriends),
-                                          withPrelude(kSync)};
+                                          withPrelude(kSync),     withPrelude(kLeave)};
     static_assert(std::size(sources) == static_cast<std::size_t>(Script::Count));
     return sources[static_cast<std::size_t>(script)];
 }
