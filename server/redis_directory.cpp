@@ -284,10 +284,12 @@ void RedisDirectory::locateRoom(const std::string& versionTag, const std::string
     if (!sent) done(DirectoryAnswer{Kind::Unavailable, "", "", downWhy_});
 }
 
-void RedisDirectory::registerRoom(const std::string& versionTag, const std::string& name, Answer done) {
+void RedisDirectory::registerRoom(const std::string& versionTag, const std::string& name, bool takesRandomJoins,
+                                  Answer done) {
     if (const auto why = notReady()) return done(DirectoryAnswer{Kind::Unavailable, "", "", *why});
     const std::string tag = lengthPrefixed(versionTag);
-    const bool sent = run(Script::Register, {settings_.node, tag + name}, [this, tag, name, done](const redisReply* r) {
+    const bool sent = run(Script::Register, {settings_.node, tag, name, takesRandomJoins ? "1" : "0"},
+                          [this, tag, name, takesRandomJoins, done](const redisReply* r) {
         if (!r || isError(r)) {
             if (lostHeartbeat(r)) rejoin();
             return done(DirectoryAnswer{Kind::Unavailable, "", "", r ? textOf(r) : "no answer from the directory"});
@@ -297,6 +299,7 @@ void RedisDirectory::registerRoom(const std::string& versionTag, const std::stri
         room = RoomRecord{};
         room.order = element(r, 1);
         room.openMember = tag + room.order + name;
+        room.indexed = room.writtenIndexed = takesRandomJoins;
         done(DirectoryAnswer{Kind::Here, name, "", ""});
     });
     if (!sent) done(DirectoryAnswer{Kind::Unavailable, "", "", downWhy_});

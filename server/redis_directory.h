@@ -75,7 +75,8 @@ public:
 
     void claimRandomRoom(const std::string& versionTag, const std::string& sessionKey, Answer done) override;
     void locateRoom(const std::string& versionTag, const std::string& name, Answer done) override;
-    void registerRoom(const std::string& versionTag, const std::string& name, Answer done) override;
+    void registerRoom(const std::string& versionTag, const std::string& name, bool takesRandomJoins,
+                      Answer done) override;
     void findFriends(const std::string& versionTag, const std::vector<std::string>& userKeys,
                      FriendsAnswer done) override;
     std::string freshRoomName(std::uint64_t number) const override;
