@@ -64,8 +64,10 @@ bool packDeck(int deck, const std::filesystem::path& archives, int& written) {
     return error.empty();
 }
 
-bool paintAll(const std::filesystem::path& out, const std::filesystem::path& archives, int& written) {
+bool paintAll(const std::filesystem::path& out, const std::filesystem::path& archives, int& written,
+              std::chrono::duration<double>& decksTook) {
     using namespace scopa;
+    const auto start = std::chrono::steady_clock::now();
     for (int deck = deck_files::kMazziIncorporati; deck < deck_files::kMazzi; ++deck) {
         if (!packDeck(deck, archives, written)) return false;
     }
@@ -77,6 +79,7 @@ bool paintAll(const std::filesystem::path& out, const std::filesystem::path& arc
         }
         if (!write(folder / deck_files::retro(deck), card_art::paintBack(deck), written)) return false;
     }
+    decksTook = std::chrono::steady_clock::now() - start;
     const std::filesystem::path backgrounds = out / table_backgrounds::kCartella;
     for (int index = 0; index < table_backgrounds::kSfondi; ++index) {
         const engine::Image backdrop = card_art::paintBackdrop(index);
@@ -96,13 +99,14 @@ int main(int argc, char** argv) {
     const std::filesystem::path& out = (*folders)[0];
     const auto start = std::chrono::steady_clock::now();
     int written = 0;
-    const bool ok = paintAll(out, (*folders)[1], written);
+    std::chrono::duration<double> decksTook{};
+    const bool ok = paintAll(out, (*folders)[1], written, decksTook);
     // Drop the font caches, so that leak checkers see only our own memory.
     cairo_debug_reset_static_data();
     FcFini();
     if (!ok) return 1;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::cout << "card-art: wrote " << written << " pictures to " << out.string() << " and " << (*folders)[1].string()
-              << " in " << took.count() << " s\n";
+              << " in " << took.count() << " s (the twelve decks " << decksTook.count() << " s)\n";
     return 0;
 }
