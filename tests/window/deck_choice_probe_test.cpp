@@ -12,31 +12,27 @@
 #include "decks/deck_files.h"
 #include "decks/deck_paths.h"
 #include "engine/automation/screen_finder.h"
-#include "engine/camera_view.h"
 #include "engine/png.h"
 #include "engine/ui/text.h"
 #include "engine/web_client.h"
 #include "net/local_room_hub.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
-#include "rules/cards_manager.h"
 #include "rules/deck_choice.h"
 #include "services_server.h"
 #include "shell/panel_iniziale.h"
-#include "table/card_properties.h"
-#include "table/orientations.h"
-#include "window_fixture.h"
+#include "table_probe_fixture.h"
 
 namespace scopa::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-class DeckChoiceProbeTest : public WindowTest {
+class DeckChoiceProbeTest : public TableProbeTest {
 protected:
     static constexpr int kLombarde = 5;
 
-    DeckChoiceProbeTest() : WindowTest(1280, 720), hub([this] { return static_cast<std::int64_t>(device->time().time * 1000.0); }) {
+    DeckChoiceProbeTest() : hub([this] { return static_cast<std::int64_t>(device->time().time * 1000.0); }) {
         services::ServicesSettings settings;
         settings.host = "127.0.0.1";
         settings.port = 0;
@@ -104,16 +100,7 @@ TEST_F(DeckChoiceProbeTest, ALombardeDeckDownloadedOnItsPageShowsItsOwnFacesOnTh
 
     // The ace of coins (here the ace of diamonds), face up in the middle of
     // the table with nothing over it.
-    CardProperties& asso = *CardsManager::Instance(*device)->Cards[0]->getComponent<CardProperties>();
-    asso.ForceDestination({0.0f, 0.0f, 0.0f});
-    asso.ForceOrientation(FacciaSopraMani);
-    device->world().find("Canvas")->setActive(false);
-    device->world().find("AnimazioneOscura")->setActive(false);
-    frame();
-    const sdl::Pixels pixels = drawn();
-    const engine::CameraView& eye = *device->world().findObjectOfType<engine::CameraView>();
-    const engine::Vector3 centre = eye.camera().worldToScreenPoint({0.0f, 0.0f, 0.0f});
-    const Rgb seen = colourAt(pixels, {centre.x, centre.y});
+    const Rgb seen = colourAt(aceAtTheCentre(), onScreen({0.0f, 0.0f, 0.0f}));
 
     // The same pixel of the file the download installed: the deck's red
     // diamond, where the Napoletane have a blue boss.
