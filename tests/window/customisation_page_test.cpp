@@ -82,6 +82,9 @@ TEST_F(CustomisationPageTest, ADeckDownloadedFromItsPageIsInstalledAndBecomesThe
     play(std::string(kMainPage) + "click AbilitaPannello(3)\n"
                                   "expect text NomeMazzi \"BERGAMASCHE\"\n"
                                   "expect text BottoneDownloadMazzo8/Testo \"Mazzo scaricato\"\n"
+                                  "click BottoneDownloadMazzo8\n"  // an installed deck's button takes no tap
+                                  "wait 0.2\n"
+                                  "expect hidden PannelloDownload\n"
                                   "click ConfermaChiudiCustomizzazion\n"
                                   "expect visible LanciatoreConnect(false)\n");
 }
