@@ -34,5 +34,6 @@ const Command& botOptionsCommand();
 const Command& loadCommand();
 const Command& servicesLoadCommand();
 const Command& duelCommand();
+const Command& sponsorCommand();
 
 }  // namespace scopa::sim

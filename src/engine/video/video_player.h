@@ -63,6 +63,8 @@ public:
     void Stop();
 
     bool isPrepared() const { return prepared_; }
+    // Reading or decoding towards its first frame.
+    bool isPreparing() const { return worker_ != nullptr && !prepared_; }
     bool isPlaying() const { return playing_; }
     // Seconds into the video.
     double playTime() const { return clock_; }
