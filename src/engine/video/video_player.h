@@ -85,7 +85,8 @@ public:
     void OnDestroy() override;
     double updateIdleUntil(double frameStep) const override;
 
-    // Frames decoded ahead of the one shown.
+    // Frames decoded ahead of the one shown, at most: about a quarter of a
+    // second of a video, under 6 MiB at 640 x 360.
     static constexpr std::size_t kFramesAhead = 6;
 
 private:
