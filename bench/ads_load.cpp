@@ -12,6 +12,8 @@
 #include <atomic>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,17 +36,23 @@ struct Totals {
 };
 
 void hammer(std::uint16_t port, const std::string& path, Clock::time_point end, Totals& totals) {
-    RawHttpConnection connection(port);
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: load\r\n\r\n";
     std::vector<double> mine;
     long failed = 0;
-    while (Clock::now() < end && connection.open()) {
+    auto connection = std::make_unique<RawHttpConnection>(port);
+    while (Clock::now() < end) {
         const auto began = Clock::now();
-        if (!connection.send(request)) break;
-        const auto answer = connection.answer();
-        if (!answer || answer->status != 200) {
+        std::optional<scopa::testing::RawHttpAnswer> answer;
+        if (connection->send(request)) answer = connection->answer();
+        if (!answer) {
+            // The server closed a connection that reached its request limit:
+            // a new one, as a browser would open.
+            connection = std::make_unique<RawHttpConnection>(port);
+            if (!connection->open()) break;
+            continue;
+        }
+        if (answer->status != 200) {
             ++failed;
-            if (!answer) break;
             continue;
         }
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
