@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core                 # the window's fonts
   libpng-dev libcairo2-dev          # pictures; card art drawn at build time
   libcurl4-openssl-dev              # web requests (multi interface)
+  libzip-dev                        # deck archives: packed by the build, unpacked by the game
   ffmpeg                            # the house ads' and sponsor videos, encoded at build time
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev   # video playback
   libboost1.81-dev libsodium-dev libsqlite3-dev libicu-dev   # the player services (HTTP on Beast, names in Unicode)

@@ -12,6 +12,7 @@
 #include "ads_api.h"
 #include "analytics_collector.h"
 #include "api.h"
+#include "deck_archives.h"
 #include "engine/flag_values.h"
 #include "http_listener.h"
 #include "identity.h"
@@ -93,7 +94,8 @@ struct ServicesServer::Parts {
           consents(settings.dataDir / SqliteConsentStore::kFileName),
           ads(loadAds(settings), consents, settings.clockMs),
           adsApi(ads, ServedFiles(settings.adsDir), ServedFiles(settings.promoDir)),
-          api(identity, players, analytics, settings, log, &adsApi),
+          decks(settings.decksDir),
+          api(identity, players, analytics, decks, settings, log, &adsApi),
           http(settings.http, routesOf(api), log) {}
 
     static HttpRoutes routesOf(Api& api) {
@@ -112,6 +114,7 @@ struct ServicesServer::Parts {
     SqliteConsentStore consents;
     AdService ads;
     AdsApi adsApi;
+    DeckArchives decks;
     Api api;
     HttpListener http;
     std::uint16_t port = 0;

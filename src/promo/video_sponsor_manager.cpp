@@ -78,7 +78,8 @@ void VideoSponsorManager::Start() {
     PathVideoActual = engine::Files::join(SavepathVideo, "VideoActual.mp4").string();
     device().world().dontDestroyOnLoad(gameObject());
     if (!vp) vp = &gameObject().addComponent<engine::VideoPlayer>();
-    vp->isLooping = true;
+    // Once through, then it holds its last frame: the main page may rest.
+    vp->isLooping = false;
     vp->targetImage = schermo;
     engine::Ref<VideoSponsorManager> self(this);
     vp->prepareCompleted.addListener([self](engine::VideoPlayer& player) {

@@ -41,6 +41,9 @@ TEST_P(StartOrder, FromTheFullRoomToTheFirstPlay) {
     EXPECT_EQ(master.stato().CarteTavolo, guest.stato().CarteTavolo);
     EXPECT_EQ(master.table.hud->NomeAvversario->text, "LUCA");
     EXPECT_EQ(guest.table.hud->NomeAvversario->text, "MARCO");
+    // Each player's own name stands at the table too.
+    EXPECT_EQ(master.table.hud->NomeMio->text, "MARCO");
+    EXPECT_EQ(guest.table.hud->NomeMio->text, "LUCA");
     EXPECT_FALSE(master.table.connectingPanel->activeSelf());
     EXPECT_FALSE(guest.table.connectingPanel->activeSelf());
     EXPECT_FALSE(master.client().roomIsOpen());

@@ -95,7 +95,7 @@ protected:
 TEST_F(SponsorStarts, TheFirstStartStreamsAndTheNextPlaysFromStorageWhileAnotherDownloads) {
     Start first = start();
     EXPECT_TRUE(first.fromWeb);
-    EXPECT_TRUE(first.manager->vp->isPlaying());
+    EXPECT_GT(first.manager->vp->framesShown(), 1) << "it played";
     EXPECT_EQ(first.manager->vp->sourceKind(), engine::VideoPlayer::SourceKind::Url);
     ASSERT_TRUE(std::filesystem::exists(videos() / "VideoNext.mp4"));
     const std::string saved = first.device->prefs().getString("VideoSaved");

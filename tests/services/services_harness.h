@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api.h"
+#include "deck_archives.h"
 #include "engine/log.h"
 #include "engine/scratch_folder.h"
 #include "identity.h"
@@ -123,7 +124,8 @@ private:
         players_ = std::make_unique<PlayerServices>(*store_, *identity_, playerSettings(settings_), settings_.clock);
         analyticsStore_ = std::make_unique<SqliteAnalyticsStore>(folder_.path() / SqliteAnalyticsStore::kFileName);
         analytics_ = std::make_unique<AnalyticsCollector>(*analyticsStore_, settings_.clock);
-        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, settings_, log_);
+        decks_ = std::make_unique<DeckArchives>(settings_.decksDir);
+        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, *decks_, settings_, log_);
     }
 
     engine::testing::ScratchFolder folder_;
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<PlayerServices> players_;
     std::unique_ptr<SqliteAnalyticsStore> analyticsStore_;
     std::unique_ptr<AnalyticsCollector> analytics_;
+    std::unique_ptr<DeckArchives> decks_;
     std::unique_ptr<Api> api_;
     int people_ = 0;
     std::map<std::string, std::string> userIds_;  // by session ticket

@@ -34,6 +34,7 @@ const Command& botOptionsCommand();
 const Command& loadCommand();
 const Command& servicesLoadCommand();
 const Command& duelCommand();
+const Command& installDeckCommand();
 const Command& sponsorCommand();
 
 }  // namespace scopa::sim

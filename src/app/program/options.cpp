@@ -35,9 +35,13 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
                        (YYYY-MM-DD; default the system's date), privacy_url and
                        review_url (the start screen's links; default none),
                        sponsor_video_base (the sponsor videos' configuration;
-                       default /promo/ of the services) and
+                       default /promo/ of the services),
                        sponsor_default_store_url (the store page of the default
-                       promoted app)
+                       promoted app) and
+                       deck_archive_url.4 to deck_archive_url.11 (where each
+                       downloadable deck's zip archive is fetched: an http, https
+                       or file address; default {services}/decks/N.zip, the
+                       player services in use, embedded or not)
   --fixed-step         run on a virtual clock, 1/60 s a frame, as fast as frames draw
   --script FILE        drive the game from a script through mouse and key events; one
                        command a line: click NAME, click-at X Y, drag NAME DX DY,

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/idle.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/carousel.h"
@@ -341,6 +342,33 @@ TEST_F(CarouselTest, TheArrowsGlideOnePageAndStopAtTheEnds) {
     const GameObject& view = widget.gameObject();
     EXPECT_NEAR(view.children()[2]->getComponent<ui::RectTransform>()->screenRect().x, 200.0f, 0.5f);
     EXPECT_NEAR(view.children()[1]->getComponent<ui::RectTransform>()->screenRect().x, -200.0f, 0.5f);
+}
+
+TEST_F(CarouselTest, AMoveIsHeardOnceAtItsStartAndOnceWhenItRestsOnAPage) {
+    ui::Carousel& widget = carousel();
+    std::vector<std::string> heard;
+    widget.onMoveStarted.addListener([&heard] { heard.push_back("moves"); });
+    widget.onSettled.addListener([&heard](int page) { heard.push_back("rests on " + std::to_string(page)); });
+    widget.goTo(2, false);
+    frame();
+    EXPECT_TRUE(heard.empty()) << "standing on a page at once is no move";
+    widget.goTo(0, false);
+
+    // Two arrows pressed during one glide: one move, to page 2.
+    widget.next();
+    frames(2);
+    widget.next();
+    EXPECT_EQ(heard, (std::vector<std::string>{"moves"}));
+    EXPECT_EQ(widget.updateIdleUntil(kFrame), kNextFrame) << "a glide has its end to tell";
+    settle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"moves", "rests on 2"}));
+    EXPECT_EQ(widget.updateIdleUntil(kFrame), kNoWork);
+
+    // A drag too short to turn the page glides back and rests where it was.
+    heard.clear();
+    drag({500, 300}, {420, 300});
+    settle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"moves", "rests on 2"}));
 }
 
 class LayoutTest : public WidgetTest {};
