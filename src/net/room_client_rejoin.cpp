@@ -86,6 +86,9 @@ void RoomClient::startAttempt() {
 
 void RoomClient::attemptFailed() {
     transport_.reset();
+    // The node the room was on cannot be reached: the next attempt asks any,
+    // and one that finds the room gone ends the wait.
+    homeNode_.reset();
     const double now = device_.time().time;
     if (now >= rejoin_->giveUpAt) {
         giveUpRejoin("no link within the seat's time (" + std::to_string(rejoin_->attempts) + " attempts)");

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "nodes_fixture.h"
+#include "online/disconnection_reason.h"
+#include "phones_fixture.h"
+#include "support/start_screen.h"
 
 // What the nodes do when one of them dies, and when their Redis goes away
 // and comes back, while rooms play.
@@ -89,6 +92,38 @@ TEST_F(NodesTest, ANodeKilledMidMatchLeavesNothingInTheDirectoryAndTheOtherNodeP
     ASSERT_TRUE(byName && std::holds_alternative<net::JoinFailedEvent>(*byName));
     EXPECT_EQ(std::get<net::JoinFailedEvent>(*byName).code, net::failure::kRoomNotFound);
     EXPECT_TRUE(onB.playsAMove(99));
+}
+
+class NodesWithPhones : public NodesTest, protected Phones {};
+
+// Two phones of a service of two nodes meet on one of them, which is then
+// killed: both are back at the launcher telling the lost connection, once
+// the other node finds their room gone; a match on the other node plays on.
+TEST_F(NodesWithPhones, ThePlayersOfAKilledNodeAreBackAtTheLauncherWithTheLostConnectionReason) {
+    // The raw matches send no keep-alives while the phones play.
+    TestNode a(*redis, "a", {"--keep-alive", "60"});
+    TestNode b(*redis, "b", {"--keep-alive", "60"});
+    Match onA(a, "SULLA");
+    Match onB(b, "SULLB");
+    Telefono& marco = aggiungi("Marco", {a.address(), b.address()});
+    Telefono& luca = aggiungi("Luca", {a.address(), b.address()});
+    ASSERT_NO_FATAL_FAILURE(partitaIniziata(marco, luca));
+    // Each node holds its raw match; the one with the phones' room too holds two.
+    const bool onNodeA = redis->ask({"HLEN", "scopa:node:a:rooms"}) == std::vector<std::string>{"2"};
+    TestNode& dying = onNodeA ? a : b;
+    Match& survivor = onNodeA ? onB : onA;
+
+    dying.kill();
+    const auto killed = Clock::now();
+    ASSERT_TRUE(finche([&] { return marco.in(kLauncherScene) && luca.in(kLauncherScene); }, 12.0));
+    // The directory forgets the node within its heartbeat's 3 s; the
+    // phones' next attempt after that finds the room gone.
+    EXPECT_LT(Clock::now() - killed, 6s);
+    for (Telefono* telefono : {&marco, &luca}) {
+        EXPECT_EQ(scopa::testing::motivoMostrato(telefono->device), static_cast<int>(MotivoDisconnessione::ConnessionePersa))
+            << telefono->device.name();
+    }
+    EXPECT_TRUE(survivor.playsAMove(7));
 }
 
 TEST_F(NodesTest, RoomsPlayOnWhileRedisIsAwayAndTheNodesWriteThemselvesAgainWhenItReturns) {

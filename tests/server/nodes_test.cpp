@@ -311,3 +311,35 @@ INSTANTIATE_TEST_SUITE_P(Pairings, GamesAcrossNodes,
 
 }  // namespace
 }  // namespace scopa::server::testing
+
+namespace scopa::server::testing {
+namespace {
+
+// The load generator spreads its rooms over the nodes, each room's guest
+// sent on from the next node to its master's, and reports each node and the
+// whole.
+TEST_F(NodesTest, TheLoadGeneratorSpreadsRoomsOverTheNodesAndReportsEach) {
+    TestNode a(*redis, "a");
+    TestNode b(*redis, "b");
+    ChildProcess load(SCOPA_SIM_PATH, {"load", "--server", a.text() + "," + b.text(), "--rooms", "6", "--seconds", "1",
+                                       "--rate", "5", "--meet", "across", "--generators", "2"});
+    const std::string line = load.readLine(30'000ms);
+    ASSERT_EQ(load.waitForExit(10'000ms), 0) << line;
+    const auto report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_EQ(report["delivered"], report["calls"]);
+    ASSERT_EQ(report["nodes"].size(), 2u);
+    std::int64_t calls = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& node = report["nodes"][i];
+        EXPECT_EQ(node["server"], (i == 0 ? a : b).text());
+        EXPECT_EQ(node["rooms"], 3);
+        EXPECT_EQ(node["delivered"], node["calls"]);
+        EXPECT_GT(node["join_ms"]["p50"].get<double>(), 0.0);
+        calls += node["calls"].get<std::int64_t>();
+    }
+    EXPECT_EQ(calls, report["calls"].get<std::int64_t>());
+}
+
+}  // namespace
+}  // namespace scopa::server::testing
