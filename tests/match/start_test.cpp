@@ -86,6 +86,20 @@ TEST_F(MatchTest, AHandDealtBeforeItsTurnMessageWaitsForTheTurn) {
     EXPECT_EQ(std::ranges::count_if(match.journal, [](const WireCall& c) { return c.name == "MasterCalledMove"; }), 0);
 }
 
+// The other device's move log, like the master's, holds this game's moves
+// from the first deal on: the history shows this game alone.
+TEST_F(MatchTest, BothDevicesStartAGameWithAnEmptyMoveLog) {
+    MatchPeer& master = match.addPeer("master", 11);
+    MatchPeer& guest = match.addPeer("guest", 12);
+    ASSERT_TRUE(match.seatOnline(master, guest));
+    for (MatchPeer* peer : {&master, &guest}) {
+        AggiungiMossa(peer->device, idMossa::LastMove, true, false, {1, 2}, MoveContext{false, 36});
+    }
+    ASSERT_TRUE(match.startGame());
+    EXPECT_TRUE(constantVariables(master.device).ListaMosse.empty());
+    EXPECT_TRUE(constantVariables(guest.device).ListaMosse.empty());
+}
+
 TEST_F(MatchTest, BotRematchAfterARefusalDoesNothingUntilTheNextGame) {
     MatchPeer& master = match.addPeer("master", 11);
     ASSERT_TRUE(match.seatBot(master));

@@ -112,7 +112,7 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
         if (ManagerPointer* orologio = ManagerPointer::Instance(pannello->device())) orologio->AskRematch();
         if (bottoneRivincita) bottoneRivincita->setActive(false);
     });
-    place(rivincita.gameObject(), {0.32f, 0.09f}, {260, 64});
+    place(rivincita.gameObject(), {0.2f, 0.09f}, {230, 64});
     menu.ToReableAtStart.emplace_back(&rivincita.gameObject());
     place(button(device, "EsciStanza", corpo, "Torna al menu",
                  [pannello] {
@@ -121,7 +121,7 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
                  },
                  Style::Secondary)
               .gameObject(),
-          {0.68f, 0.09f}, {260, 64});
+          {0.8f, 0.09f}, {230, 64});
     corpo.setActive(false);
     return risultati;
 }

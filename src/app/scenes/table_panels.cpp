@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/falsetta_switch_look.h"
+#include "app/scenes/move_history_panel.h"
 #include "app/scenes/results_panel.h"
 #include "app/scenes/scene_pictures.h"
 #include "app/scenes/table_layout.h"
@@ -283,6 +284,17 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
                  Style::Secondary)
               .gameObject(),
           {0.72f, 0.2f}, {280, 60});
+
+    // The history of the moves, from the table during a game and from the
+    // results; over both.
+    engine::GameObject& storia = buildMoveHistoryPanel(device, canvas);
+    place(button(device, "ApriStoriaMosse", canvas, "Mosse", openMoveHistory(storia), Style::Secondary, 22.0f)
+              .gameObject(),
+          {1.0f, 1.0f}, {120, 44}, {-76, -88});
+    place(button(device, "ApriStoriaMosse", *risultati.findChild("Container"), "Mosse", openMoveHistory(storia),
+                 Style::Secondary)
+              .gameObject(),
+          {0.5f, 0.09f}, {200, 64});
 
     hud.ConnectingPanel = &connessione;
     hud.ExitPanel = &uscita;

@@ -11,7 +11,24 @@ namespace engine::ui {
 
 double Carousel::updateIdleUntil(double) const { return moving_ && !dragging_ ? kNextFrame : kNoWork; }
 
-int Carousel::pageCount() const { return static_cast<int>(gameObject().children().size()); }
+int Carousel::pageCount() const {
+    const int per = std::max(1, itemsPerPage);
+    return (static_cast<int>(gameObject().children().size()) + per - 1) / per;
+}
+
+Vector2 Carousel::offsetOf(int index, Vector2 size) const {
+    const int per = std::max(1, itemsPerPage);
+    const float page = static_cast<float>(index / per);
+    const float slot = static_cast<float>(index % per);
+    Vector2 offset{(page - position_) * size.x, 0.0f};
+    if (slots == Slots::Across) {
+        offset.x += slot * size.x / static_cast<float>(per);
+    } else {
+        // Rectangles run y up: the next slot lies lower.
+        offset.y -= slot * size.y / static_cast<float>(per);
+    }
+    return offset;
+}
 
 void Carousel::goTo(int page, bool glide) {
     settle(page);

@@ -344,6 +344,32 @@ TEST_F(CarouselTest, TheArrowsGlideOnePageAndStopAtTheEnds) {
     EXPECT_NEAR(view.children()[1]->getComponent<ui::RectTransform>()->screenRect().x, -200.0f, 0.5f);
 }
 
+// Items, three to a page one under the other: the fourth item opens the
+// second page, in its first slot.
+TEST_F(CarouselTest, ItemsShareOutTheirPageAndFillPagesInTurn) {
+    GameObject& view = box("Carousel", {400, 300}, {400, 300});
+    auto& widget = view.addComponent<ui::Carousel>();
+    widget.itemsPerPage = 3;
+    widget.slots = ui::Carousel::Slots::Down;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& item = device.createObject("Item" + std::to_string(i), &view);
+        item.addComponent<ui::RectTransform>().place({0.5f, 1.0f}, {400, 100}, {0, 0}, {0.5f, 1.0f});
+        item.addComponent<ui::Image>();
+    }
+    EXPECT_EQ(widget.pageCount(), 2);
+    frame();
+    const auto rectOf = [&](int i) { return view.children()[static_cast<std::size_t>(i)]->getComponent<ui::RectTransform>()->screenRect(); };
+    EXPECT_NEAR(rectOf(0).y, 350.0f, 0.5f);
+    EXPECT_NEAR(rectOf(1).y, 250.0f, 0.5f);
+    EXPECT_NEAR(rectOf(2).y, 150.0f, 0.5f);
+    EXPECT_NEAR(rectOf(3).x, 600.0f, 0.5f) << "the next page";
+    EXPECT_NEAR(rectOf(3).y, 350.0f, 0.5f);
+    widget.next();
+    settle();
+    EXPECT_NEAR(rectOf(3).x, 200.0f, 0.5f);
+    EXPECT_NEAR(rectOf(0).x, -200.0f, 0.5f);
+}
+
 TEST_F(CarouselTest, AMoveIsHeardOnceAtItsStartAndOnceWhenItRestsOnAPage) {
     ui::Carousel& widget = carousel();
     std::vector<std::string> heard;
