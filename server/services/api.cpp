@@ -11,6 +11,7 @@
 #include "avatar_address.h"
 #include "avatar_picture.h"
 #include "json_text.h"
+#include "player_directory.h"
 
 namespace scopa::services {
 namespace {
