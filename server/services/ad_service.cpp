@@ -23,7 +23,7 @@ bool isImpressionId(std::string_view text) {
     return true;
 }
 
-AdService::AdService(AdCatalogue catalogue, SqliteConsentStore& consents, MillisecondClock clock)
+AdService::AdService(AdCatalogue catalogue, ConsentStore& consents, MillisecondClock clock)
     : catalogue_(std::move(catalogue)), consents_(consents), clock_(std::move(clock)) {}
 
 ServedAd AdService::banner(int width) {

@@ -10,7 +10,7 @@
 
 #include "ad_catalogue.h"
 #include "services_settings.h"
-#include "sqlite_consent_store.h"
+#include "consent_store.h"
 
 namespace scopa::services {
 
@@ -45,7 +45,7 @@ public:
     static constexpr std::int64_t kImpressionLifetimeMs = 60LL * 60 * 1000;
     static constexpr std::size_t kMaxOpenImpressions = 100'000;
 
-    AdService(AdCatalogue catalogue, SqliteConsentStore& consents, MillisecondClock clock);
+    AdService(AdCatalogue catalogue, ConsentStore& consents, MillisecondClock clock);
 
     // The widest banner no wider than `width`; ApiError 404 when none fits.
     ServedAd banner(int width);
@@ -72,7 +72,7 @@ private:
     void forgetOld(std::int64_t now);
 
     const AdCatalogue catalogue_;
-    SqliteConsentStore& consents_;
+    ConsentStore& consents_;
     MillisecondClock clock_;
     std::atomic<std::size_t> bannerTurn_{0};
     std::atomic<std::size_t> interstitialTurn_{0};

@@ -19,6 +19,9 @@ namespace {
 using namespace api_fields;
 
 constexpr std::size_t kMaxListItems = 32;  // names in ?names= and ?fields=
+// Seconds a client waits before trying again while a store is away: the
+// services try to reach it again for every request after that.
+constexpr int kRetryWhenUnavailable = 2;
 
 std::vector<std::string> commaList(const std::string& text, const char* name) {
     std::vector<std::string> items;
@@ -146,6 +149,10 @@ ApiResponse Api::handle(const ApiRequest& request) {
         return route(request);
     } catch (const ApiError& error) {
         return errorAnswer(error.status(), error.what(), error.retryAfterSeconds());
+    } catch (const StoreUnavailable& error) {
+        // Said at most a few times a second while a store is away.
+        log_.refusal(request.method + " " + request.path + ": " + error.what());
+        return errorAnswer(503, std::string("the services' storage cannot be reached now: ") + error.what(), kRetryWhenUnavailable);
     } catch (const StoreError& error) {
         log_.error(request.method + " " + request.path + ": storage failure: " + error.what());
         return errorAnswer(500, "storage failure; nothing was changed");
