@@ -185,6 +185,9 @@ Connection::Connection(const std::string& conninfo, std::chrono::milliseconds qu
         conn_ = nullptr;
         throw StoreUnavailable("cannot connect to " + describe(conninfo) + ": " + message);
     }
+    // The server's notices ("relation already exists, skipping") are for
+    // people at a console: not written to standard error here.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
 Connection::~Connection() {
