@@ -128,14 +128,15 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 }  // namespace
 
 Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-         ServicesLog& log, AdsApi* ads)
+         ServicesLog& log, AdsApi* ads, SharedRequestBudget* sharedAddressBudget)
     : identity_(identity),
       players_(players),
       analytics_(analytics),
       log_(log),
       ads_(ads),
       perTicket_(settings.perTicket),
-      perAddress_(settings.perAddress) {
+      perAddress_(settings.perAddress),
+      sharedPerAddress_(sharedAddressBudget) {
     if (settings.analyticsKey) summaryKey_ = hashSecret(*settings.analyticsKey);
 }
 
@@ -143,7 +144,8 @@ std::string Api::errorBody(int status, const std::string& message) { return erro
 
 ApiResponse Api::handle(const ApiRequest& request) {
     try {
-        if (const int wait = perAddress_.take(request.remoteAddress); wait > 0) {
+        const int wait = sharedPerAddress_ != nullptr ? sharedPerAddress_->take(request.remoteAddress) : perAddress_.take(request.remoteAddress);
+        if (wait > 0) {
             throw ApiError(429, "too many requests from this address", wait);
         }
         return route(request);

@@ -294,10 +294,9 @@ void RankCopy::card(const PlayerCard& card) {
     arguments_.insert(arguments_.end(), {"c", "", std::to_string(card.record.number), cardBlob(card), publicId});
 }
 
-RedisRanks::RedisRanks(redis::Address address, std::optional<std::string> password, const std::string& storeId,
-                       std::vector<std::string> statistics, std::size_t connections)
-    : pool_(std::move(address), std::move(password), connections),
-      prefix_("scopa:" + storeId + ":"),
+RedisRanks::RedisRanks(redis::Pool& pool, std::string prefix, std::vector<std::string> statistics)
+    : pool_(pool),
+      prefix_(std::move(prefix)),
       statistics_(std::move(statistics)),
       statisticsList_(joined(statistics_)) {}
 

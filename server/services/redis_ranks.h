@@ -27,6 +27,10 @@ private:
     std::vector<std::string> arguments_;
 };
 
+// The prefix of every Redis key the servers of one store keep, so that
+// stores sharing a Redis never mix their keys.
+inline std::string redisPrefixOf(const std::string& storeId) { return "scopa:" + storeId + ":"; }
+
 // What the ranks need done: nothing, a rebuild because they are missing
 // (nothing to answer from) or may be behind (Redis restarted since they
 // were built, or a statistic is new to them).
@@ -49,8 +53,8 @@ enum class RanksState { Current, Missing, Behind };
 // live in one step. Only the server holding the lock key rebuilds.
 class RedisRanks {
 public:
-    RedisRanks(redis::Address address, std::optional<std::string> password, const std::string& storeId,
-               std::vector<std::string> statistics, std::size_t connections);
+    // Over `pool`, which outlives the ranks; their keys start with `prefix`.
+    RedisRanks(redis::Pool& pool, std::string prefix, std::vector<std::string> statistics);
 
     // Reads, each one script. StoreUnavailable when Redis cannot be
     // reached, or holds no ranks for now (lost, being rebuilt).
@@ -78,7 +82,7 @@ private:
     std::string runId(redis::Connection& connection);
     void forgetOtherGenerations(redis::Connection& connection, const std::string& keep);
 
-    redis::Pool pool_;
+    redis::Pool& pool_;
     const std::string prefix_;
     const std::vector<std::string> statistics_;
     std::string statisticsList_;

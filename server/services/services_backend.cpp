@@ -10,6 +10,8 @@
 #include "memory_player_data.h"
 #include "pg_side_stores.h"
 #include "pg_store.h"
+#include "redis_budget.h"
+#include "redis_impression_book.h"
 #include "redis_ranks.h"
 #include "shared_player_data.h"
 #include "sqlite_analytics_store.h"
@@ -80,7 +82,10 @@ struct ServicesBackend::Parts {
     std::optional<FolderLock> folderLock;
     std::unique_ptr<Store> store;
     std::unique_ptr<pg::Connection> serversLock;
+    std::unique_ptr<redis::Pool> redis;
     std::unique_ptr<RedisRanks> ranks;
+    std::unique_ptr<SharedRequestBudget> addressBudget;
+    std::unique_ptr<RedisImpressionBook> impressions;
     std::unique_ptr<AnalyticsStore> analytics;
     std::unique_ptr<ConsentStore> consents;
     std::unique_ptr<PlayerData> players;  // last made, first gone: its upkeep uses the rest
@@ -133,8 +138,12 @@ struct ServicesBackend::Parts {
     void shareLeaderboards(const ServicesSettings& settings, ServicesLog& log) {
         auto& pg = static_cast<PgStore&>(*store);
         const redis::ParsedUrl redisUrl = redis::parseUrl(settings.leaderboardsUrl);
-        ranks = std::make_unique<RedisRanks>(*redisUrl.address, settings.leaderboardsPassword, pg.storeId(), statisticNames(settings),
-                                             static_cast<std::size_t>(settings.http.workerThreads + 2));
+        // A connection for each request thread, and the upkeep's.
+        redis = std::make_unique<redis::Pool>(*redisUrl.address, settings.leaderboardsPassword,
+                                              static_cast<std::size_t>(settings.http.workerThreads + settings.http.passwordThreads + 1));
+        ranks = std::make_unique<RedisRanks>(*redis, redisPrefixOf(pg.storeId()), statisticNames(settings));
+        addressBudget = std::make_unique<SharedRequestBudget>(*redis, redisPrefixOf(pg.storeId()) + "address:", settings.perAddress);
+        impressions = std::make_unique<RedisImpressionBook>(*redis, redisPrefixOf(pg.storeId()) + "impression:");
         description += ", the leaderboards in Redis at " + redisUrl.address->text();
         auto data = std::make_unique<SharedPlayerData>(pg, *ranks, settings.statistics, log);
         shared = data.get();
@@ -157,6 +166,9 @@ PlayerData& ServicesBackend::players() { return *parts_->players; }
 AnalyticsStore& ServicesBackend::analytics() { return *parts_->analytics; }
 ConsentStore& ServicesBackend::consents() { return *parts_->consents; }
 const std::string& ServicesBackend::description() const { return parts_->description; }
+
+SharedRequestBudget* ServicesBackend::sharedAddressBudget() { return parts_->addressBudget.get(); }
+ImpressionBook* ServicesBackend::sharedImpressions() { return parts_->impressions.get(); }
 
 std::optional<double> ServicesBackend::lastRebuildSeconds() const {
     return parts_->shared != nullptr ? parts_->shared->lastRebuildSeconds() : std::nullopt;

@@ -6,7 +6,9 @@
 
 #include "analytics_store.h"
 #include "consent_store.h"
+#include "impression_book.h"
 #include "player_data.h"
+#include "redis_budget.h"
 #include "services_log.h"
 #include "services_settings.h"
 #include "store.h"
@@ -42,6 +44,12 @@ public:
     PlayerData& players();
     AnalyticsStore& analytics();
     ConsentStore& consents();
+    // The budget of each client address, when the servers that share the
+    // data keep it together (in Redis); none when each keeps its own.
+    SharedRequestBudget* sharedAddressBudget();
+    // The rewarded videos handed out, when the servers keep them together
+    // (in Redis); none when each keeps its own.
+    ImpressionBook* sharedImpressions();
     // Where the data is, for the log: no address carries a password.
     const std::string& description() const;
 

@@ -34,9 +34,9 @@ struct ServicesServer::Parts {
           identity(backend.store(), identitySettings(settings), settings.clock),
           players(backend.players(), identity, playerSettings(settings), settings.clock),
           analytics(backend.analytics(), settings.clock),
-          ads(loadAds(settings), backend.consents(), settings.clockMs),
+          ads(loadAds(settings), backend.consents(), settings.clockMs, backend.sharedImpressions()),
           adsApi(ads, ServedFiles(settings.adsDir), ServedFiles(settings.promoDir)),
-          api(identity, players, analytics, settings, log, &adsApi),
+          api(identity, players, analytics, settings, log, &adsApi, backend.sharedAddressBudget()),
           http(settings.http, routesOf(api), log) {}
 
     static HttpRoutes routesOf(Api& api) {

@@ -125,7 +125,7 @@ private:
         identity_ = std::make_unique<Identity>(backend_->store(), identitySettings(settings_), settings_.clock);
         players_ = std::make_unique<PlayerServices>(backend_->players(), *identity_, playerSettings(settings_), settings_.clock);
         analytics_ = std::make_unique<AnalyticsCollector>(backend_->analytics(), settings_.clock);
-        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, settings_, log_);
+        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, settings_, log_, nullptr, backend_->sharedAddressBudget());
     }
 
     engine::testing::ScratchFolder folder_;
