@@ -337,10 +337,15 @@ void Pool::giveBack(std::unique_ptr<Connection> connection) {
     std::lock_guard lock(mutex_);
     if (connection->reusable()) {
         idle_.push_back(std::move(connection));
+    } else if (!connection->usable()) {
+        // The server went away (or restarted): the idle connections are
+        // as dead as this one, and the next request connects afresh.
+        open_ -= 1 + idle_.size();
+        idle_.clear();
     } else {
         --open_;
     }
-    returned_.notify_one();
+    returned_.notify_all();
 }
 
 bool Pool::isTransient(const SqlError& error) { return error.state() == "40001" || error.state() == "40P01"; }

@@ -105,6 +105,7 @@ Connection::Connection(const Address& address, const std::optional<std::string>&
     context_ = redisConnectWithTimeout(address.host.c_str(), address.port, asTimeval(timeout));
     if (context_ == nullptr || context_->err != 0) {
         const std::string reason = context_ != nullptr ? context_->errstr : "out of memory";
+        if (context_ != nullptr) redisFree(context_);
         throw StoreUnavailable("cannot connect to " + where_ + ": " + reason);
     }
     redisSetTimeout(context_, asTimeval(timeout));
@@ -215,9 +216,12 @@ void Pool::giveBack(std::unique_ptr<Connection> connection) {
     if (connection->usable()) {
         idle_.push_back(std::move(connection));
     } else {
-        --open_;
+        // The server went away (or restarted): the idle connections are
+        // as dead as this one, and the next request connects afresh.
+        open_ -= 1 + idle_.size();
+        idle_.clear();
     }
-    returned_.notify_one();
+    returned_.notify_all();
 }
 
 }  // namespace scopa::services::redis

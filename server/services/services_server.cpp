@@ -94,4 +94,6 @@ std::string ServicesServer::baseUrl() const {
 
 PlayerServices& ServicesServer::players() { return parts_->players; }
 
+const ServicesBackend& ServicesServer::backend() const { return parts_->backend; }
+
 }  // namespace scopa::services

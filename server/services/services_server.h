@@ -35,6 +35,7 @@ public:
     // "http://HOST:PORT", once started.
     std::string baseUrl() const;
     PlayerServices& players();
+    const ServicesBackend& backend() const;
 
 private:
     struct Parts;

@@ -27,6 +27,9 @@ SharedPlayerData::SharedPlayerData(PgStore& store, RedisRanks& ranks, const std:
     for (const DeclaredStatistic& statistic : statistics) statistics_.push_back(statistic.name);
     store_.noteRankChanges();
     keepRanks(true);
+    // What a server that died left unfinished, however recent: copied
+    // again now, to no harm if its server is in fact still on its way.
+    finishLeftNotes(std::chrono::seconds(0));
     upkeep_ = std::thread([this] { upkeep(); });
 }
 
@@ -64,8 +67,8 @@ void SharedPlayerData::keepRanks(bool untilLive) {
     }
 }
 
-void SharedPlayerData::finishLeftNotes() {
-    for (const auto& [stamp, player] : store_.unsettled(kNoteAge, kNotesPerRound)) {
+void SharedPlayerData::finishLeftNotes(std::chrono::seconds age) {
+    for (const auto& [stamp, player] : store_.unsettled(age, kNotesPerRound)) {
         copyPlayer(player);
         store_.settle(stamp);
     }
@@ -79,7 +82,7 @@ void SharedPlayerData::upkeep() {
         }
         try {
             keepRanks(false);
-            if (round % kNotesEveryRounds == 0) finishLeftNotes();
+            if (round % kNotesEveryRounds == 0) finishLeftNotes(kNoteAge);
             if (failing_) log_.info("services: the stores answer again");
             failing_ = false;
         } catch (const StoreError& failure) {

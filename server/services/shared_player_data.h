@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -71,7 +72,8 @@ private:
     // Rebuilds the ranks if they need it and no other server is at it;
     // with `untilLive`, waits until there are ranks to answer from.
     void keepRanks(bool untilLive);
-    void finishLeftNotes();
+    // Copies the changes of notes older than `age` and settles them.
+    void finishLeftNotes(std::chrono::seconds age);
     void upkeep();
 
     PgStore& store_;

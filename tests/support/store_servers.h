@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -137,15 +139,22 @@ inline std::filesystem::path postgresPrograms() {
     return best / "bin";
 }
 
+// The last lines a server wrote, for the message of its failure.
+inline std::string tailOf(const std::filesystem::path& log) {
+    std::ifstream file(log);
+    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return text.size() > 1500 ? text.substr(text.size() - 1500) : text;
+}
+
 // Until `ready` holds, or the server ended, or 15 s went by.
 template <class Ready>
-void awaitServer(ServerProcess& server, const char* name, Ready ready) {
+void awaitServer(ServerProcess& server, const char* name, const std::filesystem::path& log, Ready ready) {
     for (int n = 0; n < 1500; ++n) {
         if (ready()) return;
-        if (!server.running()) throw std::runtime_error(std::string(name) + " ended as it started");
+        if (!server.running()) throw std::runtime_error(std::string(name) + " ended as it started:\n" + tailOf(log));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    throw std::runtime_error(std::string(name) + " did not start within 15 s");
+    throw std::runtime_error(std::string(name) + " did not start within 15 s:\n" + tailOf(log));
 }
 
 // Whether something accepts connections on a loopback port.
@@ -161,7 +170,7 @@ inline bool accepts(std::uint16_t port) {
 }
 
 // A throw-away PostgreSQL cluster in `folder`: made by initdb, served on a
-// free loopback port (its socket in the folder too), without the waits for
+// free loopback port, without the waits for
 // the disk a test has no use for. stop() and start() stop it as an
 // operator would and start it again on the same data and port.
 class ScratchPostgres {
@@ -180,15 +189,19 @@ public:
     ~ScratchPostgres() { server_.stop(SIGINT); }
 
     void start() {
-        server_ = ServerProcess({(postgresPrograms() / "postgres").string(), "-D", (folder_ / "data").string(), "-k", folder_.string(), "-p",
+        // TCP only: a socket's path in a test's folder can pass the 107
+        // bytes the system allows.
+        server_ = ServerProcess({(postgresPrograms() / "postgres").string(), "-D", (folder_ / "data").string(), "-k", "", "-p",
                                  std::to_string(port_), "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
                                  "full_page_writes=off", "-c", "max_connections=400", "-c", "shared_buffers=64MB"},
                                 user_, folder_ / "postgres.log", dieWithParent_);
-        awaitServer(server_, "PostgreSQL", [&] { return accepts(port_) && std::filesystem::exists(folder_ / "data" / "postmaster.pid"); });
-        // Accepting is not yet taking logins: wait for a database to answer.
-        ServerProcess ready({(postgresPrograms() / "pg_isready").string(), "-q", "-h", "127.0.0.1", "-p", std::to_string(port_), "-t", "15"},
-                            user_, folder_ / "ready.log", true);
-        if (ready.wait() != 0) throw std::runtime_error("PostgreSQL does not take connections");
+        // Accepting is not yet taking logins: until it says it is ready.
+        awaitServer(server_, "PostgreSQL", folder_ / "postgres.log", [&] {
+            if (!accepts(port_)) return false;
+            ServerProcess ready({(postgresPrograms() / "pg_isready").string(), "-q", "-h", "127.0.0.1", "-p", std::to_string(port_)}, user_,
+                                folder_ / "ready.log", true);
+            return ready.wait() == 0;
+        });
     }
     // A fast shutdown: clients are cut off, as when an operator stops it.
     void stop() { server_.stop(SIGINT); }
@@ -221,7 +234,7 @@ public:
         server_ = ServerProcess({"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
                                  "--dir", folder_.string(), "--daemonize", "no"},
                                 {}, folder_ / "redis.log", dieWithParent_);
-        awaitServer(server_, "redis-server", [&] { return accepts(port_); });
+        awaitServer(server_, "redis-server", folder_ / "redis.log", [&] { return accepts(port_); });
     }
     void stop() { server_.stop(SIGTERM); }
 
