@@ -12,6 +12,7 @@
 #include "declared_statistics.h"
 #include "identity.h"
 #include "player_data.h"
+#include "player_directory.h"  // player ids as clients see them
 #include "store.h"
 #include "wall_clock.h"
 
