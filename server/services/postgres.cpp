@@ -11,10 +11,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a refused connect keeps the next ones from trying: a database
-// that is down is not asked again by every request at once.
-constexpr auto kRetryConnectAfter = std::chrono::milliseconds(250);
-
 // SQLSTATEs that mean the database is gone or cannot take the request now,
 // rather than that the request was wrong: connection exceptions, the
 // server shutting down or starting, too many connections, a standby that
@@ -299,54 +295,9 @@ void Connection::flushCopy(std::string& rows) {
 }
 
 Pool::Pool(std::string conninfo, std::size_t size, std::chrono::milliseconds queryTimeout)
-    : conninfo_(std::move(conninfo)), size_(size), timeout_(queryTimeout) {}
-
-Pool::~Pool() = default;
-
-Pool::Lease::~Lease() {
-    if (connection_) pool_->giveBack(std::move(connection_));
-}
-
-Pool::Lease Pool::acquire() {
-    {
-        std::unique_lock lock(mutex_);
-        if (!returned_.wait_for(lock, timeout_, [&] { return !idle_.empty() || open_ < size_; })) {
-            throw StoreUnavailable("all " + std::to_string(size_) + " connections to the database stayed busy");
-        }
-        if (!idle_.empty()) {
-            std::unique_ptr<Connection> connection = std::move(idle_.back());
-            idle_.pop_back();
-            return Lease(*this, std::move(connection));
-        }
-        if (Clock::now() < unreachableUntil_) throw StoreUnavailable(lastFailure_);
-        ++open_;
-    }
-    try {
-        return Lease(*this, std::make_unique<Connection>(conninfo_, timeout_));
-    } catch (const StoreUnavailable& failure) {
-        std::lock_guard lock(mutex_);
-        --open_;
-        unreachableUntil_ = Clock::now() + kRetryConnectAfter;
-        lastFailure_ = failure.what();
-        returned_.notify_one();
-        throw;
-    }
-}
-
-void Pool::giveBack(std::unique_ptr<Connection> connection) {
-    std::lock_guard lock(mutex_);
-    if (connection->reusable()) {
-        idle_.push_back(std::move(connection));
-    } else if (!connection->usable()) {
-        // The server went away (or restarted): the idle connections are
-        // as dead as this one, and the next request connects afresh.
-        open_ -= 1 + idle_.size();
-        idle_.clear();
-    } else {
-        --open_;
-    }
-    returned_.notify_all();
-}
+    : conninfo_(std::move(conninfo)),
+      connections_([this, queryTimeout] { return std::make_unique<Connection>(conninfo_, queryTimeout); }, size, queryTimeout,
+                   describe(conninfo_)) {}
 
 bool Pool::isTransient(const SqlError& error) { return error.state() == "40001" || error.state() == "40P01"; }
 

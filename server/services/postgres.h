@@ -1,11 +1,9 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "connection_pool.h"
 #include "store.h"
 
 struct pg_conn;
@@ -136,31 +135,13 @@ private:
     bool usable_ = true;
 };
 
-// Connections to one database, made as they are needed, up to `size`. A
-// broken one is dropped when given back and made again at the next need;
-// while the database cannot be reached, a request is refused at once
-// rather than each waiting on its own connect.
+// Connections to one database (see ConnectionPool), and transactions on them.
 class Pool {
 public:
     Pool(std::string conninfo, std::size_t size, std::chrono::milliseconds queryTimeout = std::chrono::seconds(5));
-    ~Pool();
 
-    class Lease {
-    public:
-        Lease(Pool& pool, std::unique_ptr<Connection> connection) : pool_(&pool), connection_(std::move(connection)) {}
-        ~Lease();
-        Lease(Lease&& other) noexcept = default;
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        Connection& operator*() { return *connection_; }
-        Connection* operator->() { return connection_.get(); }
-
-    private:
-        Pool* pool_;
-        std::unique_ptr<Connection> connection_;
-    };
-
-    Lease acquire();
+    using Lease = ConnectionPool<Connection>::Lease;
+    Lease acquire() { return connections_.acquire(); }
 
     // BEGIN, `work`, COMMIT on one connection, rolled back when `work`
     // throws. A serialization failure or a deadlock is tried again, a few
@@ -199,17 +180,9 @@ private:
     static bool isTransient(const SqlError& error);
     static void commit(Connection& connection);
     static void rollBack(Connection& connection);
-    void giveBack(std::unique_ptr<Connection> connection);
 
     const std::string conninfo_;
-    const std::size_t size_;
-    const std::chrono::milliseconds timeout_;
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    std::size_t open_ = 0;  // idle or lent
-    std::chrono::steady_clock::time_point unreachableUntil_{};
-    std::string lastFailure_;
+    ConnectionPool<Connection> connections_;
 };
 
 }  // namespace scopa::services::pg

@@ -7,10 +7,6 @@
 namespace scopa::services::redis {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kRetryConnectAfter = std::chrono::milliseconds(250);
-
 timeval asTimeval(std::chrono::milliseconds timeout) {
     return {static_cast<time_t>(timeout.count() / 1000), static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
 }
@@ -174,54 +170,9 @@ Reply Connection::run(const Script& script, const std::vector<std::string>& argu
 }
 
 Pool::Pool(Address address, std::optional<std::string> password, std::size_t size, std::chrono::milliseconds timeout)
-    : address_(std::move(address)), password_(std::move(password)), size_(std::max<std::size_t>(size, 1)), timeout_(timeout) {}
-
-Pool::Lease::~Lease() {
-    if (connection_) pool_->giveBack(std::move(connection_));
-}
-
-Pool::Lease Pool::acquire() {
-    {
-        std::unique_lock lock(mutex_);
-        if (!returned_.wait_for(lock, timeout_, [&] { return !idle_.empty() || open_ < size_; })) {
-            throw StoreUnavailable("all " + std::to_string(size_) + " connections to Redis at " + address_.text() + " stayed busy");
-        }
-        if (!idle_.empty()) {
-            std::unique_ptr<Connection> connection = std::move(idle_.back());
-            idle_.pop_back();
-            return Lease(*this, std::move(connection));
-        }
-        if (Clock::now() < unreachableUntil_) throw StoreUnavailable(lastFailure_);
-        ++open_;
-    }
-    try {
-        return Lease(*this, std::make_unique<Connection>(address_, password_, timeout_));
-    } catch (const StoreError& failure) {
-        std::lock_guard lock(mutex_);
-        --open_;
-        unreachableUntil_ = Clock::now() + kRetryConnectAfter;
-        lastFailure_ = failure.what();
-        returned_.notify_one();
-        throw StoreUnavailable(failure.what());
-    }
-}
-
-bool Pool::refusing() const {
-    std::lock_guard lock(mutex_);
-    return idle_.empty() && Clock::now() < unreachableUntil_;
-}
-
-void Pool::giveBack(std::unique_ptr<Connection> connection) {
-    std::lock_guard lock(mutex_);
-    if (connection->usable()) {
-        idle_.push_back(std::move(connection));
-    } else {
-        // The server went away (or restarted): the idle connections are
-        // as dead as this one, and the next request connects afresh.
-        open_ -= 1 + idle_.size();
-        idle_.clear();
-    }
-    returned_.notify_all();
-}
+    : address_(std::move(address)),
+      password_(std::move(password)),
+      connections_([this, timeout] { return std::make_unique<Connection>(address_, password_, timeout); }, size, timeout,
+                   "Redis at " + address_.text()) {}
 
 }  // namespace scopa::services::redis

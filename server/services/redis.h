@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "connection_pool.h"
 #include "store.h"
 
 struct redisContext;
@@ -96,6 +96,7 @@ public:
     Reply command(const std::vector<std::string_view>& arguments);
     Reply run(const Script& script, const std::vector<std::string>& arguments);
     bool usable() const { return usable_; }
+    bool reusable() const { return usable_; }
 
 private:
     Reply send(const std::vector<std::string_view>& arguments, bool errorIsReply);
@@ -106,48 +107,23 @@ private:
     bool usable_ = true;
 };
 
-// Connections to one server, made as they are needed, up to `size`; a
-// broken one is dropped and made again at the next need, and while the
-// server cannot be reached a request is refused at once.
+// Connections to one Redis server (see ConnectionPool).
 class Pool {
 public:
     Pool(Address address, std::optional<std::string> password, std::size_t size,
          std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
-    class Lease {
-    public:
-        Lease(Pool& pool, std::unique_ptr<Connection> connection) : pool_(&pool), connection_(std::move(connection)) {}
-        ~Lease();
-        Lease(Lease&&) noexcept = default;
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        Connection* operator->() { return connection_.get(); }
-        Connection& operator*() { return *connection_; }
-
-    private:
-        Pool* pool_;
-        std::unique_ptr<Connection> connection_;
-    };
-
-    Lease acquire();
+    using Lease = ConnectionPool<Connection>::Lease;
+    Lease acquire() { return connections_.acquire(); }
     // True while a recent connect failed: a write that needs the server
     // is refused before it starts.
-    bool refusing() const;
+    bool refusing() const { return connections_.refusing(); }
     const Address& address() const { return address_; }
 
 private:
-    void giveBack(std::unique_ptr<Connection> connection);
-
     const Address address_;
     const std::optional<std::string> password_;
-    const std::size_t size_;
-    const std::chrono::milliseconds timeout_;
-    mutable std::mutex mutex_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    std::size_t open_ = 0;
-    std::chrono::steady_clock::time_point unreachableUntil_{};
-    std::string lastFailure_;
+    ConnectionPool<Connection> connections_;
 };
 
 }  // namespace scopa::services::redis
