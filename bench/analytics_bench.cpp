@@ -14,6 +14,7 @@
 
 #include "analytics_collector.h"
 #include "api.h"
+#include "deck_archives.h"
 #include "settings_parts.h"
 #include "sqlite_analytics_store.h"
 #include "sqlite_store.h"
@@ -70,7 +71,8 @@ void BM_PostBatchOf50(benchmark::State& state) {
     AnalyticsCollector collector(analyticsStore, settings.clock);
     engine::Log engineLog("bench");
     ServicesLog log(engineLog);
-    Api api(identity, players, collector, settings, log);
+    DeckArchives decks(settings.decksDir);
+    Api api(identity, players, collector, decks, settings, log);
     nlohmann::json events = nlohmann::json::array();
     for (int i = 0; i < kBatch; ++i) events.push_back({{"name", i % 2 ? "BOT_GAME" : "STRT_BG_1_MZ_1"}, {"at", kNow * 1000 + i}});
     ApiRequest request{"POST", "/analytics/events", {}, "", "", "", "127.0.0.1"};

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     int threads = 2;
     std::size_t bodyBytes = 11 * 1024;
     bool throughLayer = false;
-    int ioThreads = 1;
+    int ioThreads = scopa::services::HttpLimits{}.ioThreads;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--through-layer") {

@@ -27,55 +27,38 @@ std::vector<std::uint8_t> videoBytes() {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Every frame of the video decoded and converted, sound left out; the time
-// is per frame.
-void BM_DecodeFrame(benchmark::State& state) {
+// Every frame of the video decoded and converted, with its sound resampled
+// to the speaker's 44.1 kHz stereo or without; the time is per frame.
+void decodeFrames(benchmark::State& state, std::optional<SoundFormat> sound) {
     const std::vector<std::uint8_t> bytes = videoBytes();
     std::int64_t frames = 0;
     for (auto _ : state) {
         MemoryByteSource source(bytes);
         MediaDecoder decoder;
         std::string error;
-        if (!decoder.open(source, std::nullopt, error)) {
+        if (!decoder.open(source, sound, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         DecodedFrame frame;
-        DecodedSound sound;
-        while (decoder.next(frame, sound, error) == MediaDecoder::Step::Frame) {
+        DecodedSound decoded;
+        for (MediaDecoder::Step step; (step = decoder.next(frame, decoded, error)) != MediaDecoder::Step::End &&
+                                      step != MediaDecoder::Step::Error;) {
+            if (step == MediaDecoder::Step::Frame) ++frames;
             benchmark::DoNotOptimize(frame.image);
-            ++frames;
         }
     }
-    state.SetItemsProcessed(frames);
-    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.counters["per_frame_us"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame_us"] =
+        benchmark::Counter(static_cast<double>(frames) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The share of a 1/60 s frame that decoding one video frame takes.
     state.counters["budget_share"] =
         benchmark::Counter(static_cast<double>(frames) * kFrameBudget, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_DecodeFrame(benchmark::State& state) { decodeFrames(state, std::nullopt); }
 BENCHMARK(BM_DecodeFrame)->Unit(benchmark::kMillisecond);
 
-// Sound too, resampled to the speaker's 44.1 kHz stereo.
-void BM_DecodeFrameWithSound(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = videoBytes();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        MemoryByteSource source(bytes);
-        MediaDecoder decoder;
-        std::string error;
-        if (!decoder.open(source, SoundFormat{}, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        DecodedFrame frame;
-        DecodedSound sound;
-        for (MediaDecoder::Step step; (step = decoder.next(frame, sound, error)) != MediaDecoder::Step::End &&
-                                      step != MediaDecoder::Step::Error;) {
-            if (step == MediaDecoder::Step::Frame) ++frames;
-        }
-    }
-    state.counters["per_frame_us"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void BM_DecodeFrameWithSound(benchmark::State& state) { decodeFrames(state, SoundFormat{}); }
 BENCHMARK(BM_DecodeFrameWithSound)->Unit(benchmark::kMillisecond);
 
 long residentKilobytes() {

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         net::FriendListEvent{{{"LUCA", true, "room-1"}}},
         net::ObjectCreatedEvent{object},
         net::RpcEvent{2, 1001, "RiceviMossa", {net::IntArray{}, std::int32_t{7}, false, false}},
+        net::RedirectEvent{"127.0.0.1:7451"},
     };
     int n = 0;
     const auto write = [&](const std::vector<std::uint8_t>& bytes) {

@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core                 # the window's fonts
   libpng-dev libcairo2-dev          # pictures; card art drawn at build time
   libcurl4-openssl-dev              # web requests (multi interface)
+  libzip-dev                        # deck archives: packed by the build, unpacked by the game
   ffmpeg                            # the house ads' and sponsor videos, encoded at build time
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev   # video playback
   libboost1.81-dev libsodium-dev libsqlite3-dev libicu-dev   # the player services (HTTP on Beast, names in Unicode)
@@ -24,6 +25,7 @@ packages=(
   libnotify-dev libglib2.0-dev      # the reminders' desktop notifications; the tests' notification service
   dbus-daemon                       # the reminder tests' private session bus (dbus-run-session)
   systemd                           # systemd-run and systemctl: the reminders' timers
+  redis-server libhiredis-dev       # the directory that room nodes share; its tests start their own Redis
 )
 
 missing=()

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
             std::cerr << "scopa-server: cannot listen on " << settings->host << ':' << settings->port << ": "
                       << error.what() << '\n';
             return kCannotListen;
+        } catch (const DirectoryStartError& error) {
+            std::cerr << "scopa-server: " << error.what() << '\n';
+            return kCannotListen;
         }
     }
     // The stop signals are blocked before the services' threads start, so

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "address_group.h"
+#include "engine/flag_values.h"
 #include "net/log_text.h"
 #include "net/name_lookup.h"
 #include "net/wire/byte_writer.h"
@@ -29,6 +30,9 @@ constexpr std::uint64_t kListenerToken = ~std::uint64_t{0};
 constexpr std::uint64_t kWakeUpToken = kListenerToken - 1;
 constexpr std::uint64_t kSignalsToken = kListenerToken - 2;
 constexpr std::uint64_t kLobbyToken = kListenerToken - 3;
+constexpr std::uint64_t kDirectoryToken = kListenerToken - 4;
+// Time a node has to take its place in the directory as it starts.
+constexpr Milliseconds kDirectoryStartLimit{5'000};
 
 std::uint64_t tokenOf(const ClientConnection& c) { return std::uint64_t{c.generation} << 32 | c.id; }
 
@@ -125,7 +129,21 @@ net::ServerAddress RoomServer::start() {
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &boundLength);
     const std::uint16_t port = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(bound).sin_port
                                                                 : reinterpret_cast<const sockaddr_in6&>(bound).sin6_port);
+    if (settings_.directory) joinDirectory(port);
     return net::ServerAddress{settings_.host, port};
+}
+
+void RoomServer::joinDirectory(std::uint16_t port) {
+    DirectorySettings settings = *settings_.directory;
+    if (settings.advertise.empty()) settings.advertise = engine::hostPort(settings_.host, port);
+    try {
+        directory_ = std::make_unique<RedisDirectory>(std::move(settings), log_);
+    } catch (const std::runtime_error& error) {
+        throw DirectoryStartError(std::string("room directory: ") + error.what());
+    }
+    directory_->start(kDirectoryStartLimit);
+    control(epoll_, EPOLL_CTL_ADD, directory_->fd(), EPOLLIN, kDirectoryToken);
+    service_.useDirectory(directory_.get());
 }
 
 void RoomServer::stopOnSignals(std::initializer_list<int> signals) {
@@ -153,12 +171,14 @@ void RoomServer::flushLogs() {
     connectionLines_.flush();
     acceptFailures_.flush();
     service_.flushLog();
+    if (directory_) directory_->flushLog();
 }
 
 int RoomServer::nextTimeoutMs() const {
     Clock::time_point next = nextSweep_;
     if (stopping_) next = std::min(next, goodbyeDeadline_);
     if (acceptPaused()) next = std::min(next, acceptResumesAt_);
+    if (directory_) next = std::min(next, directory_->nextDueAt());
     const auto wait = std::chrono::duration_cast<Milliseconds>(next - Clock::now()).count() + 1;
     return static_cast<int>(std::clamp<long long>(wait, 0, 1000));
 }
@@ -182,6 +202,8 @@ void RoomServer::serveBatch(int timeoutMs) {
     flushDirty();
     runTimers();
     flushDirty();
+    // What this batch changed goes to the directory in one write.
+    if (directory_) directory_->flush();
 }
 
 ClientConnection* RoomServer::connectionFor(std::uint64_t token) {
@@ -198,6 +220,8 @@ void RoomServer::onReadiness(std::uint64_t token, std::uint32_t events) {
         std::uint64_t count = 0;
         [[maybe_unused]] const auto read = ::read(wakeUp_, &count, sizeof count);
         stop();
+    } else if (token == kDirectoryToken) {
+        directory_->onReadable();
     } else if (token == kSignalsToken) {
         signalfd_siginfo info{};
         if (::read(signals_, &info, sizeof info) == sizeof info) {
@@ -318,13 +342,15 @@ void RoomServer::onFrame(ClientConnection& connection, const net::wire::FrameVie
     const bool leaving = std::holds_alternative<net::DisconnectRequest>(*request);
     service_.handle(connection.id, std::move(*request), nowMs());
     if (leaving) connectionLines_.info("connection " + std::to_string(connection.id) + " left on purpose");
-    // Only its own requests seat a connection or take it out of its room.
-    if (service_.isSeated(connection.id) != connection.inPlay) placeInSet(connection);
+    // Only its own requests take a connection out of its room; a seat may
+    // also come with the directory's answer (deliver sees it then).
+    placeInSet(connection, service_.isSeated(connection.id));
 }
 
-void RoomServer::placeInSet(ClientConnection& connection) {
+void RoomServer::placeInSet(ClientConnection& connection, bool inPlay) {
+    if (connection.inPlay == inPlay) return;
     ::epoll_ctl(setOf(connection), EPOLL_CTL_DEL, connection.fd, nullptr);
-    connection.inPlay = !connection.inPlay;
+    connection.inPlay = inPlay;
     control(setOf(connection), EPOLL_CTL_ADD, connection.fd, connection.waitingToWrite ? EPOLLIN | EPOLLOUT : EPOLLIN,
             tokenOf(connection));
 }
@@ -336,6 +362,7 @@ void RoomServer::deliver(net::ConnectionId id, const net::Event& event) {
     ClientConnection& connection = *connections_[id];
     if (connection.closed || connection.saidGoodbye || !connection.closeAtFlush.empty()) return;
     if (const auto* joined = std::get_if<net::JoinedRoomEvent>(&event)) {
+        placeInSet(connection, true);
         connectionLines_.info("connection " + std::to_string(id) + " joined room " + net::loggable(joined->roomName) +
                               " as actor " + std::to_string(joined->localActor) + " of " +
                               std::to_string(joined->players.size()));
@@ -452,6 +479,7 @@ void RoomServer::runTimers() {
             if (connection) close(*connection, Ending::Goodbye, "too slow to take its goodbye");
         }
     }
+    if (directory_) directory_->tick(now_);
     if (now_ >= nextSweep_) {
         nextSweep_ = now_ + std::min(kSweepTick, sweepRound(settings_));
         if (!stopping_) sweep();

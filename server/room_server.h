@@ -16,6 +16,7 @@
 #include "net/rate_limited_log.h"
 #include "net/room_service.h"
 #include "net/server_address.h"
+#include "redis_directory.h"
 #include "server_settings.h"
 
 namespace scopa::server {
@@ -48,8 +49,9 @@ public:
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    // Listens; returns the address it listens on, with the real port. Throws
-    // std::system_error when it cannot listen.
+    // Listens, and with a directory takes the node's place in it; returns
+    // the address it listens on, with the real port. Throws std::system_error
+    // when it cannot listen, DirectoryStartError when it cannot join.
     net::ServerAddress start();
     // Blocks these signals in the calling thread (call it before any other
     // thread starts, so that all inherit the mask) and stops the server when
@@ -87,7 +89,8 @@ private:
     void writeOut(ClientConnection& connection);
     void watchWrites(ClientConnection& connection, bool watch);
     // Moves the socket to the play set or the lobby set as its seat says.
-    void placeInSet(ClientConnection& connection);
+    void placeInSet(ClientConnection& connection, bool inPlay);
+    void joinDirectory(std::uint16_t port);
     int setOf(const ClientConnection& connection) const { return connection.inPlay ? epoll_ : lobby_; }
     void sayGoodbye(ClientConnection& connection);
     void stop();
@@ -108,6 +111,9 @@ private:
     net::RateLimitedLog connectionLines_{log_, "lines about connections opened or closed", 50.0, 200};
     net::RateLimitedLog acceptFailures_{log_, "failures to accept", 1.0, 1};
     net::RoomService service_{*this, log_, settings_.limits};
+    // With --directory; after the service, so that it goes first: its
+    // answers still waiting are dropped, not told to a service that is gone.
+    std::unique_ptr<RedisDirectory> directory_;
 
     int epoll_ = -1;  // play, the listener, the lobby set and the wake-ups
     int lobby_ = -1;

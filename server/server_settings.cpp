@@ -1,8 +1,11 @@
 #include "server_settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "engine/flag_values.h"
+#include "net/server_address.h"
 
 namespace scopa::server {
 namespace {
@@ -15,6 +18,30 @@ Milliseconds parseSeconds(std::string_view flag, std::string_view text) {
     return Milliseconds{static_cast<long long>(parseNumber(flag, text, 0.01, 3600.0) * 1000.0)};
 }
 
+constexpr std::size_t kLongestNodeName = 32;
+
+// Node names go into Redis keys and log lines: short, and plain.
+bool isNodeName(std::string_view name) {
+    return !name.empty() && name.size() <= kLongestNodeName &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+           });
+}
+
+bool isWildcard(const std::string& host) { return host == "0.0.0.0" || host == "::" || host.empty(); }
+
+// The directory flags make sense only together.
+void checkDirectory(const ServerSettings& settings, bool named, bool advertised) {
+    if (!settings.directory) {
+        if (named || advertised) throw UsageError("--node and --advertise need --directory");
+        return;
+    }
+    if (!named) throw UsageError("--directory needs --node NAME: each node has a name of its own");
+    if (!advertised && isWildcard(settings.host)) {
+        throw UsageError("--advertise HOST:PORT is needed when listening on every address: clients are sent there");
+    }
+}
+
 }  // namespace
 
 std::string helpText() {
@@ -24,6 +51,7 @@ std::string helpText() {
            "                    [--frames-per-second N] [--frame-burst N] [--max-per-address N]\n"
            "                    [--max-queued KIB] [--max-player-ttl S] [--max-rooms-per-address N]\n"
            "                    [--max-objects N]\n"
+           "                    [--directory redis://HOST:PORT[/DB] --node NAME [--advertise HOST:PORT]]\n"
            "\n"
            "Serves the game's room service over TCP: connection, lobby, random, created\n"
            "and named rooms, friend look-up, synchronised scene loads, network objects\n"
@@ -61,15 +89,36 @@ std::string helpText() {
         << "  --max-objects N          network objects one scene of a room may hold\n"
            "                           (default "
         << d.limits.maxObjectsPerScene << ")\n"
+        << "  --directory redis://HOST:PORT[/DB]\n"
+           "                           one node of several that share this Redis as their\n"
+           "                           directory, so that players on different nodes meet:\n"
+           "                           a request for a room another node holds is answered\n"
+           "                           with the address to go to, random rooms are claimed\n"
+           "                           across the nodes, friends are found on any node. The\n"
+           "                           node keeps a heartbeat there (3 s, renewed every\n"
+           "                           second); while Redis is away it keeps relaying its\n"
+           "                           rooms and refuses what needs the directory (code 9).\n"
+           "                           It exits 1 when another live node has its name, or\n"
+           "                           Redis does not answer within 5 s of starting\n"
+        << "  --node NAME              this node's name, up to " << kLongestNodeName
+        << " letters, digits, '-', '_', '.'\n"
+        << "  --advertise HOST:PORT    where other nodes send clients to this one (default:\n"
+           "                           the listening address)\n"
         << "\n"
            "Malformed, oversized or unknown frames close only the connection they came on,\n"
            "with a log line on standard error. Exit status: 0 after a clean stop, 1 when\n"
-           "it cannot listen, 2 for bad flags.\n";
+           "it cannot listen or join its directory, 2 for bad flags.\n";
     return out.str();
 }
 
 std::optional<ServerSettings> parseCommandLine(std::span<const std::string_view> words) {
     ServerSettings settings;
+    bool named = false, advertised = false;
+    std::string node, advertise;
+    const auto directory = [&]() -> DirectorySettings& {
+        if (!settings.directory) settings.directory.emplace();
+        return *settings.directory;
+    };
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view flag = words[i];
         if (flag == "--help" || flag == "-h") return std::nullopt;
@@ -97,10 +146,32 @@ std::optional<ServerSettings> parseCommandLine(std::span<const std::string_view>
             settings.limits.maxRoomsPerOrigin = static_cast<int>(parseNumber(flag, value, 0, 1e6));
         } else if (flag == "--max-objects") {
             settings.limits.maxObjectsPerScene = static_cast<std::size_t>(parseNumber(flag, value, 1, 10'000));
+        } else if (flag == "--directory") {
+            std::string error;
+            auto address = parseRedisAddress(value, error);
+            if (!address) throw UsageError("--directory: " + error);
+            directory().redis = std::move(*address);
+        } else if (flag == "--node") {
+            if (!isNodeName(value)) {
+                throw UsageError("--node: expected up to " + std::to_string(kLongestNodeName) +
+                                 " letters, digits, '-', '_' or '.', got '" + std::string(value) + "'");
+            }
+            named = true;
+            node = value;
+        } else if (flag == "--advertise") {
+            const auto address = net::parseServerAddress(value);
+            if (!address) throw UsageError("--advertise: expected HOST:PORT, got '" + std::string(value) + "'");
+            advertised = true;
+            advertise = engine::hostPort(address->host, address->port);
         } else {
             throw UsageError("unknown flag '" + std::string(flag) + "' (scopa-server --help lists them)");
         }
     }
+    if (settings.directory) {
+        settings.directory->node = node;
+        settings.directory->advertise = advertise;
+    }
+    checkDirectory(settings, named, advertised);
     return settings;
 }
 

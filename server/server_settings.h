@@ -10,6 +10,7 @@
 
 #include "net/room_service.h"
 #include "net/wire/limits.h"
+#include "redis_directory.h"
 
 namespace scopa::server {
 
@@ -40,6 +41,9 @@ struct ServerSettings {
     // The room logic's own bounds: the seat time-to-live, objects per scene
     // and rooms per address group.
     net::ServiceLimits limits{60'000, 64, 64, static_cast<int>(net::wire::kMaxListLength)};
+    // One node of several sharing a directory on Redis; none: a node alone.
+    // An empty `advertise` is the listening address.
+    std::optional<DirectorySettings> directory;
 
     // The other side hears from us at least this often.
     Milliseconds keepAliveInterval() const { return keepAliveTimeout / 3; }

@@ -10,6 +10,7 @@
 #include "api_fields.h"
 #include "avatar_address.h"
 #include "avatar_picture.h"
+#include "deck_archives.h"
 #include "json_text.h"
 #include "player_directory.h"
 
@@ -127,11 +128,12 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 
 }  // namespace
 
-Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-         ServicesLog& log, AdsApi* ads, SharedRequestBudget* sharedAddressBudget)
+Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, DeckArchives& decks,
+         const ServicesSettings& settings, ServicesLog& log, AdsApi* ads, SharedRequestBudget* sharedAddressBudget)
     : identity_(identity),
       players_(players),
       analytics_(analytics),
+      decks_(decks),
       log_(log),
       ads_(ads),
       perTicket_(settings.perTicket),
@@ -201,6 +203,12 @@ ApiResponse Api::route(const ApiRequest& request) {
     if (request.method == "GET" && path.size() > kPrefix.size() + kSuffix.size() && path.starts_with(kPrefix) &&
         path.ends_with(kSuffix)) {
         return socialPublicPicture(request, path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size()));
+    }
+    // A deck's archive: /decks/<deck>.zip.
+    constexpr std::string_view kDecks = "/decks/";
+    constexpr std::string_view kZip = ".zip";
+    if (request.method == "GET" && path.size() > kDecks.size() + kZip.size() && path.starts_with(kDecks) && path.ends_with(kZip)) {
+        return decks_.serve(request, path.substr(kDecks.size(), path.size() - kDecks.size() - kZip.size()));
     }
     if (ads_ && AdsApi::handles(request.path)) return ads_->handle(request);
     throw notFound("no such request: " + request.method + " " + request.path);

@@ -26,6 +26,9 @@ struct ApiRequest {
     std::string body;
     std::string remoteAddress;
     std::string range{};  // the Range header, for the files served as they are
+    // If-Range and If-None-Match, for the deck archives, as sent.
+    std::string ifRange{};
+    std::string ifNoneMatch{};
 };
 
 struct ApiResponse {
@@ -34,21 +37,22 @@ struct ApiResponse {
     std::string contentType = "application/json";
     int retryAfterSeconds = 0;  // sent as Retry-After when above 0
     // Further header fields, such as Content-Range for a part of a file.
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 // Every request of docs/services.md: routing, the budgets, reading and
 // checking the JSON and query fields, calling the services, and answering
 // in JSON, errors included ({"error": "...", "code": status}).
 class AdsApi;
+class DeckArchives;
 
 class Api {
 public:
     // Without `ads`, the ad service's and the promotion's paths are unknown.
     // With `sharedAddressBudget`, each address's budget is the one the
     // servers that share their data keep together; otherwise this server's.
-    Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, const ServicesSettings& settings,
-        ServicesLog& log, AdsApi* ads = nullptr, SharedRequestBudget* sharedAddressBudget = nullptr);
+    Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, DeckArchives& decks,
+        const ServicesSettings& settings, ServicesLog& log, AdsApi* ads = nullptr, SharedRequestBudget* sharedAddressBudget = nullptr);
     ApiResponse handle(const ApiRequest& request);
 
     // The JSON error body for a status the HTTP server itself answers (an
@@ -85,6 +89,7 @@ private:
     Identity& identity_;
     PlayerServices& players_;
     AnalyticsCollector& analytics_;
+    DeckArchives& decks_;
     // What is kept of the operator's key to the analytics summary; none
     // when the server gives no summary.
     std::optional<Digest> summaryKey_;

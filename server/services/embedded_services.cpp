@@ -39,6 +39,7 @@ EmbeddedServices::EmbeddedServices(const std::filesystem::path& dataFolder, cons
     // One player on one machine, so few threads; every connection comes
     // from loopback, one address group, and a leaderboard page fetches its
     // 20 row pictures at once, each on a connection of its own.
+    settings.http.ioThreads = 1;
     settings.http.workerThreads = 2;
     settings.http.passwordThreads = 1;
     settings.http.connectionsPerAddress = 0;

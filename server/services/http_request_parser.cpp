@@ -93,6 +93,12 @@ void HttpRequestParser::on_field_impl(field name, string_view nameText, string_v
         case field::range:
             if (request_.range.empty()) request_.range = std::string(value);
             break;
+        case field::if_range:
+            if (request_.ifRange.empty()) request_.ifRange = std::string(value);
+            break;
+        case field::if_none_match:
+            if (request_.ifNoneMatch.empty()) request_.ifNoneMatch = std::string(value);
+            break;
         default:
             if (boost::beast::iequals(nameText, "X-Session-Ticket") && request_.sessionTicket.empty()) {
                 request_.sessionTicket = std::string(value);

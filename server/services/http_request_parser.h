@@ -17,7 +17,7 @@ namespace scopa::services {
 enum class RequestFault { None, TooManyHeaders, BothLengths, UnknownEncoding };
 
 // Beast's HTTP/1.1 request parser, reading straight into an ApiRequest: the
-// method, the path and its decoded query, the three headers the services read,
+// method, the path and its decoded query, the headers the services read,
 // and the body. Bounded as it reads: the header bytes and the body (chunked
 // or not) by Beast's own limits, the count of header fields here.
 class HttpRequestParser final : public boost::beast::http::basic_parser<true> {

@@ -106,11 +106,11 @@ ApiResponse ServedFiles::serve(std::string_view name, std::string_view rangeHead
 RangeOutcome readRange(std::string_view header, std::uint64_t size, ByteRange& range) {
     constexpr std::string_view kUnit = "bytes=";
     if (!header.starts_with(kUnit)) return RangeOutcome::Whole;
-    const std::string_view spec = header.substr(kUnit.size());
-    const std::size_t dash = spec.find('-');
-    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return RangeOutcome::Whole;
-    const std::string_view from = spec.substr(0, dash);
-    const std::string_view to = spec.substr(dash + 1);
+    const std::string_view ranges = header.substr(kUnit.size());
+    const std::size_t dash = ranges.find('-');
+    if (dash == std::string_view::npos || ranges.find(',') != std::string_view::npos) return RangeOutcome::Whole;
+    const std::string_view from = ranges.substr(0, dash);
+    const std::string_view to = ranges.substr(dash + 1);
     std::uint64_t first = 0;
     std::uint64_t last = 0;
     if (from.empty()) {

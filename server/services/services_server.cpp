@@ -5,6 +5,7 @@
 #include "ads_api.h"
 #include "analytics_collector.h"
 #include "api.h"
+#include "deck_archives.h"
 #include "engine/flag_values.h"
 #include "http_listener.h"
 #include "identity.h"
@@ -36,7 +37,8 @@ struct ServicesServer::Parts {
           analytics(backend.analytics(), settings.clock),
           ads(loadAds(settings), backend.consents(), settings.clockMs, backend.sharedImpressions()),
           adsApi(ads, ServedFiles(settings.adsDir), ServedFiles(settings.promoDir)),
-          api(identity, players, analytics, settings, log, &adsApi, backend.sharedAddressBudget()),
+          decks(settings.decksDir),
+          api(identity, players, analytics, decks, settings, log, &adsApi, backend.sharedAddressBudget()),
           http(settings.http, routesOf(api), log) {}
 
     static HttpRoutes routesOf(Api& api) {
@@ -52,6 +54,7 @@ struct ServicesServer::Parts {
     AnalyticsCollector analytics;
     AdService ads;
     AdsApi adsApi;
+    DeckArchives decks;
     Api api;
     HttpListener http;
     std::uint16_t port = 0;

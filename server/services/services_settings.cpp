@@ -90,7 +90,7 @@ std::chrono::seconds parseSeconds(std::string_view flag, std::string_view text, 
 
 // Words that are services flags, each followed by its value.
 constexpr std::string_view kFlags[] = {
-    "--services",          "--data",           "--title-id",          "--ticket-rate",
+    "--services",          "--data",           "--decks",          "--title-id",          "--ticket-rate",
     "--ticket-burst",      "--address-rate",   "--address-burst",     "--http-threads",
     "--http-io-threads",   "--password-threads", "--http-keep-alive", "--http-keep-alive-requests",
     "--http-request-timeout", "--http-max-headers", "--http-max-header-bytes", "--http-max-body-bytes",
@@ -109,6 +109,9 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
     } else if (flag == "--data") {
         if (value.empty()) throw ServicesUsageError("--data: expected a folder");
         settings.dataDir = std::string(value);
+    } else if (flag == "--decks") {
+        if (value.empty()) throw ServicesUsageError("--decks: expected a folder");
+        settings.decksDir = std::string(value);
     } else if (flag == "--title-id") {
         settings.titleId = checkedTitleId(value);
     } else if (flag == "--ticket-rate") {
@@ -181,6 +184,8 @@ DeclaredStatistic declaredStatistic(std::string_view value) {
 
 }  // namespace
 
+std::filesystem::path defaultDecksFolder() { return SCOPA_DEFAULT_DECKS_DIR; }
+
 std::filesystem::path defaultPackagedFolder(const char* name) { return engine::Files::defaultAssetsPath() / name; }
 
 std::int64_t systemMilliseconds() {
@@ -239,7 +244,7 @@ std::string servicesHelpText() {
     const ServicesSettings d;
     std::ostringstream out;
     out << "\n"
-           "       scopa-server --services HOST:PORT [--data DIR] [--title-id ID] [--rooms HOST:PORT]\n"
+           "       scopa-server --services HOST:PORT [--data DIR] [--decks DIR] [--title-id ID] [--rooms HOST:PORT]\n"
            "                    [--ticket-rate N] [--ticket-burst N] [--address-rate N] [--address-burst N]\n"
            "                    [--http-threads N] [--http-io-threads N] [--password-threads N]\n"
            "                    [--http-request-timeout S] [--http-max-headers N] [--http-max-header-bytes N]\n"
@@ -255,8 +260,9 @@ std::string servicesHelpText() {
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
            "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
            "leaderboard service (/client/...), the winners list (/champions), the\n"
-           "analytics collector (/analytics/...), the ad service (/ads/...) and the\n"
-           "promotion folder (/promo/...), stored in SQLite under --data, or in\n"
+           "analytics collector (/analytics/...), the ad service (/ads/...), the\n"
+           "promotion folder (/promo/...) and the downloadable decks' archives\n"
+           "(/decks/4.zip to /decks/11.zip), stored in SQLite under --data, or in\n"
            "PostgreSQL with --store (and the leaderboards in Redis with --leaderboards,\n"
            "so that several servers can serve the same players). Alone\n"
            "it runs no room service; with --rooms too it runs both. Prints 'services\n"
@@ -278,6 +284,9 @@ std::string servicesHelpText() {
            "                           and --leaderboards keep nothing of their own and can\n"
            "                           answer the same clients, request by request\n"
         << "  --leaderboards-password-file F  a file holding Redis's password\n"
+        << "  --decks DIR              the folder of the deck archives, 4.zip to 11.zip (default\n"
+           "                           the build's, "
+        << d.decksDir.string() << ")\n"
         << "  --title-id ID            the game title served; logins for another are refused\n"
            "                           (default "
         << d.titleId << ")\n"

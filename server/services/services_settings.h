@@ -47,10 +47,13 @@ struct HttpLimits {
     // logins never holds up the other requests. Hashing takes a core per
     // thread: fewer of them than the server has cores leaves the others
     // their time.
-    int ioThreads = 1;
+    int ioThreads = 2;
     int workerThreads = 8;
     int passwordThreads = 2;
 };
+
+// Where the build put the downloadable decks' archives ("<deck>.zip").
+std::filesystem::path defaultDecksFolder();
 
 // Everything the player services can be told. The defaults are those of a
 // public server; a load test lifts the budgets and the password cost.
@@ -68,6 +71,8 @@ struct ServicesSettings {
     // password, if any, read from a file.
     std::string leaderboardsUrl;
     std::optional<std::string> leaderboardsPassword;
+    // The folder of the deck archives GET /decks/<deck>.zip serves.
+    std::filesystem::path decksDir = defaultDecksFolder();
     std::string titleId = "scopa";
     // Requests one session ticket, and one address, may make.
     BudgetRule perTicket{10.0, 40.0};

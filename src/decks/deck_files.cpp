@@ -52,6 +52,17 @@ std::string fronte(int mazzo, int indiceFile) {
 
 std::string retro(int mazzo) { return valido(mazzo) ? RitornaPostpath(mazzo) + "back.png" : std::string(); }
 
+int presenti(const std::filesystem::path& cartella, int mazzo) {
+    if (!valido(mazzo)) return 0;
+    const auto esiste = [&cartella](const std::string& file) {
+        std::error_code ignored;
+        return std::filesystem::exists(cartella / file, ignored);
+    };
+    int trovati = esiste(retro(mazzo)) ? 1 : 0;
+    for (int indice = 0; indice < kFacce; ++indice) trovati += esiste(fronte(mazzo, indice)) ? 1 : 0;
+    return trovati;
+}
+
 }  // namespace deck_files
 
 std::string RitornaPostpath(int mazzo) {

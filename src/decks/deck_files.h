@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace scopa {
@@ -15,6 +16,8 @@ inline constexpr int kMazzi = 12;
 inline constexpr int kMazziIncorporati = 4;
 // Face files per deck, file index 0 to 39 (CardId - 1).
 inline constexpr int kFacce = 40;
+// The faces and the back.
+inline constexpr int kFileDelMazzo = kFacce + 1;
 
 enum class Radice { AssetsPacchetto, DatiPersistenti };
 
@@ -36,6 +39,11 @@ namespace deck_files {
 // File names within the deck's folder; empty for an invalid deck or index.
 std::string fronte(int mazzo, int indiceFile);
 std::string retro(int mazzo);
+
+// How many of the deck's 41 files exist in `cartella`. Every file is looked
+// for, whatever is missing before it; their contents are not examined, and
+// other files are ignored. A deck counts as installed when all 41 are there.
+int presenti(const std::filesystem::path& cartella, int mazzo);
 
 }  // namespace deck_files
 }  // namespace scopa

@@ -29,14 +29,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 std::string temporaryPrefix(const std::filesystem::path& file) {
     std::string prefix = ".";  // built step by step: GCC 12 misreads "." + name at -O3 (-Wrestrict)
     prefix += file.filename().string();
@@ -66,6 +58,14 @@ int makeLockedTemporary(const std::filesystem::path& folder, const std::filesyst
 }
 
 }  // namespace
+
+bool syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 int removeAbandonedTemporaries(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");

@@ -18,6 +18,10 @@ namespace engine {
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          std::string& error, bool flushToDisk = true);
 
+// Flushes a folder's entries (a file made, renamed or removed in it) to the
+// disk; false when the system cannot.
+bool syncFolder(const std::filesystem::path& folder);
+
 // Removes the temporaries that writes of `file` left behind when their
 // process died mid-write (killed, or the power gone). A writer holds a lock on
 // its temporary for as long as it writes, so one still being written, by

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -77,6 +78,11 @@ public:
     LocalDate today() const;
     void setToday(std::optional<LocalDate> date) { today_ = date; }
 
+    // The wall clock (the system's unless a test sets another): what
+    // deadlines of the calendar, such as an ad-free hour, are measured by.
+    std::chrono::system_clock::time_point now() const { return clock_ ? clock_() : std::chrono::system_clock::now(); }
+    void setClock(std::function<std::chrono::system_clock::time_point()> clock) { clock_ = std::move(clock); }
+
     // Opens an http or https URL in the browser without waiting for it.
     // Anything else is refused with a log line, because URLs reach here from
     // remote configuration and must not become a way to run other handlers.
@@ -113,6 +119,7 @@ private:
     std::string version_;
     NetworkMode networkMode_;
     std::optional<LocalDate> today_;
+    std::function<std::chrono::system_clock::time_point()> clock_;
     bool keepScreenAwake_ = false;
     bool quitRequested_ = false;
 };

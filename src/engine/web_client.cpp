@@ -83,9 +83,6 @@ int onProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl
 
 long milliseconds(double seconds) { return static_cast<long>(std::max(seconds, 0.001) * 1000.0); }
 
-// The address without its query and fragment, which may carry tokens: it
-// names pictures in logs.
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 void configure(WebJob& job) {
     CURL* easy = job.easy;
@@ -147,13 +144,23 @@ void conclude(WebJob& job, CURLcode code) {
             return;
         }
         response.picture =
-            Picture::whole(std::make_shared<const Image>(std::move(*image)), withoutQuery(job.request.url));
+            Picture::whole(std::make_shared<const Image>(std::move(*image)), urlForLog(job.request.url));
         response.body = {};
     }
     response.result = WebResult::Success;
 }
 
 }  // namespace
+
+std::string urlForLog(std::string_view url) {
+    std::string shown(url.substr(0, url.find_first_of("?#")));
+    // A user and password before the host ("https://user:secret@host/") go too.
+    const std::size_t scheme = shown.find("://");
+    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t at = shown.find('@', hostStart);
+    if (at != std::string::npos && at < shown.find('/', hostStart)) shown.erase(hostStart, at + 1 - hostStart);
+    return shown;
+}
 
 std::string fileUrl(const std::filesystem::path& path) {
     std::error_code ec;

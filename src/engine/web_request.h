@@ -79,6 +79,10 @@ struct WebProgress {
     }
 };
 
+// The address as a log line may show it: without its query and fragment,
+// which may carry tokens, and without a user and password.
+std::string urlForLog(std::string_view url);
+
 // A file as a URL the request layer reads: the path made absolute and
 // percent-encoded, so spaces and '#' in a folder name stay part of it.
 std::string fileUrl(const std::filesystem::path& path);

@@ -117,6 +117,11 @@ void CustomScripts::StartProcessStartGame() {
     }
     net::RoomClient& client = net::roomClient(device());
     TableHud* hud = TableHud::Instance(device());
+    if (hud) {
+        for (const net::Player& giocatore : client.playerList()) {
+            if (giocatore.actorNumber == client.localActor()) hud->SetNomeMio(giocatore.nickname);
+        }
+    }
     if (client.roomPlayerCount() == 2) {
         if (!IsMasterClient() && rete) sessione().send("StartGame", net::RpcTarget::MasterClient, IDPlayer);
         for (const net::Player& giocatore : client.playerList()) {

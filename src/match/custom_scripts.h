@@ -319,6 +319,8 @@ private:
     engine::Coroutine ControlloAzioniEndGame();
     engine::Coroutine MiniDelayEndGame();
     engine::Coroutine MiniDelayEndGame2();
+    // The HUD stands still once the results show.
+    void FermaTavolo();
     void SpazzaTavolo(bool versoPilaLocale);
 
     // custom_scripts_bot.cpp

@@ -170,6 +170,9 @@ void CustomScripts::RiceviCarteTavoloIniziali(int /*idMsg*/, const std::vector<C
             // since start-up. The first turn message then makes it 1 here
             // as on the master.
             statics(device()).TurnoNumero = 0;
+            // Its move log, too, holds this game's moves from here on, as the
+            // master's does, so that the history shows this game alone.
+            constantVariables(device()).InizializzaListaMosse();
         }
         // A game left while a falsetta waited for its answer leaves its 20 s
         // waits in the device's statics; every game starts from the normal

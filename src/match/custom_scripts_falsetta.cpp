@@ -13,6 +13,7 @@
 #include "rules/match_setup.h"
 #include "rules/move_log.h"
 #include "table/card_properties.h"
+#include "table/card_size.h"
 #include "table/ui_manager.h"
 
 namespace scopa {
@@ -25,6 +26,9 @@ constexpr double kAttesaDopoScoperta = 2.0;
 constexpr double kAttesaPrimaDelRitorno = 0.1;
 constexpr float kRitardoRitornoSulTavolo = 1.0f;
 constexpr float kRitardoPuntoScopa = 0.1f;
+// From a card's centre to just past its top edge, as far again as half a
+// point's badge.
+constexpr engine::Vector3 kFuoriDallaCarta{0.0f, 0.0f, kAltezzaCarta / 2.0f + 0.9f};
 
 // The cards of a falsetta, the played one first: the claim is true when the
 // claimed cards add up to the played one's value.
@@ -49,6 +53,7 @@ void CustomScripts::EvidenziaTuttePerFalsetta(CardId car) {
     CombinazioneSelezioneInCorso.clear();
     SetScritta(1);
     CartaSelezionataPerSelezione = car;
+    carta(car).SetAnimationSelect(AnimazioneSelezione::Scelta);
     for (const CardId c : tavolo().CarteTavolo) carta(c).SetAnimationSelect(AnimazioneSelezione::Candidata);
 }
 
@@ -134,7 +139,9 @@ void CustomScripts::ApplicaEsito() {
     try {
         CardsManager& stato = tavolo();
         const bool chiCalaELocale = IsMasterClient() != r.deciderIsMaster;
-        const engine::Vector3 daGiocata = carta(giocata).transform().position();
+        // A falsetta's scopa point shows just below the played card, clear of
+        // the card and of the falsetta points above it.
+        const engine::Vector3 daGiocata = carta(giocata).transform().position() - kFuoriDallaCarta;
         const MoveContext contesto{IsMasterClient(), r.turno};
 
         FalsettaHistory& storia = falsettaHistory[chiCalaELocale ? 0 : 1];
@@ -198,9 +205,11 @@ void CustomScripts::RiportaSulTavolo(const std::vector<CardId>& coinvolte) {
 
 void CustomScripts::CreaSegnaPuntiBuff(const std::vector<CardId>& carte, bool alGiocatoreLocale) {
     constexpr float kIntervalloPunti = 0.1f;
+    // Each point shows just above its card's top edge, not on the card:
+    // the turned card is what the player wants to see.
     for (std::size_t k = 0; k < carte.size(); ++k) {
-        PartiAnimPunto(kIntervalloPunti * static_cast<float>(k), carta(carte[k]).transform().position(),
-                       alGiocatoreLocale, 1, false);
+        PartiAnimPunto(kIntervalloPunti * static_cast<float>(k),
+                       carta(carte[k]).transform().position() + kFuoriDallaCarta, alGiocatoreLocale, 1, false);
     }
 }
 

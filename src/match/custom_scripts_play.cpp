@@ -111,6 +111,8 @@ void CustomScripts::PannelloSelezione(CardId car, const std::vector<Combination>
     SetScritta(1);
     CartaSelezionataPerSelezione = car;
     CombinazioneSelezioneInCorso.clear();
+    // The hand card being played shows as chosen while its capture is picked.
+    carta(car).SetAnimationSelect(AnimazioneSelezione::Scelta);
     for (const CardId c : tavolo().CarteTavolo) {
         const int valore = RitornaValoreCarta(c);
         const bool offerta = std::ranges::any_of(
@@ -157,6 +159,12 @@ void CustomScripts::DisabilitaSelectAnimazione() {
     StatoFalsetta = FaseFalsetta::Normale;
     if (UIManager* ui = UIManager::Instance(device())) ui->SetConfirmBLUFFVISIBLE(false);
     for (const CardId c : tavolo().CarteTavolo) carta(c).SetAnimationSelect(AnimazioneSelezione::Nessuna);
+    if (isCardId(CartaSelezionataPerSelezione)) {
+        CardProperties& giocata = carta(CartaSelezionataPerSelezione);
+        if (giocata.AttivaAnimazioneSelezione != AnimazioneSelezione::Nessuna) {
+            giocata.SetAnimationSelect(AnimazioneSelezione::Nessuna);
+        }
+    }
 }
 
 void CustomScripts::GiocaXCombinazione(bool falsetta) {

@@ -10,6 +10,8 @@
 #include "table/card_properties.h"
 #include "table/next_turn_wait.h"
 #include "table/position_manager.h"
+#include "table/table_hud.h"
+#include "table/ui_manager.h"
 
 namespace scopa {
 namespace {
@@ -133,7 +135,7 @@ void CustomScripts::ChangeTurn(bool ismasterTurn) {
 }
 
 bool CustomScripts::CarteFerme() const {
-    return !inAnimationDaiCarte && CardProperties::NessunaCartaInMovimento(device());
+    return !inAnimationDaiCarte && CardProperties::TutteLeCarteFerme(device());
 }
 
 bool CustomScripts::ToccoInAttesa() const { return inAnimationDaiCarte || inizioTurnoInAttesa_; }
@@ -199,6 +201,20 @@ engine::Coroutine CustomScripts::MiniDelayEndGame() {
 engine::Coroutine CustomScripts::MiniDelayEndGame2() {
     co_await engine::WaitSeconds{0.0};
     if (CardsManager* stato = CardsManager::Instance(device())) stato->EndGame();
+    FermaTavolo();
+}
+
+void CustomScripts::FermaTavolo() {
+    // Behind the results nothing of the game may go on: no prompt still
+    // saying a move is under way, no clock, no falsetta control.
+    AnnullaInizioTurno();
+    if (TableHud* hud = TableHud::Instance(device())) hud->NascondiScritte();
+    if (TurnClockPort* clock = turnClock()) clock->StopCronometro();
+    SetBluffButtonState(false, false);
+    if (UIManager* ui = UIManager::Instance(device())) {
+        ui->SetConfirmBLUFFVISIBLE(false);
+        ui->SetButtonConfirmCardsVisible(false);
+    }
 }
 
 void CustomScripts::AssignEndGameCardsToOpponent() { SpazzaTavolo(true); }

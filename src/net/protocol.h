@@ -90,7 +90,9 @@ struct ConnectedEvent {
 };
 struct JoinedLobbyEvent {};
 
-enum class JoinOperation { JoinRandomRoom, CreateRoom, JoinRoom };
+// The requests a JoinFailed answers; a friend look-up fails only when the
+// directory of the service's nodes cannot answer it.
+enum class JoinOperation { JoinRandomRoom, CreateRoom, JoinRoom, FindFriends };
 struct JoinFailedEvent {
     JoinOperation operation = JoinOperation::JoinRoom;
     short code = 0;
@@ -151,9 +153,15 @@ struct RpcEvent {
     std::string name;
     std::vector<Value> args;
 };
+// The request just made needs a room that another node of the service holds
+// (or a name taken there): the client connects to that node, showing its
+// session key, and makes the same request there.
+struct RedirectEvent {
+    std::string address;  // HOST:PORT
+};
 using Event = std::variant<ConnectedEvent, JoinedLobbyEvent, JoinFailedEvent, JoinedRoomEvent, PlayerEnteredEvent,
                            PlayerLeftEvent, MasterSwitchedEvent, RoomFlagsEvent, FriendListEvent, LevelLoadedEvent,
-                           ObjectCreatedEvent, RpcEvent, PlayerAwayEvent, PlayerBackEvent>;
+                           ObjectCreatedEvent, RpcEvent, PlayerAwayEvent, PlayerBackEvent, RedirectEvent>;
 
 // Where the service sends its events: the transport that owns the numbered
 // connections.

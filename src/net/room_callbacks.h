@@ -23,6 +23,8 @@ public:
     virtual void OnPlayerLeftRoom(const Player& /*player*/) {}
     virtual void OnMasterClientSwitched(const Player& /*newMaster*/) {}
     virtual void OnFriendListUpdate(const std::vector<FriendInfo>& /*friends*/) {}
+    // The service could not look friends up (its nodes' directory is away).
+    virtual void OnFindFriendsFailed(short /*code*/, std::string /*message*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
 
     // This device's link was lost in a room that holds the seat for a

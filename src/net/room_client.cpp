@@ -59,23 +59,26 @@ bool RoomClient::joinLobby() {
     return true;
 }
 
-bool RoomClient::startJoin(std::string_view operation, Request request) {
+bool RoomClient::startJoin(std::string_view operation, JoinOperation kind, Request request) {
     if (phase_ != Phase::OnMaster && phase_ != Phase::InLobby) {
         return refuse(operation, "only possible when connected and outside a room");
     }
     phaseBeforeJoin_ = phase_;
+    joining_ = kind;
+    joinRequest_ = request;
+    redirects_ = 0;
     phase_ = Phase::Joining;
     send(std::move(request));
     return true;
 }
 
-bool RoomClient::joinRandomRoom() { return startJoin("joining a random room", JoinRandomRoomRequest{}); }
+bool RoomClient::joinRandomRoom() { return startJoin("joining a random room", JoinOperation::JoinRandomRoom, JoinRandomRoomRequest{}); }
 
 bool RoomClient::createRoom(std::optional<std::string> name, RoomOptions options) {
-    return startJoin("creating a room", CreateRoomRequest{std::move(name), options});
+    return startJoin("creating a room", JoinOperation::CreateRoom, CreateRoomRequest{std::move(name), options});
 }
 
-bool RoomClient::joinRoom(std::string name) { return startJoin("joining a room", JoinRoomRequest{std::move(name)}); }
+bool RoomClient::joinRoom(std::string name) { return startJoin("joining a room", JoinOperation::JoinRoom, JoinRoomRequest{std::move(name)}); }
 
 bool RoomClient::findFriends(std::vector<std::string> userIds) {
     if (!isConnectedAndReady()) return refuse("finding friends", "not connected and ready");
@@ -119,6 +122,8 @@ bool RoomClient::disconnect() {
 
 void RoomClient::endSession(DisconnectCause cause) {
     transport_.reset();
+    redirecting_ = false;
+    homeNode_.reset();
     phase_ = Phase::Disconnected;
     rejoin_.reset();
     rejoinedGeneration_ = -1;

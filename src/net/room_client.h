@@ -15,6 +15,7 @@
 #include "net/client_transport.h"
 #include "net/network_objects.h"
 #include "net/protocol.h"
+#include "net/server_address.h"
 #include "net/room_callbacks.h"
 
 namespace net {
@@ -51,6 +52,13 @@ public:
     RoomClient& operator=(const RoomClient&) = delete;
 
     void useTransport(TransportFactory factory) { connector_ = std::move(factory); }
+    // How to reach a node named by a Redirect: a service of several nodes
+    // sends a client to the node that holds its room, and the client goes
+    // there with its session's key and asks again. Without it a redirect
+    // fails the request.
+    void followRedirects(std::function<std::unique_ptr<ClientTransport>(const ServerAddress&)> open) {
+        redirector_ = std::move(open);
+    }
     const TransportFactory& transportFactory() const { return connector_; }
 
     bool connect(std::string versionTag, std::string userId, std::string nickname);
@@ -152,7 +160,7 @@ private:
     using Inbound = std::variant<Event, DisconnectCause, LinkLost>;
 
     bool refuse(std::string_view operation, std::string_view reason);
-    bool startJoin(std::string_view operation, Request request);
+    bool startJoin(std::string_view operation, JoinOperation kind, Request request);
     bool sendInRoomAsMaster(std::string_view operation, Request request);
     void send(Request request);
     void endSession(DisconnectCause cause);
@@ -177,6 +185,8 @@ private:
     void on(RpcEvent& event);
     void on(PlayerAwayEvent& event);
     void on(PlayerBackEvent& event);
+    void on(RedirectEvent& event);
+    void failRedirect(const std::string& why);
     void on(DisconnectCause cause);
     void on(LinkLost lost);
 
@@ -208,6 +218,15 @@ private:
     std::unique_ptr<ClientTransport> transport_;
     Phase phase_ = Phase::Disconnected;
     Phase phaseBeforeJoin_ = Phase::Disconnected;
+    JoinOperation joining_ = JoinOperation::JoinRoom;  // the join under way, while Joining
+    std::optional<Request> joinRequest_;                // and its request, to ask again elsewhere
+    // Following a Redirect, in room_client_redirect.cpp.
+    std::function<std::unique_ptr<ClientTransport>(const ServerAddress&)> redirector_;
+    int redirects_ = 0;         // for the request under way
+    bool redirecting_ = false;  // connected to the node sent to, not yet answered
+    // The node this client was last sent to, which holds its room: a lost
+    // link goes back there.
+    std::optional<ServerAddress> homeNode_;
     bool syncScene_ = false;
     RoomState room_;
     NetworkObjects objects_;

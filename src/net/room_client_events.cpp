@@ -70,6 +70,13 @@ std::optional<Player> RoomClient::playerOf(int actor) const {
 }
 
 void RoomClient::on(ConnectedEvent& event) {
+    if (redirecting_) {
+        // At the node a redirect named: the same request again, unseen by the game.
+        redirecting_ = false;
+        sessionKey_ = event.sessionKey;
+        if (joinRequest_) send(*joinRequest_);
+        return;
+    }
     if (phase_ == Phase::Rejoining) {
         rejoinConnected(event);
         return;
@@ -89,8 +96,12 @@ void RoomClient::on(JoinFailedEvent& event) {
         giveUpRejoin("the seat is gone (" + event.message + ")");
         return;
     }
-    phase_ = phaseBeforeJoin_;
     device_.log().info("room client: " + event.message);
+    if (event.operation == JoinOperation::FindFriends) {
+        notify([&](RoomCallbacks& c) { c.OnFindFriendsFailed(event.code, event.message); });
+        return;
+    }
+    phase_ = phaseBeforeJoin_;
     switch (event.operation) {
         case JoinOperation::JoinRandomRoom:
             notify([&](RoomCallbacks& c) { c.OnJoinRandomFailed(event.code, event.message); });
@@ -101,6 +112,7 @@ void RoomClient::on(JoinFailedEvent& event) {
         case JoinOperation::JoinRoom:
             notify([&](RoomCallbacks& c) { c.OnJoinRoomFailed(event.code, event.message); });
             break;
+        case JoinOperation::FindFriends: break;  // above
     }
 }
 

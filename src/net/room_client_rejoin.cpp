@@ -70,7 +70,13 @@ void RoomClient::advanceRejoin() {
 void RoomClient::startAttempt() {
     ++rejoin_->attempts;
     rejoin_->connected = false;
-    transport_ = connector_ ? connector_() : nullptr;
+    redirects_ = 0;
+    // Straight to the node of the room when a redirect named it.
+    if (homeNode_ && redirector_) {
+        transport_ = redirector_(*homeNode_);
+    } else {
+        transport_ = connector_ ? connector_() : nullptr;
+    }
     if (!transport_) {
         attemptFailed();
         return;
@@ -80,6 +86,9 @@ void RoomClient::startAttempt() {
 
 void RoomClient::attemptFailed() {
     transport_.reset();
+    // The node the room was on cannot be reached: the next attempt asks any,
+    // and one that finds the room gone ends the wait.
+    homeNode_.reset();
     const double now = device_.time().time;
     if (now >= rejoin_->giveUpAt) {
         giveUpRejoin("no link within the seat's time (" + std::to_string(rejoin_->attempts) + " attempts)");

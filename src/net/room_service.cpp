@@ -4,21 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <random>
 
 #include "engine/log.h"
 #include "net/log_text.h"
+#include "net/user_key.h"
 
 namespace net {
 namespace {
-
-// The game upper-cases friend codes, but a typed code should not depend on it.
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 constexpr std::size_t kSessionKeyBytes = 16;
 
@@ -116,8 +109,8 @@ std::string RoomService::freshSessionKey() {
 // is closed, its seat held as for a drop) and may take the held seat back.
 void RoomService::connect(ConnectionId connection, ConnectRequest request, std::int64_t nowMs) {
     Session session{std::move(request.versionTag), std::move(request.userId), "", std::move(request.nickname), "",
-                    nullptr, kNoActor};
-    session.userKey = upperCased(session.userId);
+                    nullptr, kNoActor, ++sessionsMade_};
+    session.userKey = userKeyOf(session.userId);
     if (isSessionKey(request.sessionKey)) {
         const auto live = sessionsByKey_.find(request.sessionKey);
         if (live == sessionsByKey_.end()) {
@@ -139,6 +132,8 @@ void RoomService::connect(ConnectionId connection, ConnectRequest request, std::
     sessionsByKey_.emplace(session.sessionKey, connection);
     const std::string key = session.sessionKey;
     connections_[connection].session = std::move(session);
+    const Session& made = *connections_[connection].session;
+    publishUser(made.versionTag, made.userKey);
     sink_.deliver(connection, ConnectedEvent{key});
 }
 
@@ -159,6 +154,7 @@ void RoomService::endSession(ConnectionId connection, std::int64_t nowMs, bool s
         }
         reindex(*room);
     }
+    publishUser(session.versionTag, session.userKey);
     if (auto it = worlds_.find(session.versionTag); it != worlds_.end() && it->second.empty()) worlds_.erase(it);
 }
 
@@ -172,8 +168,10 @@ void RoomService::reindex(Room& room) {
         } else {
             w.takingRandomJoins.erase(room.serial());
         }
+        if (directory_) directory_->publishRoom(room.versionTag(), room.name(), room.takesRandomJoins());
         return;
     }
+    if (directory_) directory_->publishRoom(room.versionTag(), room.name(), std::nullopt);
     roomLines_.info("room " + loggable(room.name()) + " is empty and removed");
     w.takingRandomJoins.erase(room.serial());
     w.roomsByName.erase(room.name());
@@ -204,6 +202,10 @@ bool RoomService::refuseWhileInRoom(ConnectionId connection, const Session& sess
 
 void RoomService::on(ConnectionId connection, Session& session, JoinRandomRoomRequest) {
     if (refuseWhileInRoom(connection, session, JoinOperation::JoinRandomRoom)) return;
+    if (directory_) {
+        randomFromDirectory(connection, session, 0);
+        return;
+    }
     World& w = world(session.versionTag);
     if (w.takingRandomJoins.empty()) {
         sink_.deliver(connection,
@@ -215,24 +217,35 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRandomRoomRe
 
 void RoomService::on(ConnectionId connection, Session& session, CreateRoomRequest request) {
     if (refuseWhileInRoom(connection, session, JoinOperation::CreateRoom)) return;
-    std::string name = request.name && !request.name->empty() ? *request.name : freshRoomName(session.versionTag);
-    if (findRoom(session.versionTag, name)) {
+    const bool named = request.name && !request.name->empty();
+    std::string name = named ? *request.name : freshRoomName(session.versionTag);
+    if (findRoom(session.versionTag, name) || world(session.versionTag).namesBeingTaken.contains(name)) {
         sink_.deliver(connection, JoinFailedEvent{JoinOperation::CreateRoom, failure::kRoomNameTaken,
                                                   "a room named " + name + " already exists"});
         return;
     }
-    const std::string& origin = connections_[connection].origin;
-    if (limits_.maxRoomsPerOrigin > 0) {
-        const auto count = roomsByOrigin_.find(origin);
-        if (count != roomsByOrigin_.end() && count->second >= limits_.maxRoomsPerOrigin) {
-            refusals_.warning("refused a room to connection " + std::to_string(connection) + ": its address has " +
-                              std::to_string(count->second) + " rooms already");
-            sink_.deliver(connection, JoinFailedEvent{JoinOperation::CreateRoom, failure::kTooManyRooms,
-                                                      "too many rooms from this address"});
-            return;
-        }
+    if (refuseTooManyRooms(connection)) return;
+    if (directory_) {
+        createThroughDirectory(connection, session, std::move(name), named, request.options, 0);
+        return;
     }
-    RoomOptions options = request.options;
+    makeRoom(connection, session, name, request.options);
+}
+
+bool RoomService::refuseTooManyRooms(ConnectionId connection) {
+    const std::string& origin = connections_[connection].origin;
+    if (limits_.maxRoomsPerOrigin <= 0) return false;
+    const auto count = roomsByOrigin_.find(origin);
+    if (count == roomsByOrigin_.end() || count->second < limits_.maxRoomsPerOrigin) return false;
+    refusals_.warning("refused a room to connection " + std::to_string(connection) + ": its address has " +
+                      std::to_string(count->second) + " rooms already");
+    sink_.deliver(connection,
+                  JoinFailedEvent{JoinOperation::CreateRoom, failure::kTooManyRooms, "too many rooms from this address"});
+    return true;
+}
+
+void RoomService::makeRoom(ConnectionId connection, Session& session, const std::string& name, RoomOptions options) {
+    const std::string& origin = connections_[connection].origin;
     options.playerTtlMs = std::clamp(options.playerTtlMs, 0, limits_.maxPlayerTtlMs);
     const std::uint64_t serial = ++roomsMade_;
     auto made = std::make_unique<Room>(
@@ -250,6 +263,10 @@ void RoomService::on(ConnectionId connection, Session& session, CreateRoomReques
 void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest request) {
     if (refuseWhileInRoom(connection, session, JoinOperation::JoinRoom)) return;
     Room* room = findRoom(session.versionTag, request.name);
+    if (!room && directory_) {
+        joinElsewhere(connection, session, std::move(request));
+        return;
+    }
     if (!room) {
         sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kRoomNotFound,
                                                   "no room named " + request.name});
@@ -262,6 +279,7 @@ void RoomService::on(ConnectionId connection, Session& session, JoinRoomRequest 
         session.room = room;
         session.actor = actor;
         reindex(*room);
+        publishUser(session.versionTag, session.userKey);
     } else if (request.heldSeatOnly) {
         sink_.deliver(connection, JoinFailedEvent{JoinOperation::JoinRoom, failure::kNoSeatHeld,
                                                   "no seat is held for this session in room " + request.name});
@@ -280,9 +298,14 @@ void RoomService::seat(ConnectionId connection, Session& session, Room& room) {
     session.room = &room;
     session.actor = room.join(connection, Player{kNoActor, session.userId, session.nickname}, session.sessionKey);
     reindex(room);
+    publishUser(session.versionTag, session.userKey);
 }
 
 void RoomService::on(ConnectionId connection, Session& session, FindFriendsRequest request) {
+    if (directory_) {
+        friendsFromDirectory(connection, session, std::move(request));
+        return;
+    }
     FriendListEvent answer;
     answer.friends.reserve(request.userIds.size());
     const World& w = world(session.versionTag);
@@ -292,7 +315,7 @@ void RoomService::on(ConnectionId connection, Session& session, FindFriendsReque
 
 FriendInfo RoomService::lookUp(const World& w, const std::string& userId) const {
     FriendInfo info{userId, false, ""};
-    const auto [first, last] = w.sessionsByUser.equal_range(upperCased(userId));
+    const auto [first, last] = w.sessionsByUser.equal_range(userKeyOf(userId));
     for (auto it = first; it != last; ++it) {
         info.isOnline = true;
         // Two people may share a name: the one in a room is the one to find.
@@ -347,7 +370,8 @@ Room* RoomService::findRoom(const std::string& versionTag, const std::string& na
 std::string RoomService::freshRoomName(const std::string& versionTag) {
     std::string name;
     do {
-        name = "room-" + std::to_string(++roomsNamed_);
+        ++roomsNamed_;
+        name = directory_ ? directory_->freshRoomName(roomsNamed_) : "room-" + std::to_string(roomsNamed_);
     } while (findRoom(versionTag, name));
     return name;
 }

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "net/protocol.h"
 #include "net/rate_limited_log.h"
 #include "net/room.h"
+#include "net/room_directory.h"
 
 namespace engine {
 class Log;
@@ -65,6 +67,14 @@ public:
     void advance(std::int64_t nowMs);
     // When advance() next has a seat to free, if any seat is held.
     std::optional<std::int64_t> nextSeatExpiryMs() const;
+    // Several nodes of the service share a directory: rooms that another node
+    // holds are found there (the client is sent to that node), random rooms
+    // are claimed there, friends are looked up across the nodes, and what
+    // this node holds is published to it. Null, the default: one node alone.
+    void useDirectory(RoomDirectory* directory) { directory_ = directory; }
+    // Publishes every session and room again, for a directory that was away.
+    void publishEverything();
+
     // Tells the count of refusal lines left out of the log, if any.
     void flushLog() {
         refusals_.flush();
@@ -87,6 +97,10 @@ private:
         std::string sessionKey;
         Room* room = nullptr;
         int actor = kNoActor;
+        // Tells this session from a later one on the same connection, for
+        // the directory's answers that come after it ended.
+        std::uint64_t serial = 0;
+        int waitingForDirectory = 0;
     };
     struct Connection {
         bool open = false;
@@ -100,7 +114,9 @@ private:
         // oldest fill first.
         std::map<std::uint64_t, Room*> takingRandomJoins;
         std::unordered_multimap<std::string, ConnectionId> sessionsByUser;
-        bool empty() const { return roomsByName.empty() && sessionsByUser.empty(); }
+        // Names of rooms about to be made here, while the directory takes them.
+        std::unordered_set<std::string> namesBeingTaken;
+        bool empty() const { return roomsByName.empty() && sessionsByUser.empty() && namesBeingTaken.empty(); }
     };
     struct Expiry {
         std::uint64_t room;
@@ -127,6 +143,8 @@ private:
     std::string freshSessionKey();
     bool refuseWhileInRoom(ConnectionId connection, const Session& session, JoinOperation operation);
     void seat(ConnectionId connection, Session& session, Room& room);
+    void makeRoom(ConnectionId connection, Session& session, const std::string& name, RoomOptions options);
+    bool refuseTooManyRooms(ConnectionId connection);
     Room* roomOf(const Session& session, std::string_view operation);
     FriendInfo lookUp(const World& world, const std::string& userId) const;
     // Keeps the session's seat for its time-to-live and forgets the session.
@@ -134,6 +152,23 @@ private:
     // After anything that may change who is in a room or its flags: keeps the
     // random-join index true, and removes the room once it is empty.
     void reindex(Room& room);
+
+    // With a directory, in room_service_directory.cpp.
+    // Counts one more answer the session waits for; false, with the request
+    // refused, when it waits for too many already.
+    bool mayAsk(ConnectionId connection, Session& session, JoinOperation operation);
+    // A callback for the directory's answer that reaches the session only if
+    // it is still the one that asked.
+    template <class Then>
+    auto whenAnswered(ConnectionId connection, const Session& session, Then then);
+    Session* stillAsking(ConnectionId connection, std::uint64_t serial);
+    void refuseUnavailable(ConnectionId connection, JoinOperation operation, const std::string& why);
+    void randomFromDirectory(ConnectionId connection, Session& session, int attempt);
+    void joinElsewhere(ConnectionId connection, Session& session, JoinRoomRequest request);
+    void createThroughDirectory(ConnectionId connection, Session& session, std::string name, bool named,
+                                RoomOptions options, int attempt);
+    void friendsFromDirectory(ConnectionId connection, Session& session, FindFriendsRequest request);
+    void publishUser(const std::string& versionTag, const std::string& userKey);
 
     EventSink& sink_;
     engine::Log& log_;
@@ -149,6 +184,8 @@ private:
     std::multimap<std::int64_t, Expiry> expiries_;  // held seats by the time they go
     std::uint64_t roomsMade_ = 0;
     std::uint64_t roomsNamed_ = 0;
+    std::uint64_t sessionsMade_ = 0;
+    RoomDirectory* directory_ = nullptr;
 };
 
 }  // namespace net

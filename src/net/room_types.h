@@ -53,6 +53,9 @@ inline constexpr short kRoomNameTaken = 5;
 inline constexpr short kAlreadyInRoom = 6;
 inline constexpr short kTooManyRooms = 7;  // the creator's address has as many as it may
 inline constexpr short kNoSeatHeld = 8;    // a join for a held seat only, and none is held for this session
+// The directory that the service's nodes share cannot be reached or did not
+// answer in time; what needs it is refused until it is back.
+inline constexpr short kDirectoryUnavailable = 9;
 }  // namespace failure
 
 }  // namespace net

@@ -23,7 +23,19 @@ std::optional<ServerAddress> parseServerAddress(std::string_view text) {
     return ServerAddress{std::string(host), static_cast<std::uint16_t>(port)};
 }
 
-std::optional<ServerAddress> serverSetting(std::optional<std::string_view> commandLine, const char* environment) {
+std::optional<std::vector<ServerAddress>> parseServerList(std::string_view text) {
+    std::vector<ServerAddress> nodes;
+    while (true) {
+        const auto comma = text.find(',');
+        auto address = parseServerAddress(text.substr(0, comma));
+        if (!address) return std::nullopt;
+        nodes.push_back(std::move(*address));
+        if (comma == std::string_view::npos) return nodes;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+std::vector<ServerAddress> serverSetting(std::optional<std::string_view> commandLine, const char* environment) {
     std::string_view text;
     std::string source;
     if (commandLine) {
@@ -33,11 +45,11 @@ std::optional<ServerAddress> serverSetting(std::optional<std::string_view> comma
         text = environment;
         source = kServerVariable;
     } else {
-        return std::nullopt;
+        return {};
     }
-    auto address = parseServerAddress(text);
-    if (!address) throw BadServerSetting(source + ": expected HOST:PORT, got '" + std::string(text) + "'");
-    return address;
+    auto nodes = parseServerList(text);
+    if (!nodes) throw BadServerSetting(source + ": expected HOST:PORT[,HOST:PORT...], got '" + std::string(text) + "'");
+    return std::move(*nodes);
 }
 
 }  // namespace net

@@ -6,13 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
 #include "engine/device.h"
 #include "engine/log.h"
+#include "net/first_reachable.h"
 #include "net/name_lookup.h"
 #include "net/room_client.h"
 #include "net/wire/byte_writer.h"
@@ -262,9 +265,23 @@ std::unique_ptr<ClientTransport> openTcpConnection(const ServerAddress& address,
 }
 
 void connectToServer(engine::Device& device, ServerAddress address, TcpClientOptions options) {
-    roomClient(device).useTransport([&device, address = std::move(address), options] {
-        return openTcpConnection(address, device.log(), options);
+    connectToServers(device, {std::move(address)}, options);
+}
+
+void connectToServers(engine::Device& device, std::vector<ServerAddress> nodes, TcpClientOptions options) {
+    const OpenNode open = [&device, options](const ServerAddress& node) {
+        return openTcpConnection(node, device.log(), options);
+    };
+    RoomClient& client = roomClient(device);
+    client.useTransport([&device, nodes = std::move(nodes), open] {
+        // From a random node, so that clients spread over them; not the
+        // device's generator, whose draws a seeded game replays.
+        std::vector<ServerAddress> order = nodes;
+        const auto first = std::random_device{}() % order.size();
+        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
+        return openFirstReachable(std::move(order), open, device.log());
     });
+    client.followRedirects(open);
 }
 
 std::optional<std::string> unreachableReason(const ServerAddress& address, std::chrono::milliseconds limit) {

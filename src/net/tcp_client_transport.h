@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/client_transport.h"
 #include "net/server_address.h"
@@ -42,6 +43,10 @@ std::unique_ptr<ClientTransport> openTcpConnection(const ServerAddress& address,
 // Every later connect() of the device's room client opens a connection to
 // this server.
 void connectToServer(engine::Device& device, ServerAddress address, TcpClientOptions options = {});
+// The same for a service of several nodes: each connect() starts at a random
+// one of them and tries the next when one cannot be reached; a node that
+// sends the client on (Redirect) is followed to the node named.
+void connectToServers(engine::Device& device, std::vector<ServerAddress> nodes, TcpClientOptions options = {});
 
 // For command-line tools before they start: tries to open a connection, and
 // gives the reason in a few words when none opens within the limit. Blocks.

@@ -3,7 +3,7 @@
 namespace scopa {
 
 // The player's choice of card art and table background, kept in the
-// preferences: the deck index (1 to 11) and the background's. Read by the
+// preferences: the deck index (0 to 11) and the background's. Read by the
 // table's art and by the matchmaking event, written by the customisation
 // panel.
 inline constexpr const char* kMazzoSelezionatoKey = "MazzoSelezionato";

@@ -67,9 +67,12 @@ void IndicatorsPoints::SetPoints(engine::Device& device, int value, bool local) 
         IndicatorsPoints* indicatore = entry.get();
         if (!indicatore || indicatore->IsMain != local) continue;
         if (indicatore->tx) indicatore->tx->text = std::to_string(value);
+        if (indicatore->txVoce) indicatore->txVoce->text = Voce(value);
         if (indicatore->cg) indicatore->cg->alpha = 1.0f;
     }
 }
+
+const char* IndicatorsPoints::Voce(int value) { return value == 1 ? "punto" : "punti"; }
 
 engine::Vector3 IndicatorsPoints::PosizioneDaVector3(engine::Device& device, engine::Vector3 world) {
     const engine::CameraView* view = sceneCamera(device);

@@ -37,6 +37,9 @@ public:
     bool IsMain = false;
     engine::Ref<engine::CanvasGroup> cg;
     engine::Ref<engine::Text> tx;
+    // The word under the number, "punto" or "punti" as the number asks;
+    // a scene may leave it out.
+    engine::Ref<engine::Text> txVoce;
     // The indicator's width on screen; half of it is kept clear of the
     // screen's edges.
     float larghezza = 0.4f;
@@ -50,6 +53,8 @@ public:
     // `points` says, anything else adds `points` falsetta points. The
     // player's indicators then show scope plus falsetta points.
     static void AddPoints(engine::Device& device, int points, bool toLocal, bool scopa);
+    // "punto" for 1, "punti" for any other number.
+    static const char* Voce(int value);
     // Shows `value` on every indicator of that player and makes it visible.
     static void SetPoints(engine::Device& device, int value, bool local);
     // The screen position of a world point through the scene's camera; a

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/web_client.h"
+#include "services/service_call.h"
 #include "services/services_config.h"
 
 namespace services {
@@ -63,27 +64,9 @@ PlayerServiceClient& PlayerServiceClient::of(engine::Device& device) {
 
 void PlayerServiceClient::call(const std::string& method, const std::string& path, const std::string& body, const engine::Lifetime& owner,
                                Answer onAnswer, Failure onError) {
-    const std::string& base = servicesConfig(device_).baseUrl;
-    if (base.empty()) {
-        if (onError) onError({0, "no player services are configured"});
-        return;
-    }
-    engine::WebRequest request;
-    request.url = base + path;
-    request.method = method == "POST" ? engine::WebMethod::Post : engine::WebMethod::Get;
-    request.body = body;
-    request.headers.push_back("Content-Type: application/json");
-    if (!ticket_.empty()) request.headers.push_back("X-Session-Ticket: " + ticket_);
-    request.timeoutSeconds = 20.0;
-    request.maxResponseBytes = std::size_t{1} << 20;
-    engine::webClient(device_).send(std::move(request), owner,
-                                    [onAnswer = std::move(onAnswer), onError = std::move(onError)](const engine::WebResponse& response) {
-                                        if (response.succeeded()) {
-                                            onAnswer(response.text());
-                                        } else if (onError) {
-                                            onError(serviceErrorOf(response));
-                                        }
-                                    });
+    std::vector<std::string> headers;
+    if (!ticket_.empty()) headers.push_back("X-Session-Ticket: " + ticket_);
+    callServices(device_, method, path, body, std::move(headers), owner, std::move(onAnswer), std::move(onError));
 }
 
 void PlayerServiceClient::LoginWithSocial(const std::string& accessToken, bool createAccount, bool wantProfile, const engine::Lifetime& owner,

@@ -1,6 +1,8 @@
 #include "shell/panel_iniziale.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "engine/device.h"
 #include "engine/game_object.h"
@@ -31,6 +33,26 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
 
 bool shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeInHierarchy(); }
 
+// A fading message shown again from the start, even while it is still fading.
+void mostraDaCapo(const engine::Ref<engine::GameObject>& message) {
+    if (!message) return;
+    message->setActive(false);
+    message->setActive(true);
+}
+
+// "1,2 MB di 3,4 MB", or what has come while the length is unknown.
+std::string testoProgresso(const engine::WebProgress& progress) {
+    const auto megabytes = [](std::uint64_t bytes) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+        std::string shown = text;
+        std::replace(shown.begin(), shown.end(), '.', ',');
+        return shown;
+    };
+    if (progress.total) return megabytes(progress.received) + " di " + megabytes(*progress.total);
+    return progress.received > 0 ? megabytes(progress.received) + " ricevuti" : std::string();
+}
+
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
@@ -57,13 +79,18 @@ void PanelIniziale::OnDestroy() {
 }
 
 void PanelIniziale::OnEnable() {
+    device().statics<DeckPorts>().schermata = this;
     engine::Ref<PanelIniziale> self(this);
     device().facts().onCloseRequest = [self] {
         if (self) self->chiusuraFinestra();
     };
 }
 
-void PanelIniziale::OnDisable() { device().facts().onCloseRequest = nullptr; }
+void PanelIniziale::OnDisable() {
+    device().facts().onCloseRequest = nullptr;
+    StartScreenPort*& port = device().statics<DeckPorts>().schermata;
+    if (port == this) port = nullptr;
+}
 
 // The start of the launcher scene: the instance is set on creation (Awake);
 // then, once the scene's references are in place, the privacy consent, the
@@ -74,6 +101,12 @@ void PanelIniziale::Start() {
     contaGiornoDiGioco();
     mostraMotivoDisconnessione();
     riavvioAutomatico();
+    // Opening on the main page is the main page opening: with ads, the
+    // banner comes back (it went when the last match was looked for),
+    // unless a match is being looked for again already.
+    if (statoatuale == Principale && !shown(PannelloConnecting)) {
+        if (BannerPort* port = device().statics<ShellPorts>().banner) port->ShowBanner();
+    }
 }
 
 // The review counter compares the day of the month only, so the 5th of two
@@ -276,14 +309,28 @@ void PanelIniziale::CloseApp() { device().facts().quit(); }
 
 void PanelIniziale::ChiudiPannelloQuit() { setActive(PannelloQuit, false); }
 
-void PanelIniziale::SetStateDownload(bool state) { setActive(PannelloDownload, state); }
-
-void PanelIniziale::ActivatePanelNoConnection() {
-    if (!PannelloNoConnection) return;
-    // Shown again from the start even while it is still fading.
-    PannelloNoConnection->setActive(false);
-    PannelloNoConnection->setActive(true);
+void PanelIniziale::SetStateDownload(bool state) {
+    if (state) ProgressoDownload({});
+    setActive(PannelloDownload, state);
 }
+
+void PanelIniziale::ProgressoDownload(const engine::WebProgress& progress) {
+    if (BarraDownload) {
+        engine::GameObject& barra = BarraDownload->gameObject();
+        (barra.parent() ? *barra.parent() : barra).setActive(progress.total.has_value());
+        BarraDownload->setFillAmount(static_cast<float>(progress.fraction()));
+    }
+    if (TestoDownload) TestoDownload->text = testoProgresso(progress);
+}
+
+void PanelIniziale::DownloadNonRiuscito(const std::string& messaggio) {
+    SetStateDownload(false);
+    if (notice) notice->Int(messaggio);
+}
+
+void PanelIniziale::MostraNonSelezionabile() { mostraDaCapo(PannelloNonSelezionabile); }
+
+void PanelIniziale::ActivatePanelNoConnection() { mostraDaCapo(PannelloNoConnection); }
 
 bool PanelIniziale::ThereIsNOConnection(engine::Device& device) {
     if (device.facts().isNetworkReachable()) return false;

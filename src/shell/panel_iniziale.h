@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "decks/start_screen_port.h"
 #include "engine/component.h"
 #include "engine/coroutine.h"
 #include "engine/ref.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "online/disconnection_reason.h"
 
 namespace engine {
@@ -30,8 +33,10 @@ inline constexpr const char* kLastDayKey = "LastDay";
 // request after a few days of play, the message saying why the last match
 // ended, the new random match that the table's new-opponent action asks for,
 // the play buttons, the back key and the window's close button, and the
-// data reset. Every panel it shows is set in the scene.
-class PanelIniziale : public engine::Component {
+// data reset. Every panel it shows is set in the scene. The deck download
+// and the customisation panel reach it, while it is live, as their start
+// screen (StartScreenPort).
+class PanelIniziale : public engine::Component, public StartScreenPort {
 public:
     // The menu pages with a fixed role: 0 the main page (the only one with
     // the banner ad), 1 a page that needs the network, 2 and 4 shown on top
@@ -46,6 +51,11 @@ public:
     engine::Ref<Launcher> Lanciatore;
     engine::Ref<engine::GameObject> PannelloPrivacyIniziale;
     engine::Ref<engine::GameObject> PannelloDownload;
+    // On the download overlay: the filling part of a bar, whose track is its
+    // parent object, that fills as the archive arrives (the whole bar shows
+    // only when the server says how long the archive is), and the bytes so far.
+    engine::Ref<engine::ui::Image> BarraDownload;
+    engine::Ref<engine::Text> TestoDownload;
     engine::Ref<engine::GameObject> PannelloNonSelezionabile;
     std::vector<engine::Ref<engine::GameObject>> PannelliMenu;
     engine::Ref<engine::GameObject> PannelloQuit;
@@ -87,19 +97,23 @@ public:
     void LanciatoreFriendConnect(bool iscreating);
     void ActualLaciatoreConnect(bool falsetta);
     void ActivateConnecting();
-    void AbilitaPannello(int idx);
+    void AbilitaPannello(int idx) override;
     void ConfirmPrivacy();
     void RecensisciDopo();
     void NonMostrarePiu();
     void CancellaDatiERiavvia();
     void CloseApp();
     void ChiudiPannelloQuit();
-    void SetStateDownload(bool state);
+    void SetStateDownload(bool state) override;
     void ActivatePanelNoConnection();
+    void ProgressoDownload(const engine::WebProgress& progress) override;
+    void DownloadNonRiuscito(const std::string& messaggio) override;
+    void MostraNonSelezionabile() override;
 
     // True, after showing the start screen's no-connection message when
     // there is one, when the device has no network at all.
     static bool ThereIsNOConnection(engine::Device& device);
+    bool ThereIsNOConnection() override { return ThereIsNOConnection(device()); }
     // Loads the named scene in the background and waits, a frame at a
     // time, until it is in. For a component to run as its own sequence.
     static engine::Coroutine LoadYourAsyncScene(engine::Device& device, std::string name);

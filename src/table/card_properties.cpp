@@ -177,8 +177,21 @@ void CardProperties::GiraSotto() { SetOrientation(FacciaSotto, 0.0f); }
 // The countdowns are read anew each frame, so that the table hold may
 // lengthen or end them.
 engine::Coroutine CardProperties::DelayDestination(engine::Vector3 position, float delay, SuonoCarta suono) {
+    // Counted while the wait lasts, however it ends: a move stopped before
+    // it began (a new table set-up stops every sequence) is no longer awaited.
+    ++mosseInAttesa_;
+    struct FineAttesa {
+        int& conto;
+        bool finita = false;
+        void fine() {
+            if (!finita) --conto;
+            finita = true;
+        }
+        ~FineAttesa() { fine(); }
+    } attesa{mosseInAttesa_};
     countdownDirezione_ = delay;
     co_await engine::WaitCountdown{countdownDirezione_};
+    attesa.fine();
     entraInListaAnimazioni();
     destination = position;
     sveglia();
@@ -222,6 +235,12 @@ bool CardProperties::NessunaCartaInMovimento(engine::Device& device) {
     auto& moving = statics(device).ListaAnimazioni;
     std::erase_if(moving, [](const auto& entry) { return !entry; });
     return moving.empty();
+}
+
+bool CardProperties::TutteLeCarteFerme(engine::Device& device) {
+    if (!NessunaCartaInMovimento(device)) return false;
+    return std::none_of(statics(device).CardsList.begin(), statics(device).CardsList.end(),
+                        [](const auto& card) { return card && card->MossaInAttesa(); });
 }
 
 engine::GameObject* CardProperties::contenitore() {

@@ -93,6 +93,12 @@ public:
     // Drops destroyed cards from ListaAnimazioni and answers whether no card
     // is left moving: what the match waits on before it goes on.
     static bool NessunaCartaInMovimento(engine::Device& device);
+    // A move of this card is scheduled and has not begun yet. A card that
+    // has reached one place and waits to leave for the next (the deck of a
+    // deal, before it goes off the table) is off ListaAnimazioni meanwhile.
+    bool MossaInAttesa() const { return mosseInAttesa_ > 0; }
+    // No card moves, and none waits to.
+    static bool TutteLeCarteFerme(engine::Device& device);
 
 private:
     engine::Coroutine DelayDestination(engine::Vector3 position, float delay, SuonoCarta suono);
@@ -113,6 +119,8 @@ private:
     engine::GameObject* contenitore();
     void mostraScrittaSeleziona(bool visible);
 
+    // Delayed moves scheduled whose wait has not ended.
+    int mosseInAttesa_ = 0;
     float countdownDirezione_ = 0.0f;
     float countdownOrientamento_ = 0.0f;
     // Where glide last left the card at rest. Most of the 40 cards are idle

@@ -51,6 +51,15 @@ void TableHud::SetNomeAvversario(const std::string& nome) {
     if (NomeAvversario) NomeAvversario->text = nome;
 }
 
+void TableHud::SetNomeMio(const std::string& nome) {
+    if (NomeMio) NomeMio->text = nome;
+}
+
+void TableHud::NascondiScritte() {
+    for (const auto& scritta : Scritte) setActive(scritta, false);
+    setActive(ScrittaSeleziona, false);
+}
+
 void TableHud::DisableConnectingPanel() { setActive(ConnectingPanel, false); }
 
 void TableHud::voidChiamatoUscita() {

@@ -33,6 +33,8 @@ public:
     engine::Ref<engine::GameObject> ScrittaSeleziona;
     engine::Ref<engine::Text> CarteRimanenti;
     engine::Ref<engine::Text> NomeAvversario;
+    // The local player's own name, beside their clock.
+    engine::Ref<engine::Text> NomeMio;
     // Covers the table until it is dealt; a scene may have none.
     engine::Ref<engine::GameObject> ConnectingPanel;
     engine::Ref<engine::GameObject> ExitPanel;
@@ -53,6 +55,9 @@ public:
     void ScrittaSelezionaSwitch(bool visible);
     void AggiornaNumeroCarteRimanenti();
     void SetNomeAvversario(const std::string& nome);
+    void SetNomeMio(const std::string& nome);
+    // Every prompt hidden: the game is over and the results show.
+    void NascondiScritte();
     void DisableConnectingPanel();
     // What the back key does on the table: opens the exit panel, or closes it.
     void voidChiamatoUscita();

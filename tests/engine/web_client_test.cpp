@@ -183,6 +183,14 @@ TEST_F(WebClientTest, ProgressCountsTowardsTheAnnouncedTotal) {
     EXPECT_DOUBLE_EQ(big.progress().fraction(), 1.0);
 }
 
+TEST(UrlForLog, KeepsNeitherQueryNorFragmentNorCredentials) {
+    EXPECT_EQ(urlForLog("https://io:segreto@store.example/a.zip?x=1"), "https://store.example/a.zip");
+    EXPECT_EQ(urlForLog("http://store.example/a@b.zip"), "http://store.example/a@b.zip");
+    EXPECT_EQ(urlForLog("https://store.example/decks/8.zip?token=segreto#x"), "https://store.example/decks/8.zip");
+    EXPECT_EQ(urlForLog("file:///tmp/a#b"), "file:///tmp/a");
+    EXPECT_EQ(urlForLog("http://h/plain"), "http://h/plain");
+}
+
 struct Owner : Component {};
 
 TEST_F(WebClientTest, ARequestEndsWithItsOwnerAndNeverCallsBack) {

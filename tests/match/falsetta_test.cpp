@@ -3,6 +3,7 @@
 #include "match_fixture.h"
 #include "match/match_hooks.h"
 #include "rules/move_log.h"
+#include "table/card_size.h"
 #include "table/next_turn_wait.h"
 
 namespace scopa::testing {
@@ -141,6 +142,35 @@ INSTANTIATE_TEST_SUITE_P(
                         "L'avversario non si fida, la carta era falsetta, carte su tavolo e PUNTI A LUI",
                         "La carta era falsetta, carte sul tavolo e PUNTI A TE", 0, 3, 0, {kSei, 2, 13}}),
     [](const auto& caso) { return std::string(caso.param.nome); });
+
+// A challenged falsetta's points show just above the cards they come from,
+// so that the card turned over stays in sight, and its scopa point below.
+TEST_F(Falsetta, AChallengesPointsShowClearOfTheCardTurnedOver) {
+    struct Partenza {
+        engine::Vector3 da;
+        bool scopa;
+    };
+    std::vector<Partenza> partenze;
+    guest.device.statics<MatchHooks>().PartiAnimPunto = [&partenze](float, engine::Vector3 da, bool, int, bool scopa) {
+        partenze.push_back({da, scopa});
+    };
+    prepara({kCinque, 9}, kTavolo, {19, 29});
+    calaFalsetta(master, kCinque, kTavolo);
+    ASSERT_TRUE(match.runUntil([&] { return decisioneAttesaSu(guest); }));
+    guest.table.falsetta->SetConfirmCards(false);
+    ASSERT_TRUE(match.runUntil([&] { return partenze.size() == 4; }));
+    const engine::Vector3 girata = guest.table.carta(kCinque).transform().position();
+    int sopra = 0;
+    for (const Partenza& p : partenze) {
+        if (p.scopa) {
+            EXPECT_LT(p.da.z, girata.z - kAltezzaCarta / 2.0f) << "the scopa point, below the played card";
+        } else {
+            EXPECT_GT(p.da.z, girata.z + kAltezzaCarta / 2.0f) << "a falsetta point, above its card";
+            ++sopra;
+        }
+    }
+    EXPECT_EQ(sopra, 3);
+}
 
 // The decider's device resolves at once; the other hears the decision and the
 // next turn message together when it has fallen behind, and must still record

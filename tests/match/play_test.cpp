@@ -102,6 +102,24 @@ TEST_F(Play, ALaidCardIsRecordedAndGoesToTheTable) {
     EXPECT_EQ(master.clock.calls.back(), "StopCronometro") << "a laid card awaits no answer";
 }
 
+// While the player picks the table cards of a capture, the hand card being
+// played shows as chosen; it lets go once the capture is played or dropped.
+TEST_F(Play, ThePlayedHandCardShowsChosenWhileItsCaptureIsPicked) {
+    for (const int fine : {25, -1}) {
+        prepara(master, {5, 6}, {15, 25, 33}, {9, 19});
+        tocca({5});
+        ASSERT_EQ(master.cs().statoGioco, StatoGioco::SceltaCarteTavolo);
+        EXPECT_EQ(master.table.carta(5).AttivaAnimazioneSelezione, AnimazioneSelezione::Scelta);
+        EXPECT_EQ(master.table.carta(6).AttivaAnimazioneSelezione, AnimazioneSelezione::Nessuna);
+        tocca({fine});
+        EXPECT_EQ(master.table.carta(5).AttivaAnimazioneSelezione, AnimazioneSelezione::Nessuna) << fine;
+        for (const CardId c : {15, 25, 33}) {
+            EXPECT_EQ(master.table.carta(c).AttivaAnimazioneSelezione, AnimazioneSelezione::Nessuna) << c;
+        }
+        match.seconds(6.0);
+    }
+}
+
 TEST_F(Play, ASweepIsAScopaForWhoeverMadeIt) {
     prepara(master, {5, 6}, {15}, {9, 19});
     tocca({5});

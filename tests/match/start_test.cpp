@@ -41,6 +41,9 @@ TEST_P(StartOrder, FromTheFullRoomToTheFirstPlay) {
     EXPECT_EQ(master.stato().CarteTavolo, guest.stato().CarteTavolo);
     EXPECT_EQ(master.table.hud->NomeAvversario->text, "LUCA");
     EXPECT_EQ(guest.table.hud->NomeAvversario->text, "MARCO");
+    // Each player's own name stands at the table too.
+    EXPECT_EQ(master.table.hud->NomeMio->text, "MARCO");
+    EXPECT_EQ(guest.table.hud->NomeMio->text, "LUCA");
     EXPECT_FALSE(master.table.connectingPanel->activeSelf());
     EXPECT_FALSE(guest.table.connectingPanel->activeSelf());
     EXPECT_FALSE(master.client().roomIsOpen());
@@ -81,6 +84,20 @@ TEST_F(MatchTest, AHandDealtBeforeItsTurnMessageWaitsForTheTurn) {
     EXPECT_TRUE(guest.device.log().contains("Turno dell'avversario"));
     EXPECT_EQ(guest.stato().CarteMaster, (std::vector<CardId>{4, 5, 6}));
     EXPECT_EQ(std::ranges::count_if(match.journal, [](const WireCall& c) { return c.name == "MasterCalledMove"; }), 0);
+}
+
+// The other device's move log, like the master's, holds this game's moves
+// from the first deal on: the history shows this game alone.
+TEST_F(MatchTest, BothDevicesStartAGameWithAnEmptyMoveLog) {
+    MatchPeer& master = match.addPeer("master", 11);
+    MatchPeer& guest = match.addPeer("guest", 12);
+    ASSERT_TRUE(match.seatOnline(master, guest));
+    for (MatchPeer* peer : {&master, &guest}) {
+        AggiungiMossa(peer->device, idMossa::LastMove, true, false, {1, 2}, MoveContext{false, 36});
+    }
+    ASSERT_TRUE(match.startGame());
+    EXPECT_TRUE(constantVariables(master.device).ListaMosse.empty());
+    EXPECT_TRUE(constantVariables(guest.device).ListaMosse.empty());
 }
 
 TEST_F(MatchTest, BotRematchAfterARefusalDoesNothingUntilTheNextGame) {

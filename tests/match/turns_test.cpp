@@ -57,6 +57,19 @@ TEST_F(Turns, TheResultsPanelOpensOneFrameAfterOnePointTwoSecondsOfTheEndSequenc
     EXPECT_EQ(master.stato().VinteCarteMaster.back(), 3);
 }
 
+// Once the results show, nothing of the game goes on behind them: no prompt
+// says a move is under way, no clock runs, no falsetta control shows.
+TEST_F(Turns, TheTableStandsStillBehindTheResults) {
+    prepara(master, {5}, {15, 3}, {}, Resto::PilaAvversario);
+    master.cs().SelezionataCarta(5);
+    ASSERT_EQ(master.table.promptShown(), 3) << "the move under way";
+    ASSERT_TRUE(match.runUntil([&] { return master.table.endGamePanel->activeSelf(); }));
+    EXPECT_EQ(master.table.promptShown(), -1);
+    EXPECT_EQ(master.clock.calls.back(), "StopCronometro");
+    EXPECT_FALSE(master.table.ui->ButtonBluffa->activeSelf());
+    EXPECT_FALSE(master.table.ui->BgScelta->activeSelf());
+}
+
 TEST_F(Turns, TheOpponentsLastCaptureTakesWhatIsLeft) {
     prepara(master, {}, {15, 3}, {5}, Resto::PilaAvversario);
     master.cs().statoGioco = StatoGioco::TurnoAvversario;

@@ -5,12 +5,22 @@
 namespace net {
 namespace {
 
+using Nodes = std::vector<ServerAddress>;
+
 TEST(ServerSetting, TheCommandLineWinsOverTheEnvironmentAndNeitherMeansTheEmbeddedService) {
-    EXPECT_EQ(serverSetting("10.0.0.2:7450", "127.0.0.1:9000"), (ServerAddress{"10.0.0.2", 7450}));
-    EXPECT_EQ(serverSetting(std::nullopt, "[::1]:9000"), (ServerAddress{"::1", 9000}));
-    EXPECT_EQ(serverSetting(std::nullopt, "rooms.example:80"), (ServerAddress{"rooms.example", 80}));
-    EXPECT_EQ(serverSetting(std::nullopt, ""), std::nullopt);
-    EXPECT_EQ(serverSetting(std::nullopt, nullptr), std::nullopt);
+    EXPECT_EQ(serverSetting("10.0.0.2:7450", "127.0.0.1:9000"), (Nodes{{"10.0.0.2", 7450}}));
+    EXPECT_EQ(serverSetting(std::nullopt, "[::1]:9000"), (Nodes{{"::1", 9000}}));
+    EXPECT_EQ(serverSetting(std::nullopt, "rooms.example:80"), (Nodes{{"rooms.example", 80}}));
+    EXPECT_EQ(serverSetting(std::nullopt, ""), Nodes{});
+    EXPECT_EQ(serverSetting(std::nullopt, nullptr), Nodes{});
+}
+
+TEST(ServerSetting, SeveralNodesOfOneServiceAreListedWithCommas) {
+    EXPECT_EQ(serverSetting("10.0.0.2:7450,[::1]:7451,rooms.example:80", nullptr),
+              (Nodes{{"10.0.0.2", 7450}, {"::1", 7451}, {"rooms.example", 80}}));
+    for (const char* bad : {"10.0.0.2:7450,", ",10.0.0.2:7450", "10.0.0.2:7450,,10.0.0.3:7450", "a:1,b"}) {
+        EXPECT_THROW(serverSetting(bad, nullptr), BadServerSetting) << bad;
+    }
 }
 
 TEST(ServerSetting, TextThatIsNoAddressIsRefusedNamingWhereItCameFrom) {

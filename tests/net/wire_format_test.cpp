@@ -64,6 +64,7 @@ std::vector<Event> everyEvent() {
         ConnectedEvent{"0123456789abcdef0123456789abcdef"},
         JoinedLobbyEvent{},
         JoinFailedEvent{JoinOperation::CreateRoom, -5, "a room named Tavolo already exists"},
+        JoinFailedEvent{JoinOperation::FindFriends, 9, "the room directory cannot be reached"},
         JoinedRoomEvent{"room-3", RoomOptions{2, 10'000, true, false},
                         {Player{1, "MARCO", "Marco"}, Player{2, "LUCA", "luca"}}, 1, 2, "TableScene2", 4, false, {}},
         JoinedRoomEvent{"room-3", RoomOptions{2, 10'000, true, false},
@@ -80,6 +81,7 @@ std::vector<Event> everyEvent() {
         ObjectCreatedEvent{kObject},
         RpcEvent{2, 1001, "Ricevi3Carte",
                  {std::int32_t{1}, IntArray{std::vector<std::int32_t>{1, 2, 3}}, IntArray{std::vector<std::int32_t>(30, 40)}}},
+        RedirectEvent{"[::1]:7451"},
     };
 }
 

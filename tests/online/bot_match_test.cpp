@@ -5,7 +5,6 @@
 #include "net/faulty_link.h"
 #include "online/auto_start_ia.h"
 #include "online_fixture.h"
-#include "rules/capture_choice.h"
 #include "rules/match_setup.h"
 
 namespace scopa::testing {
@@ -13,20 +12,6 @@ namespace {
 
 class BotMatchTest : public OnlineTest {
 protected:
-    // A player who taps the first hand card and, when it asks for a choice,
-    // the cards of its first capture.
-    static void tocca(Giocatore& giocatore) {
-        CardsManager* stato = giocatore.tavolo();
-        auto controllori = giocatore.controllori();
-        if (!stato || controllori.empty()) return;
-        CustomScripts& cs = *controllori.front();
-        if (cs.ToccoInAttesa() || stato->CarteMaster.empty() || cs.statoGioco != StatoGioco::SceltaCarta) return;
-        const CardId carta = stato->CarteMaster.front();
-        cs.SelezionataCarta(carta);
-        if (cs.statoGioco != StatoGioco::SceltaCarteTavolo) return;
-        const auto combinazioni = CercaPossibiliCombinazioni(stato->CarteTavolo, carta);
-        for (const CardId c : tableCardsForCombination(stato->CarteTavolo, combinazioni.front())) cs.SelezionataCarta(c);
-    }
     static bool risultati(Giocatore& giocatore) {
         const CardsManager* stato = giocatore.tavolo();
         return stato && stato->gameEnded && stato->EndGamePanel && stato->EndGamePanel->activeSelf();
@@ -52,7 +37,7 @@ TEST_F(BotMatchTest, FiveSecondsAloneInARandomRoomBringTheBotAndAWholeGame) {
 
     ASSERT_TRUE(finche(
         [&] {
-            tocca(solo);
+            solo.giocaPrimaCarta();
             return risultati(solo);
         },
         600.0));

@@ -46,27 +46,35 @@ TEST_F(MatchTableSceneTest, HasTheAnchorsTheMatchNeeds) {
     EXPECT_GE(posizioni.PosEvidenziate.size(), 8u);
 }
 
+// The places on the table itself never let two cards touch, even tilted;
+// the show places rise above the veil over all of them, so they need only
+// keep apart from one another.
 TEST_F(MatchTableSceneTest, TwoCardsOnDifferentPlacesNeverTouchEvenTilted) {
-    using namespace table_layout;
     const PositionManager& posizioni = *PositionManager::Instance(device);
-    std::vector<engine::Vector3> tutti;
-    for (const auto* gruppo : {&posizioni.PosMaster, &posizioni.PosOpponent, &posizioni.PosTavolo,
-                               &posizioni.PosEvidenziate}) {
-        for (const engine::Vector3& p : posti(*gruppo)) tutti.push_back(p);
+    std::vector<engine::Vector3> sulTavolo;
+    for (const auto* gruppo : {&posizioni.PosMaster, &posizioni.PosOpponent, &posizioni.PosTavolo}) {
+        for (const engine::Vector3& p : posti(*gruppo)) sulTavolo.push_back(p);
     }
-    tutti.push_back(posizioni.PosMazzo->transform().position());
-    tutti.push_back(posizioni.PosVinteMaster->transform().position());
-    tutti.push_back(posizioni.PosVintOpponent->transform().position());
+    sulTavolo.push_back(posizioni.PosMazzo->transform().position());
+    sulTavolo.push_back(posizioni.PosVinteMaster->transform().position());
+    sulTavolo.push_back(posizioni.PosVintOpponent->transform().position());
     // The half extents of a flat card turned by the table's 5-degree tilt.
     const float inclinazione = glm::radians(5.0f);
     const float mezzaX = kLarghezzaCarta / 2 * std::cos(inclinazione) + kAltezzaCarta / 2 * std::sin(inclinazione);
     const float mezzaZ = kAltezzaCarta / 2 * std::cos(inclinazione) + kLarghezzaCarta / 2 * std::sin(inclinazione);
-    for (std::size_t a = 0; a < tutti.size(); ++a) {
-        for (std::size_t b = a + 1; b < tutti.size(); ++b) {
-            const bool separati = std::abs(tutti[a].x - tutti[b].x) > 2 * mezzaX ||
-                                  std::abs(tutti[a].z - tutti[b].z) > 2 * mezzaZ;
-            EXPECT_TRUE(separati) << "places " << a << " and " << b;
+    const auto separati = [&](const std::vector<engine::Vector3>& posti, const char* quali) {
+        for (std::size_t a = 0; a < posti.size(); ++a) {
+            for (std::size_t b = a + 1; b < posti.size(); ++b) {
+                EXPECT_TRUE(std::abs(posti[a].x - posti[b].x) > 2 * mezzaX ||
+                            std::abs(posti[a].z - posti[b].z) > 2 * mezzaZ)
+                    << quali << " " << a << " and " << b;
+            }
         }
+    };
+    separati(sulTavolo, "places");
+    separati(posti(posizioni.PosEvidenziate), "show places");
+    for (const engine::Vector3& p : posti(posizioni.PosEvidenziate)) {
+        EXPECT_GT(p.y, table_layout::kAltezzaVelo);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "rules/match_setup.h"
 #include "online/pref_keys.h"
 #include "online/scene_names.h"
+#include "rules/capture_choice.h"
 #include "rules/cards_manager.h"
 #include "support/start_screen.h"
 #include "support/test_device.h"
@@ -67,6 +68,21 @@ struct Giocatore {
     GameManager* stanza() { return GameManager::Instance(device); }
     ManagerPointer* orologio() { return ManagerPointer::Instance(device); }
     int motivoSalvato() { return device.prefs().getInt("DisconnessioneConnessione", 0); }
+    // What a player who always plays at once taps on their turn: the first
+    // hand card and, when it asks for a choice, the cards of its first
+    // capture.
+    void giocaPrimaCarta() {
+        CardsManager* stato = tavolo();
+        auto partite = controllori();
+        if (!stato || partite.empty()) return;
+        CustomScripts& cs = *partite.front();
+        if (cs.ToccoInAttesa() || stato->CarteMaster.empty() || cs.statoGioco != StatoGioco::SceltaCarta) return;
+        const CardId carta = stato->CarteMaster.front();
+        cs.SelezionataCarta(carta);
+        if (cs.statoGioco != StatoGioco::SceltaCarteTavolo) return;
+        const auto combinazioni = CercaPossibiliCombinazioni(stato->CarteTavolo, carta);
+        for (const CardId c : tableCardsForCombination(stato->CarteTavolo, combinazioni.front())) cs.SelezionataCarta(c);
+    }
     // Once back on the launcher: the reason its message gives.
     int motivoMostrato() { return scopa::testing::motivoMostrato(device); }
 

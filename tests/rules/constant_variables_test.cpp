@@ -102,8 +102,8 @@ TEST_P(RemainingTime, IsHoursThenTwoDigitMinutesAndSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, RemainingTime,
-                         testing::Values(ClockCase{0, "0:00:00"}, ClockCase{9.99, "0:00:09"},
-                                         ClockCase{59, "0:00:59"}, ClockCase{60, "0:01:00"},
+                         testing::Values(ClockCase{0, "0:00:00"}, ClockCase{0.4, "0:00:00"}, ClockCase{9.99, "0:00:09"},
+                                         ClockCase{59, "0:00:59"}, ClockCase{60, "0:01:00"}, ClockCase{61, "0:01:01"},
                                          ClockCase{3599, "0:59:59"}, ClockCase{3600, "1:00:00"},
                                          ClockCase{3909.5, "1:05:09"}, ClockCase{36000, "10:00:00"},
                                          ClockCase{-0.5, "00:00:00"}, ClockCase{std::nan(""), "00:00:00"},

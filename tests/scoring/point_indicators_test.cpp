@@ -120,6 +120,21 @@ TEST_F(FlyingPoint, AScopaCountsOnlyWhenItReachesTheIndicator) {
     EXPECT_EQ(tavolo->PuntiBluffMaster, 0);
 }
 
+// The word under the number agrees with it: "1 punto", "2 punti".
+TEST_F(FlyingPoint, TheIndicatorSaysPuntoForOnePointAndPuntiForMore) {
+    engine::Text& voce = device.createObject("Voce", &master->gameObject()).addComponent<engine::Text>();
+    master->txVoce = &voce;
+    indicatori->PartiAnimPunto(0.0f, kCartaGiocata, true, 1, true);
+    seconds(3.0);
+    ASSERT_EQ(master->tx->text, "1");
+    EXPECT_EQ(voce.text, "punto");
+    indicatori->PartiAnimPunto(0.0f, kCartaGiocata, true, 1, true);
+    seconds(3.0);
+    ASSERT_EQ(master->tx->text, "2");
+    EXPECT_EQ(voce.text, "punti");
+    EXPECT_STREQ(IndicatorsPoints::Voce(0), "punti");
+}
+
 TEST_F(FlyingPoint, TheIndicatorShowsScopePlusFalsettaPoints) {
     tavolo->PuntiBluffOpponent = 2;
     indicatori->PartiAnimPunto(0.0f, kCartaGiocata, false, 1, true);

@@ -21,9 +21,9 @@
 #include "rules/cards_manager.h"
 #include "rules/match_setup.h"
 #include "scoring/running_total.h"
+#include "phones_fixture.h"
 #include "server_fixture.h"
 #include "support/start_screen.h"
-#include "support/test_device.h"
 
 // Two phones with the game's scenes meet through a real server on loopback
 // and start a game; then one of them, or the server, goes away mid-game.
@@ -33,94 +33,9 @@
 namespace scopa::server::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// One phone: the game's scenes, a nickname, a connection to the server and
-// a seeded player tapping cards at its table.
-struct Telefono {
-    Telefono(const std::filesystem::path& folder, const std::string& nome, std::uint64_t seed,
-             const net::ServerAddress& server)
-        : device(engine::testing::testDeviceOptions(folder, nome, seed)), giocatore(device, seed * 7 + 3, 0.0) {
-        registerGameScenes(device);
-        net::connectToServer(device, server);
-        device.prefs().setString(kNomeFittizioKey, nome);
-        device.scenes().load(kLauncherScene);
-    }
-
-    void chiediPartitaCasuale() {
-        MatchSetup& setup = device.statics<MatchSetup>();
-        setup.IsScopaFalsetta = false;
-        setup.PlayFriendState = 0;
-        setup.PlayWithFriendRoom.clear();
-        ASSERT_NE(Launcher::Instance(device), nullptr) << "not on the launcher scene";
-        Launcher::Instance(device)->Connect();
-    }
-
-    bool in(const char* scena) { return !device.scenes().isLoading() && device.scenes().active().name == scena; }
-    net::RoomClient& client() { return net::roomClient(device); }
-    GameManager* stanza() { return GameManager::Instance(device); }
-    int turno() { return CustomScripts::statics(device).TurnoNumero; }
-    bool carteDate() {
-        const CardsManager* tavolo = CardsManager::Instance(device);
-        return tavolo && tavolo->CarteMaster.size() == 3 && tavolo->CarteTavolo.size() == 4;
-    }
-
-    engine::Device device;
-    sim::RandomPlayer giocatore;  // after the device, which it plays on
-};
-
-class MidGameOverServerTest : public ::testing::Test {
+class MidGameOverServerTest : public ::testing::Test, protected Phones {
 protected:
-    static constexpr double kFrame = 1.0 / 64.0;
-
-    Telefono& aggiungi(const std::string& nome, const RunningServer& server) {
-        telefoni.push_back(std::make_unique<Telefono>(folder.path(), nome, telefoni.size() + 1, server.address()));
-        return *telefoni.back();
-    }
-
-    // One frame on every phone still there; game time never runs ahead of
-    // real time.
-    void tick() {
-        ++frames_;
-        for (auto& telefono : telefoni) {
-            if (!telefono) continue;
-            telefono->device.step(kFrame);
-            telefono->giocatore.act();
-        }
-        std::this_thread::sleep_until(startedAt_ + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(frames_ * kFrame)));
-    }
-
-    // At most `maxSecondi` of game time, and that plus a little of wall time.
-    bool finche(const std::function<bool()>& fatto, double maxSecondi) {
-        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(maxSecondi + 2.0));
-        const long maxFrames = std::lround(maxSecondi / kFrame);
-        for (long i = 0; i < maxFrames && !fatto() && Clock::now() < deadline; ++i) tick();
-        return fatto();
-    }
-
-    // A random room of the classic mode: the first phone opens it and
-    // waits, the second joins, and both play until a move has been made.
-    void partitaIniziata(Telefono& master, Telefono& ospite) {
-        ASSERT_TRUE(finche([&] { return Launcher::Instance(master.device) && Launcher::Instance(ospite.device); }, 5.0));
-        master.chiediPartitaCasuale();
-        ASSERT_TRUE(finche([&] { return master.in(kWaitingTableScene); }, 5.0));
-        ospite.chiediPartitaCasuale();
-        ASSERT_TRUE(finche([&] { return master.in(kMatchTableScene) && ospite.in(kMatchTableScene); }, 5.0));
-        ASSERT_TRUE(master.client().isMasterClient());
-        ASSERT_EQ(master.client().roomName(), ospite.client().roomName());
-        ASSERT_FALSE(master.device.statics<MatchSetup>().IsFakeMatch) << "the bot came instead of the guest";
-        ASSERT_TRUE(finche([&] { return master.carteDate() && ospite.carteDate(); }, 20.0));
-        ASSERT_TRUE(finche([&] { return master.turno() >= 2 && ospite.turno() >= 2; }, 20.0)) << "no move was made";
-    }
-
-    engine::testing::ScratchFolder folder;
-    std::vector<std::unique_ptr<Telefono>> telefoni;
-
-private:
-    long frames_ = 0;
-    Clock::time_point startedAt_ = Clock::now();
+    Telefono& aggiungi(const std::string& nome, const RunningServer& server) { return Phones::aggiungi(nome, {server.address()}); }
 };
 
 TEST_F(MidGameOverServerTest, AGuestWhoseConnectionDiesIsGoneForTheMasterOnlyAfterTheRoomsTimeToLive) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct HttpReply {
     long status = 0;  // 0 when no answer came
     std::string body;
     std::string retryAfter;  // the Retry-After header, if any
+    // Every header field, by its name in lower case.
+    std::map<std::string, std::string> headers;
+    std::string header(const std::string& lowerCaseName) const {
+        const auto it = headers.find(lowerCaseName);
+        return it == headers.end() ? std::string() : it->second;
+    }
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
 
@@ -43,7 +50,7 @@ public:
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &HttpClient::collect);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply.body);
         curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &HttpClient::header);
-        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &reply.retryAfter);
+        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &reply);
         if (method == "POST") {
             curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
             curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -64,17 +71,16 @@ private:
     }
     static std::size_t header(char* data, std::size_t size, std::size_t count, void* out) {
         const std::string line(data, size * count);
-        constexpr std::string_view kName = "retry-after:";
-        if (line.size() > kName.size()) {
-            std::string lower = line.substr(0, kName.size());
-            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower == kName) {
-                std::string value = line.substr(kName.size());
-                while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.pop_back();
-                while (!value.empty() && value.front() == ' ') value.erase(value.begin());
-                *static_cast<std::string*>(out) = value;
-            }
-        }
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) return size * count;
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string value = line.substr(colon + 1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.pop_back();
+        while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+        auto& reply = *static_cast<HttpReply*>(out);
+        if (name == "retry-after") reply.retryAfter = value;
+        reply.headers[name] = value;
         return size * count;
     }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api.h"
+#include "deck_archives.h"
 #include "engine/log.h"
 #include "engine/scratch_folder.h"
 #include "identity.h"
@@ -125,7 +126,8 @@ private:
         identity_ = std::make_unique<Identity>(backend_->store(), identitySettings(settings_), settings_.clock);
         players_ = std::make_unique<PlayerServices>(backend_->players(), *identity_, playerSettings(settings_), settings_.clock);
         analytics_ = std::make_unique<AnalyticsCollector>(backend_->analytics(), settings_.clock);
-        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, settings_, log_, nullptr, backend_->sharedAddressBudget());
+        decks_ = std::make_unique<DeckArchives>(settings_.decksDir);
+        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, *decks_, settings_, log_, nullptr, backend_->sharedAddressBudget());
     }
 
     engine::testing::ScratchFolder folder_;
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<Identity> identity_;
     std::unique_ptr<PlayerServices> players_;
     std::unique_ptr<AnalyticsCollector> analytics_;
+    std::unique_ptr<DeckArchives> decks_;
     std::unique_ptr<Api> api_;
     int people_ = 0;
     std::map<std::string, std::string> userIds_;  // by session ticket

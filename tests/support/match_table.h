@@ -127,6 +127,7 @@ inline MatchTable buildMatchTable(engine::Device& device) {
     table.connectingPanel = &device.createObject("ConnectingPanel", &hudObject);
     table.hud->ConnectingPanel = table.connectingPanel;
     table.hud->NomeAvversario = &device.createObject("NomeAvversario", &hudObject).addComponent<engine::Text>();
+    table.hud->NomeMio = &device.createObject("NomeMio", &hudObject).addComponent<engine::Text>();
     table.hud->CarteRimanenti = &device.createObject("CarteRimanenti", &hudObject).addComponent<engine::Text>();
 
     engine::GameObject& uiObject = device.createObject("UIManager");

@@ -167,7 +167,8 @@ TEST_F(ProgramTest, HelpTellsEveryFlag) {
     const ProgramRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* flag : {"--server", "--profile", "--size", "--pair", "--seed", "--set", "--script", "--autoplay",
-                             "--mode", "--opponent", "--games", "--json", "--screenshots", "--fixed-step"}) {
+                             "--mode", "--opponent", "--games", "--json", "--screenshots", "--fixed-step",
+                             "deck_archive_url.4", "deck_archive_url.11"}) {
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     }
 }

@@ -13,39 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "program_fixture.h"
+#include "start_screen_fixture.h"
 
 namespace scopa::testing {
 namespace {
-
-using Json = nlohmann::json;
-
-class StartScreenTest : public ProgramTest {
-protected:
-    // The profile's preferences before the run, as whole numbers.
-    void seedPrefs(const std::map<std::string, int>& values) {
-        Json prefs = Json::object();
-        for (const auto& [key, value] : values) prefs[key] = Json::object({{"int", value}});
-        std::filesystem::create_directories(dataFolder());
-        std::ofstream(dataFolder() / "prefs.json") << prefs.dump();
-    }
-    Json prefs() {
-        std::ifstream file(dataFolder() / "prefs.json");
-        return Json::parse(file, nullptr, false);
-    }
-
-    // Runs the lines on the given day; the failing line, if any, is in the message.
-    void play(const std::string& lines, const std::string& today = "2025-03-05", std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments{"--fixed-step", "--size", "640x360", "--set", "today=" + today};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        arguments.push_back("--script");
-        arguments.push_back(script(lines).string());
-        const ProgramRun r = run(arguments);
-        ASSERT_EQ(r.status, 0) << r.err;
-    }
-};
-
-constexpr const char* kMainPage = "wait-until LanciatoreConnect(false) visible 5\n";
 
 TEST_F(StartScreenTest, TheFirstStartAsksForConsentIgnoresTheBackKeyAndCountsTheFirstDay) {
     play("wait-until PannelloPrivacyIniziale visible 5\n"

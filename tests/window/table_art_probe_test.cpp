@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/scenes/game_scenes.h"
+#include "app/scenes/table_layout.h"
 #include "decks/table_backgrounds.h"
 #include "engine/camera_view.h"
 #include "engine/png.h"
@@ -60,16 +61,20 @@ TEST_F(TableArtProbeTest, TheFeltAndACardShowTheirOwnPictures) {
     EXPECT_LT(boss.r, 90);
     EXPECT_GT(boss.b, 150);
 
-    // Background 1's felt spans 32 by 22.5 units centred on the table; each
+    // Background 1's felt spans the play area centred on the table; each
     // point shows the felt's own pixel there, in both triangles of its quad.
+    const float mezzaLarghezza = table_layout::kMezzaLarghezzaGioco;
+    const float mezzaAltezza = table_layout::kMezzaProfonditaGioco;
     std::string error;
     const std::optional<engine::Image> felt = engine::readPng(
         std::filesystem::path(SCOPA_ASSETS_DIR) / table_backgrounds::kCartella / table_backgrounds::tappeto(1), error);
     ASSERT_TRUE(felt) << error;
-    for (const float x : {-13.0f, -6.0f, 6.0f, 13.0f}) {
-        for (const float z : {-9.0f, -4.0f, 4.0f, 9.0f}) {
-            const int u = static_cast<int>((x + 16.0f) / 32.0f * static_cast<float>(felt->width()));
-            const int v = static_cast<int>((11.25f - z) / 22.5f * static_cast<float>(felt->height()));
+    for (const float fx : {-0.8f, -0.4f, 0.4f, 0.8f}) {
+        for (const float fz : {-0.8f, -0.4f, 0.4f, 0.8f}) {
+            const float x = fx * mezzaLarghezza;
+            const float z = fz * mezzaAltezza;
+            const int u = static_cast<int>((fx + 1.0f) / 2.0f * static_cast<float>(felt->width()));
+            const int v = static_cast<int>((1.0f - fz) / 2.0f * static_cast<float>(felt->height()));
             const engine::Rgba expected = felt->pixel(u, v);
             const Rgb seen = colourAt(pixels, onScreen({x, 0.0f, z}));
             EXPECT_NEAR(seen.r, expected.r, 16) << x << ", " << z;

@@ -4,13 +4,8 @@
 
 namespace card_art {
 
-// A card's picture at the size the table scene gives a card, at 100 pixels
-// per world unit.
-int cardWidth();
-int cardHeight();
-
-// The face of built-in deck `deck` (0 to 3) for file index 0 to 39.
+// The face of deck `deck` for file index 0 to 39: the suit by file index
+// div 10 (coins, clubs, cups, swords), the value by file index mod 10.
 engine::Image paintFace(int deck, int fileIndex);
-engine::Image paintBack(int deck);
 
 }  // namespace card_art

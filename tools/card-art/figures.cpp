@@ -37,7 +37,7 @@ struct Pen {
     const DeckStyle& s;
     double line;
 
-    void fill(Rgb colour) const { fillAndStroke(cr, colour, s.ink, line); }
+    void fill(Rgb colour) const { fillAndStroke(cr, colour, s.colours.ink, line); }
     void stroke(Rgb colour, double width) const {
         setColour(cr, colour);
         cairo_set_line_width(cr, width);
@@ -48,27 +48,27 @@ struct Pen {
 // A face turned slightly to its right: head, eyes, a touch of cheek.
 void head(const Pen& p, double cx, double cy, double r, bool beard) {
     cairo_rectangle(p.cr, cx - r * 0.35, cy + r * 0.6, r * 0.7, r * 0.8);
-    p.fill(p.s.skin);
+    p.fill(p.s.colours.skin);
     ellipse(p.cr, cx, cy, r * 0.92, r);
-    p.fill(p.s.skin);
+    p.fill(p.s.colours.skin);
     if (beard) {
         cairo_move_to(p.cr, cx - r * 0.85, cy + r * 0.1);
         cairo_curve_to(p.cr, cx - r * 0.8, cy + r * 1.5, cx + r * 0.8, cy + r * 1.5, cx + r * 0.85, cy + r * 0.1);
         cairo_curve_to(p.cr, cx + r * 0.4, cy + r * 0.55, cx - r * 0.4, cy + r * 0.55, cx - r * 0.85, cy + r * 0.1);
         cairo_close_path(p.cr);
-        p.fill(p.s.hair);
+        p.fill(p.s.colours.hair);
     }
     for (const double side : {-0.35, 0.35}) {
         ellipse(p.cr, cx + side * r, cy - r * 0.1, r * 0.1, r * 0.13);
-        setColour(p.cr, p.s.ink);
+        setColour(p.cr, p.s.colours.ink);
         cairo_fill(p.cr);
     }
     ellipse(p.cr, cx + r * 0.45, cy + r * 0.3, r * 0.18, r * 0.12);
-    setColour(p.cr, p.s.red, 0.35);
+    setColour(p.cr, p.s.colours.red, 0.35);
     cairo_fill(p.cr);
     cairo_move_to(p.cr, cx - r * 0.25, cy + r * 0.55);
     cairo_curve_to(p.cr, cx - r * 0.1, cy + r * 0.65, cx + r * 0.1, cy + r * 0.65, cx + r * 0.25, cy + r * 0.55);
-    p.stroke(p.s.ink, p.line * 0.8);
+    p.stroke(p.s.colours.ink, p.line * 0.8);
 }
 
 void crown(const Pen& p, double cx, double baseY, double halfWidth, double tall) {
@@ -79,10 +79,10 @@ void crown(const Pen& p, double cx, double baseY, double halfWidth, double tall)
                    {cx + halfWidth * 0.5, baseY - tall * 0.55},
                    {cx + halfWidth * 1.1, baseY - tall},
                    {cx + halfWidth, baseY}});
-    p.fill(p.s.gold);
+    p.fill(p.s.colours.gold);
     for (const double dx : {-0.6, 0.0, 0.6}) {
         ellipse(p.cr, cx + dx * halfWidth, baseY - tall * 0.25, tall * 0.12, tall * 0.12);
-        setColour(p.cr, p.s.red);
+        setColour(p.cr, p.s.colours.red);
         cairo_fill(p.cr);
     }
 }
@@ -90,7 +90,7 @@ void crown(const Pen& p, double cx, double baseY, double halfWidth, double tall)
 // A mark held in a hand: long marks (clubs and swords) are held by the
 // grip, round ones in front of the hand.
 void heldMark(const Pen& p, Suit suit, double handX, double handY, double size, double angle) {
-    const bool long_ = !p.s.french && (suit == Suit::Bastoni || suit == Suit::Spade);
+    const bool long_ = !p.s.marks.french && (suit == Suit::Bastoni || suit == Suit::Spade);
     if (long_) {
         const double h = size * 2.1;
         // The grip end sits in the hand and the mark rises from it.
@@ -100,7 +100,7 @@ void heldMark(const Pen& p, Suit suit, double handX, double handY, double size, 
         drawSuitMark(p.cr, p.s, suit, handX, handY - size * 0.45, size, 0.0);
     }
     ellipse(p.cr, handX, handY, 0.035, 0.035);
-    p.fill(p.s.skin);
+    p.fill(p.s.colours.skin);
 }
 
 void fante(const Pen& p, Suit suit) {
@@ -109,10 +109,10 @@ void fante(const Pen& p, Suit suit) {
     // Legs in hose and shoes.
     cairo_rectangle(cr, 0.40, 1.02, 0.075, 0.44);
     cairo_rectangle(cr, 0.525, 1.02, 0.075, 0.44);
-    p.fill(s.cloak);
+    p.fill(s.colours.cloak);
     ellipse(cr, 0.425, 1.47, 0.07, 0.03);
     ellipse(cr, 0.575, 1.47, 0.07, 0.03);
-    p.fill(s.ink);
+    p.fill(s.colours.ink);
     // Tunic with a belt and a hem of gold.
     cairo_move_to(cr, 0.36, 0.52);
     cairo_line_to(cr, 0.64, 0.52);
@@ -120,38 +120,38 @@ void fante(const Pen& p, Suit suit) {
     cairo_line_to(cr, 0.26, 1.08);
     cairo_curve_to(cr, 0.28, 0.9, 0.32, 0.7, 0.36, 0.52);
     cairo_close_path(cr);
-    p.fill(s.robe);
+    p.fill(s.colours.robe);
     cairo_rectangle(cr, 0.3, 0.8, 0.4, 0.04);
-    p.fill(s.gold);
+    p.fill(s.colours.gold);
     cairo_move_to(cr, 0.27, 1.05);
     cairo_line_to(cr, 0.73, 1.05);
-    p.stroke(s.gold, 0.03);
+    p.stroke(s.colours.gold, 0.03);
     // Arms: the left hangs down, the right holds the mark.
     polygon(cr, {{0.36, 0.54}, {0.3, 0.56}, {0.22, 0.9}, {0.28, 0.92}});
-    p.fill(s.robe.mix(s.ink, 0.15));
+    p.fill(s.colours.robe.mix(s.colours.ink, 0.15));
     ellipse(cr, 0.25, 0.94, 0.035, 0.035);
-    p.fill(s.skin);
+    p.fill(s.colours.skin);
     polygon(cr, {{0.64, 0.54}, {0.7, 0.56}, {0.8, 0.78}, {0.74, 0.8}});
-    p.fill(s.robe.mix(s.ink, 0.15));
+    p.fill(s.colours.robe.mix(s.colours.ink, 0.15));
     head(p, 0.5, 0.37, 0.085, false);
     // Hair and a feathered beret.
     cairo_move_to(cr, 0.41, 0.38);
     cairo_curve_to(cr, 0.4, 0.26, 0.6, 0.26, 0.59, 0.38);
     cairo_curve_to(cr, 0.55, 0.31, 0.45, 0.31, 0.41, 0.38);
     cairo_close_path(cr);
-    p.fill(s.hair);
+    p.fill(s.colours.hair);
     ellipse(cr, 0.49, 0.285, 0.13, 0.045, -0.12);
-    p.fill(s.cloak);
+    p.fill(s.colours.cloak);
     cairo_move_to(cr, 0.58, 0.27);
     cairo_curve_to(cr, 0.66, 0.16, 0.74, 0.18, 0.78, 0.12);
-    p.stroke(s.red, 0.03);
+    p.stroke(s.colours.red, 0.03);
     heldMark(p, suit, 0.78, 0.8, 0.26, 0.15);
 }
 
 void cavallo(const Pen& p, Suit suit) {
     cairo_t* cr = p.cr;
     const DeckStyle& s = p.s;
-    const Rgb mane = s.horse.mix(s.ink, 0.55);
+    const Rgb mane = s.colours.horse.mix(s.colours.ink, 0.55);
     // Tail, legs, body, neck and head of the horse.
     cairo_move_to(cr, 0.22, 0.98);
     cairo_curve_to(cr, 0.1, 1.02, 0.08, 1.2, 0.12, 1.32);
@@ -159,20 +159,20 @@ void cavallo(const Pen& p, Suit suit) {
     const double legs[][2] = {{0.28, 0.0}, {0.37, 0.04}, {0.64, -0.02}, {0.73, 0.03}};
     for (const auto& leg : legs) {
         polygon(cr, {{leg[0], 1.05}, {leg[0] + 0.05, 1.05}, {leg[0] + 0.05 + leg[1], 1.44}, {leg[0] + leg[1], 1.44}});
-        p.fill(s.horse);
+        p.fill(s.colours.horse);
         cairo_rectangle(cr, leg[0] + leg[1] - 0.005, 1.43, 0.06, 0.04);
-        p.fill(s.ink);
+        p.fill(s.colours.ink);
     }
     ellipse(cr, 0.5, 1.0, 0.3, 0.14);
-    p.fill(s.horse);
+    p.fill(s.colours.horse);
     polygon(cr, {{0.66, 0.94}, {0.72, 0.7}, {0.8, 0.64}, {0.84, 0.72}, {0.8, 1.0}});
-    p.fill(s.horse);
+    p.fill(s.colours.horse);
     ellipse(cr, 0.86, 0.7, 0.1, 0.05, 0.55);
-    p.fill(s.horse);
+    p.fill(s.colours.horse);
     polygon(cr, {{0.79, 0.62}, {0.8, 0.55}, {0.83, 0.61}});
-    p.fill(s.horse);
+    p.fill(s.colours.horse);
     ellipse(cr, 0.85, 0.66, 0.012, 0.012);
-    setColour(cr, s.ink);
+    setColour(cr, s.colours.ink);
     cairo_fill(cr);
     cairo_move_to(cr, 0.79, 0.64);
     cairo_curve_to(cr, 0.74, 0.7, 0.7, 0.8, 0.68, 0.9);
@@ -180,31 +180,31 @@ void cavallo(const Pen& p, Suit suit) {
     // Bridle and saddle cloth.
     cairo_move_to(cr, 0.9, 0.74);
     cairo_line_to(cr, 0.6, 0.8);
-    p.stroke(s.ink, 0.012);
+    p.stroke(s.colours.ink, 0.012);
     cairo_move_to(cr, 0.38, 0.88);
     cairo_curve_to(cr, 0.45, 0.84, 0.58, 0.84, 0.63, 0.88);
     cairo_line_to(cr, 0.6, 1.08);
     cairo_line_to(cr, 0.4, 1.08);
     cairo_close_path(cr);
-    p.fill(s.cloak);
+    p.fill(s.colours.cloak);
     cairo_move_to(cr, 0.4, 1.06);
     cairo_line_to(cr, 0.6, 1.06);
-    p.stroke(s.gold, 0.025);
+    p.stroke(s.colours.gold, 0.025);
     // The rider: leg, body, raised arm and head with a plumed helmet.
     polygon(cr, {{0.46, 0.84}, {0.56, 0.84}, {0.55, 1.1}, {0.49, 1.12}});
-    p.fill(s.robe.mix(s.ink, 0.2));
+    p.fill(s.colours.robe.mix(s.colours.ink, 0.2));
     polygon(cr, {{0.43, 0.56}, {0.57, 0.56}, {0.6, 0.88}, {0.4, 0.88}});
-    p.fill(s.robe);
+    p.fill(s.colours.robe);
     polygon(cr, {{0.44, 0.58}, {0.4, 0.6}, {0.28, 0.44}, {0.32, 0.41}});
-    p.fill(s.robe.mix(s.ink, 0.15));
+    p.fill(s.colours.robe.mix(s.colours.ink, 0.15));
     head(p, 0.5, 0.47, 0.07, false);
     cairo_move_to(cr, 0.42, 0.46);
     cairo_curve_to(cr, 0.42, 0.34, 0.58, 0.34, 0.58, 0.46);
     cairo_close_path(cr);
-    p.fill(s.steel.mix(Rgb{1, 1, 1}, 0.3));
+    p.fill(s.colours.steel.mix(Rgb{1, 1, 1}, 0.3));
     cairo_move_to(cr, 0.5, 0.37);
     cairo_curve_to(cr, 0.44, 0.28, 0.36, 0.3, 0.34, 0.24);
-    p.stroke(s.red, 0.035);
+    p.stroke(s.colours.red, 0.035);
     heldMark(p, suit, 0.3, 0.42, 0.24, -0.3);
 }
 
@@ -213,12 +213,12 @@ void re(const Pen& p, Suit suit) {
     const DeckStyle& s = p.s;
     // Throne behind him.
     roundedRectangle(cr, 0.2, 0.34, 0.6, 0.96, 0.08);
-    p.fill(s.frame.mix(s.paper, 0.35));
+    p.fill(s.colours.frame.mix(s.colours.paper, 0.35));
     // Cloak, robe with an ermine hem and front.
     polygon(cr, {{0.35, 0.55}, {0.65, 0.55}, {0.84, 1.42}, {0.16, 1.42}});
-    p.fill(s.cloak);
+    p.fill(s.colours.cloak);
     polygon(cr, {{0.4, 0.55}, {0.6, 0.55}, {0.7, 1.42}, {0.3, 1.42}});
-    p.fill(s.robe);
+    p.fill(s.colours.robe);
     cairo_rectangle(cr, 0.28, 1.34, 0.44, 0.08);
     cairo_rectangle(cr, 0.46, 0.6, 0.08, 0.74);
     p.fill(Rgb{1, 1, 1});
@@ -226,20 +226,20 @@ void re(const Pen& p, Suit suit) {
         ellipse(cr, 0.5, 0.66 + i * 0.12, 0.01, 0.018);
         ellipse(cr, 0.33 + i * 0.07, 1.38, 0.01, 0.018);
     }
-    setColour(cr, s.ink);
+    setColour(cr, s.colours.ink);
     cairo_fill(cr);
     // A sceptre in the left hand.
     cairo_move_to(cr, 0.27, 0.62);
     cairo_line_to(cr, 0.23, 1.2);
-    p.stroke(s.gold.mix(s.ink, 0.3), 0.03);
+    p.stroke(s.colours.gold.mix(s.colours.ink, 0.3), 0.03);
     ellipse(cr, 0.27, 0.6, 0.035, 0.035);
-    p.fill(s.gold);
+    p.fill(s.colours.gold);
     polygon(cr, {{0.38, 0.58}, {0.32, 0.6}, {0.25, 0.86}, {0.3, 0.88}});
-    p.fill(s.robe.mix(s.ink, 0.15));
+    p.fill(s.colours.robe.mix(s.colours.ink, 0.15));
     ellipse(cr, 0.27, 0.88, 0.035, 0.035);
-    p.fill(s.skin);
+    p.fill(s.colours.skin);
     polygon(cr, {{0.62, 0.58}, {0.68, 0.6}, {0.7, 0.9}, {0.64, 0.92}});
-    p.fill(s.robe.mix(s.ink, 0.15));
+    p.fill(s.colours.robe.mix(s.colours.ink, 0.15));
     head(p, 0.5, 0.42, 0.085, true);
     crown(p, 0.5, 0.34, 0.095, 0.11);
     heldMark(p, suit, 0.67, 0.94, 0.26, 0.1);
@@ -250,7 +250,7 @@ void donna(const Pen& p, Suit suit) {
     const DeckStyle& s = p.s;
     // Long hair falling behind the shoulders.
     ellipse(cr, 0.5, 0.5, 0.13, 0.19);
-    p.fill(s.hair);
+    p.fill(s.colours.hair);
     // Bell skirt, bodice and sleeves.
     cairo_move_to(cr, 0.42, 0.76);
     cairo_line_to(cr, 0.58, 0.76);
@@ -258,35 +258,35 @@ void donna(const Pen& p, Suit suit) {
     cairo_line_to(cr, 0.2, 1.46);
     cairo_curve_to(cr, 0.2, 1.3, 0.34, 1.0, 0.42, 0.76);
     cairo_close_path(cr);
-    p.fill(s.cloak);
+    p.fill(s.colours.cloak);
     for (int i = 0; i < 3; ++i) {
         cairo_move_to(cr, 0.22 + i * 0.02, 1.38 - i * 0.1);
         cairo_line_to(cr, 0.78 - i * 0.02, 1.38 - i * 0.1);
-        p.stroke(s.gold, 0.02);
+        p.stroke(s.colours.gold, 0.02);
     }
     polygon(cr, {{0.4, 0.56}, {0.6, 0.56}, {0.58, 0.78}, {0.42, 0.78}});
-    p.fill(s.robe);
+    p.fill(s.colours.robe);
     polygon(cr, {{0.41, 0.58}, {0.35, 0.6}, {0.3, 0.84}, {0.36, 0.86}});
     polygon(cr, {{0.59, 0.58}, {0.65, 0.6}, {0.66, 0.76}, {0.6, 0.78}});
-    p.fill(s.robe.mix(s.ink, 0.15));
+    p.fill(s.colours.robe.mix(s.colours.ink, 0.15));
     // A rose held up in the right hand.
     cairo_move_to(cr, 0.64, 0.76);
     cairo_curve_to(cr, 0.68, 0.66, 0.66, 0.58, 0.7, 0.5);
-    p.stroke(s.leaf.mix(Rgb::hex(0x2f8a3a), 0.8), 0.018);
+    p.stroke(s.colours.leaf.mix(Rgb::hex(0x2f8a3a), 0.8), 0.018);
     ellipse(cr, 0.7, 0.48, 0.04, 0.04);
-    p.fill(s.red);
+    p.fill(s.colours.red);
     ellipse(cr, 0.64, 0.77, 0.032, 0.032);
-    p.fill(s.skin);
+    p.fill(s.colours.skin);
     head(p, 0.5, 0.42, 0.08, false);
     cairo_move_to(cr, 0.41, 0.44);
     cairo_curve_to(cr, 0.4, 0.3, 0.6, 0.3, 0.59, 0.44);
     cairo_curve_to(cr, 0.55, 0.35, 0.45, 0.35, 0.41, 0.44);
     cairo_close_path(cr);
-    p.fill(s.hair);
+    p.fill(s.colours.hair);
     crown(p, 0.5, 0.34, 0.07, 0.07);
     drawSuitMark(cr, s, suit, 0.5, 1.12, 0.22);
     ellipse(cr, 0.33, 0.87, 0.032, 0.032);
-    p.fill(s.skin);
+    p.fill(s.colours.skin);
 }
 
 }  // namespace
@@ -305,7 +305,7 @@ void drawFigure(cairo_t* cr, const DeckStyle& style, Figure figure, Suit suit, d
     switch (figure) {
         case Figure::Fante: fante(pen, suit); break;
         case Figure::Cavallo:
-            if (style.french) {
+            if (style.court == Court::French) {
                 donna(pen, suit);
             } else {
                 cavallo(pen, suit);

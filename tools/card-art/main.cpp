@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "card-art/backgrounds.h"
+#include "card-art/card_back.h"
 #include "card-art/card_face.h"
 #include "common/output_folder.h"
 #include "decks/deck_files.h"

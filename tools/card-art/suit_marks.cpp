@@ -13,19 +13,19 @@ constexpr double kPi = std::numbers::pi;
 
 void coin(cairo_t* cr, const DeckStyle& s, double line) {
     cairo_arc(cr, 0, 0, 0.92, 0, 2 * kPi);
-    fillAndStroke(cr, s.gold, s.ink, line);
+    fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
     cairo_arc(cr, 0, 0, 0.72, 0, 2 * kPi);
-    setColour(cr, s.ink);
+    setColour(cr, s.colours.ink);
     cairo_set_line_width(cr, line * 0.8);
     cairo_stroke(cr);
     // A ring of beads between the two circles.
     for (int i = 0; i < 16; ++i) {
         const double a = i * kPi / 8;
         cairo_arc(cr, 0.82 * std::cos(a), 0.82 * std::sin(a), 0.045, 0, 2 * kPi);
-        setColour(cr, s.ink);
+        setColour(cr, s.colours.ink);
         cairo_fill(cr);
     }
-    switch (s.coin) {
+    switch (s.marks.coin) {
         case CoinCentre::Rose:
             // An eight-petalled rose.
             for (int i = 0; i < 8; ++i) {
@@ -34,10 +34,10 @@ void coin(cairo_t* cr, const DeckStyle& s, double line) {
                 cairo_scale(cr, 0.16, 0.36);
                 cairo_arc(cr, 0, -1.0, 1.0, 0, 2 * kPi);
                 cairo_restore(cr);
-                fillAndStroke(cr, s.red, s.ink, line * 0.6);
+                fillAndStroke(cr, s.colours.red, s.colours.ink, line * 0.6);
             }
             cairo_arc(cr, 0, 0, 0.14, 0, 2 * kPi);
-            fillAndStroke(cr, s.gold, s.ink, line * 0.6);
+            fillAndStroke(cr, s.colours.gold, s.colours.ink, line * 0.6);
             break;
         case CoinCentre::Star:
             // A sixteen-pointed star round a blue boss.
@@ -51,16 +51,16 @@ void coin(cairo_t* cr, const DeckStyle& s, double line) {
                 }
             }
             cairo_close_path(cr);
-            fillAndStroke(cr, s.red, s.ink, line * 0.6);
+            fillAndStroke(cr, s.colours.red, s.colours.ink, line * 0.6);
             cairo_arc(cr, 0, 0, 0.22, 0, 2 * kPi);
-            fillAndStroke(cr, s.steel, s.ink, line * 0.6);
+            fillAndStroke(cr, s.colours.steel, s.colours.ink, line * 0.6);
             break;
         case CoinCentre::Rings:
             // Rings of colour with a cross of four drops.
             cairo_arc(cr, 0, 0, 0.58, 0, 2 * kPi);
-            fillAndStroke(cr, s.leaf, s.ink, line * 0.6);
+            fillAndStroke(cr, s.colours.leaf, s.colours.ink, line * 0.6);
             cairo_arc(cr, 0, 0, 0.42, 0, 2 * kPi);
-            fillAndStroke(cr, s.gold, s.ink, line * 0.6);
+            fillAndStroke(cr, s.colours.gold, s.colours.ink, line * 0.6);
             for (int i = 0; i < 4; ++i) {
                 cairo_save(cr);
                 cairo_rotate(cr, i * kPi / 2);
@@ -68,7 +68,7 @@ void coin(cairo_t* cr, const DeckStyle& s, double line) {
                 cairo_curve_to(cr, 0.14, -0.14, 0.1, -0.32, 0, -0.38);
                 cairo_curve_to(cr, -0.1, -0.32, -0.14, -0.14, 0, -0.05);
                 cairo_restore(cr);
-                fillAndStroke(cr, s.red, s.ink, line * 0.5);
+                fillAndStroke(cr, s.colours.red, s.colours.ink, line * 0.5);
             }
             break;
     }
@@ -77,48 +77,48 @@ void coin(cairo_t* cr, const DeckStyle& s, double line) {
 void cup(cairo_t* cr, const DeckStyle& s, double line) {
     // Foot, stem with a knot, then the bowl and its rim.
     ellipse(cr, 0, 0.82, 0.52, 0.14);
-    fillAndStroke(cr, s.gold, s.ink, line);
+    fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
     cairo_rectangle(cr, -0.09, 0.05, 0.18, 0.72);
-    fillAndStroke(cr, s.gold, s.ink, line);
+    fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
     ellipse(cr, 0, 0.36, 0.2, 0.11);
-    fillAndStroke(cr, s.red, s.ink, line);
-    if (s.cup == CupShape::Handled) {
+    fillAndStroke(cr, s.colours.red, s.colours.ink, line);
+    if (s.marks.cup == CupShape::Handled) {
         // Two loop handles, drawn first so the bowl covers their roots.
         for (const double side : {-1.0, 1.0}) {
             cairo_move_to(cr, side * 0.6, -0.55);
             cairo_curve_to(cr, side * 1.0, -0.6, side * 1.0, -0.1, side * 0.4, -0.1);
-            setColour(cr, s.ink);
+            setColour(cr, s.colours.ink);
             cairo_set_line_width(cr, 0.16);
             cairo_stroke_preserve(cr);
-            setColour(cr, s.gold);
+            setColour(cr, s.colours.gold);
             cairo_set_line_width(cr, 0.16 - 2 * line);
             cairo_stroke(cr);
         }
     }
     // A chalice has a narrow, deep bowl; the others a wide one.
-    const double rim = s.cup == CupShape::Chalice ? 0.56 : 0.78;
+    const double rim = s.marks.cup == CupShape::Chalice ? 0.56 : 0.78;
     cairo_move_to(cr, -rim, -0.72);
     cairo_curve_to(cr, -rim, -0.1, -0.35, 0.1, 0, 0.1);
     cairo_curve_to(cr, 0.35, 0.1, rim, -0.1, rim, -0.72);
     cairo_close_path(cr);
-    fillAndStroke(cr, s.red, s.ink, line);
-    if (s.cup == CupShape::Chalice) {
+    fillAndStroke(cr, s.colours.red, s.colours.ink, line);
+    if (s.marks.cup == CupShape::Chalice) {
         // A domed lid with a knob.
         cairo_move_to(cr, -rim, -0.74);
         cairo_curve_to(cr, -rim, -1.0, rim, -1.0, rim, -0.74);
         cairo_close_path(cr);
-        fillAndStroke(cr, s.gold, s.ink, line);
+        fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
         cairo_arc(cr, 0, -0.96, 0.08, 0, 2 * kPi);
-        fillAndStroke(cr, s.gold, s.ink, line);
+        fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
     }
     // A gilt band under the rim.
     cairo_move_to(cr, -rim * 0.97, -0.5);
     cairo_curve_to(cr, -rim * 0.5, -0.36, rim * 0.5, -0.36, rim * 0.97, -0.5);
-    setColour(cr, s.gold);
+    setColour(cr, s.colours.gold);
     cairo_set_line_width(cr, 0.1);
     cairo_stroke(cr);
     ellipse(cr, 0, -0.74, rim + 0.02, 0.14);
-    fillAndStroke(cr, s.gold, s.ink, line);
+    fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
 }
 
 void club(cairo_t* cr, const DeckStyle& s, double line) {
@@ -129,35 +129,35 @@ void club(cairo_t* cr, const DeckStyle& s, double line) {
     cairo_curve_to(cr, -0.22, -1.0, 0.22, -1.0, 0.24, -0.78);
     cairo_curve_to(cr, 0.26, -0.4, 0.12, 0.3, 0.08, 0.96);
     cairo_close_path(cr);
-    fillAndStroke(cr, s.wood, s.ink, line);
+    fillAndStroke(cr, s.colours.wood, s.colours.ink, line);
     const double knots[][3] = {{-0.2, -0.45, -1}, {0.19, -0.1, 1}, {-0.13, 0.3, -1}, {0.18, -0.7, 1}};
     for (const auto& k : knots) {
         cairo_move_to(cr, k[0], k[1]);
         cairo_line_to(cr, k[0] + k[2] * 0.14, k[1] - 0.1);
-        setColour(cr, s.ink);
+        setColour(cr, s.colours.ink);
         cairo_set_line_width(cr, line * 2.4);
         cairo_stroke(cr);
         cairo_move_to(cr, k[0], k[1]);
         cairo_line_to(cr, k[0] + k[2] * 0.14, k[1] - 0.1);
-        setColour(cr, s.wood);
+        setColour(cr, s.colours.wood);
         cairo_set_line_width(cr, line * 1.2);
         cairo_stroke(cr);
     }
-    if (s.bandedClubs) {
+    if (s.marks.bandedClubs) {
         // Gilt rings bound round the shaft.
         for (const double y : {-0.62, 0.05, 0.7}) {
             const double half = y < 0 ? 0.25 : y < 0.5 ? 0.17 : 0.11;
             cairo_rectangle(cr, -half, y - 0.05, 2 * half, 0.1);
-            fillAndStroke(cr, s.gold, s.ink, line * 0.7);
+            fillAndStroke(cr, s.colours.gold, s.colours.ink, line * 0.7);
         }
     }
     // The grain.
     cairo_move_to(cr, 0.02, 0.8);
     cairo_curve_to(cr, 0.0, 0.2, -0.08, -0.4, -0.06, -0.8);
-    setColour(cr, s.ink, 0.45);
+    setColour(cr, s.colours.ink, 0.45);
     cairo_set_line_width(cr, line * 0.6);
     cairo_stroke(cr);
-    if (s.leafyClubs) {
+    if (s.marks.leafyClubs) {
         for (const double side : {-1.0, 1.0}) {
             cairo_save(cr);
             cairo_translate(cr, side * 0.2, -0.6);
@@ -166,24 +166,24 @@ void club(cairo_t* cr, const DeckStyle& s, double line) {
             cairo_curve_to(cr, 0.14, -0.12, 0.14, -0.36, 0, -0.44);
             cairo_curve_to(cr, -0.14, -0.36, -0.14, -0.12, 0, 0);
             cairo_restore(cr);
-            fillAndStroke(cr, s.leaf, s.ink, line * 0.7);
+            fillAndStroke(cr, s.colours.leaf, s.colours.ink, line * 0.7);
         }
     }
 }
 
 void sword(cairo_t* cr, const DeckStyle& s, double line) {
     // Blade from the tip at the top down to the guard.
-    const double bend = s.curvedSwords ? 0.16 : 0.0;
+    const double bend = s.marks.curvedSwords ? 0.16 : 0.0;
     cairo_move_to(cr, 0.0, -0.98);
     cairo_curve_to(cr, 0.12 + bend, -0.7, 0.1 + bend, 0.1, 0.1, 0.42);
     cairo_line_to(cr, -0.1, 0.42);
     cairo_curve_to(cr, -0.1 + bend, 0.1, -0.12 + bend, -0.7, 0.0, -0.98);
     cairo_close_path(cr);
-    fillAndStroke(cr, s.steel.mix(Rgb{1, 1, 1}, 0.45), s.ink, line);
+    fillAndStroke(cr, s.colours.steel.mix(Rgb{1, 1, 1}, 0.45), s.colours.ink, line);
     // The fuller down the middle of the blade.
     cairo_move_to(cr, bend * 0.6, -0.75);
     cairo_curve_to(cr, bend * 0.9, -0.4, bend * 0.5, 0.1, 0.0, 0.36);
-    setColour(cr, s.steel);
+    setColour(cr, s.colours.steel);
     cairo_set_line_width(cr, line * 1.2);
     cairo_stroke(cr);
     // Cross-guard with curled ends.
@@ -192,11 +192,11 @@ void sword(cairo_t* cr, const DeckStyle& s, double line) {
     cairo_line_to(cr, 0.44, 0.5);
     cairo_curve_to(cr, 0.3, 0.6, -0.3, 0.6, -0.44, 0.5);
     cairo_close_path(cr);
-    fillAndStroke(cr, s.gold, s.ink, line);
+    fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
     cairo_rectangle(cr, -0.07, 0.56, 0.14, 0.3);
-    fillAndStroke(cr, s.red, s.ink, line);
+    fillAndStroke(cr, s.colours.red, s.colours.ink, line);
     cairo_arc(cr, 0, 0.92, 0.1, 0, 2 * kPi);
-    fillAndStroke(cr, s.gold, s.ink, line);
+    fillAndStroke(cr, s.colours.gold, s.colours.ink, line);
 }
 
 void heart(cairo_t* cr) {
@@ -256,11 +256,11 @@ void spade(cairo_t* cr) {
 }  // namespace
 
 double suitMarkAspect(const DeckStyle& style, Suit suit) {
-    if (style.french) return suit == Suit::Denari ? 0.74 : 1.0;
+    if (style.marks.french) return suit == Suit::Denari ? 0.74 : 1.0;
     switch (suit) {
         case Suit::Denari: return 0.95;
         case Suit::Coppe: return 0.82;
-        case Suit::Bastoni: return style.leafyClubs ? 0.42 : 0.3;
+        case Suit::Bastoni: return style.marks.leafyClubs ? 0.42 : 0.3;
         case Suit::Spade: return 0.48;
     }
     return 1.0;
@@ -276,7 +276,7 @@ void drawSuitMark(cairo_t* cr, const DeckStyle& style, Suit suit, double x, doub
     double lineX = 1.6, lineY = 0.0;
     cairo_device_to_user_distance(cr, &lineX, &lineY);
     const double line = std::hypot(lineX, lineY);
-    if (style.french) {
+    if (style.marks.french) {
         switch (suit) {
             case Suit::Denari: diamond(cr); break;
             case Suit::Coppe: heart(cr); break;
@@ -285,7 +285,7 @@ void drawSuitMark(cairo_t* cr, const DeckStyle& style, Suit suit, double x, doub
         }
         const bool red = suit == Suit::Denari || suit == Suit::Coppe;
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        setColour(cr, red ? style.red : style.ink);
+        setColour(cr, red ? style.colours.red : style.colours.ink);
         cairo_fill(cr);
     } else {
         switch (suit) {

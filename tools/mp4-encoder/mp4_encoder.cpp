@@ -62,18 +62,18 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-std::vector<std::string> arguments(const VideoSpec& spec, const std::filesystem::path& sound, const std::filesystem::path& file) {
+std::vector<std::string> arguments(const VideoPlan& plan, const std::filesystem::path& sound, const std::filesystem::path& file) {
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "rawvideo", "-pixel_format", "rgba",
-                                     "-video_size", std::to_string(spec.width) + "x" + std::to_string(spec.height),
-                                     "-framerate", std::to_string(spec.framesPerSecond), "-i", "pipe:0"};
+                                     "-video_size", std::to_string(plan.width) + "x" + std::to_string(plan.height),
+                                     "-framerate", std::to_string(plan.framesPerSecond), "-i", "pipe:0"};
     if (!sound.empty()) args.insert(args.end(), {"-i", sound.string()});
     // Bit-exact flags keep the build's output the same from one run to the next.
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-profile:v", "main", "-pix_fmt", "yuv420p",
-                             "-threads", "2", "-g", std::to_string(spec.framesPerSecond), "-fflags", "+bitexact",
+                             "-threads", "2", "-g", std::to_string(plan.framesPerSecond), "-fflags", "+bitexact",
                              "-flags:v", "+bitexact", "-map_metadata", "-1"});
     if (!sound.empty()) args.insert(args.end(), {"-c:a", "aac", "-b:a", "96k", "-flags:a", "+bitexact"});
-    if (spec.indexFirst) args.insert(args.end(), {"-movflags", "+faststart"});
+    if (plan.indexFirst) args.insert(args.end(), {"-movflags", "+faststart"});
     args.insert(args.end(), {"-f", "mp4", file.string()});
     return args;
 }
@@ -126,20 +126,20 @@ bool runFfmpeg(const std::vector<std::string>& args, const std::filesystem::path
 
 }  // namespace
 
-bool encodeMp4(const VideoSpec& spec, const std::filesystem::path& file, std::string& error) {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 != 0 || spec.height % 2 != 0 || spec.frameCount <= 0 ||
-        !spec.drawFrame) {
+bool encodeMp4(const VideoPlan& plan, const std::filesystem::path& file, std::string& error) {
+    if (plan.width <= 0 || plan.height <= 0 || plan.width % 2 != 0 || plan.height % 2 != 0 || plan.frameCount <= 0 ||
+        !plan.drawFrame) {
         error = "a video needs frames of an even, positive size";
         return false;
     }
-    const std::filesystem::path sound = spec.sound.empty() ? std::filesystem::path() : std::filesystem::path(file.string() + ".wav.tmp");
+    const std::filesystem::path sound = plan.sound.empty() ? std::filesystem::path() : std::filesystem::path(file.string() + ".wav.tmp");
     const std::filesystem::path log = file.string() + ".log.tmp";
-    if (!sound.empty() && !writeWav(sound, spec.sound, spec.sampleRate, error)) return false;
-    const bool made = runFfmpeg(arguments(spec, sound, file), log, [&](int pipe) {
-        for (int i = 0; i < spec.frameCount; ++i) {
-            const engine::Image frame = spec.drawFrame(i);
-            if (frame.width() != spec.width || frame.height() != spec.height) {
-                error = "frame " + std::to_string(i) + " is not " + std::to_string(spec.width) + "x" + std::to_string(spec.height);
+    if (!sound.empty() && !writeWav(sound, plan.sound, plan.sampleRate, error)) return false;
+    const bool made = runFfmpeg(arguments(plan, sound, file), log, [&](int pipe) {
+        for (int i = 0; i < plan.frameCount; ++i) {
+            const engine::Image frame = plan.drawFrame(i);
+            if (frame.width() != plan.width || frame.height() != plan.height) {
+                error = "frame " + std::to_string(i) + " is not " + std::to_string(plan.width) + "x" + std::to_string(plan.height);
                 return false;
             }
             if (!writeAll(pipe, frame.bytes().data(), frame.bytes().size())) return false;

@@ -14,7 +14,7 @@ namespace mp4_encoder {
 // and optionally a sound track, encoded as H.264 and AAC in an MP4 file by
 // the ffmpeg program. Frames are piped to it as they are drawn, so a long
 // video never sits whole in memory.
-struct VideoSpec {
+struct VideoPlan {
     int width = 640;
     int height = 360;
     int framesPerSecond = 25;
@@ -31,7 +31,7 @@ struct VideoSpec {
 
 // Writes `file`; false with the reason in `error` (ffmpeg missing, a frame
 // of the wrong size, ffmpeg's own complaint).
-bool encodeMp4(const VideoSpec& spec, const std::filesystem::path& file, std::string& error);
+bool encodeMp4(const VideoPlan& plan, const std::filesystem::path& file, std::string& error);
 
 // Stereo samples of a short tune: `notes` in hertz, each `noteSeconds`
 // long, with soft starts and ends, at `sampleRate`.

@@ -60,13 +60,13 @@ bool writePicture(const std::filesystem::path& file, const engine::Image& image)
 }
 
 // Encodes the video and returns its length in seconds.
-std::optional<double> writeVideo(const std::filesystem::path& file, const mp4_encoder::VideoSpec& spec) {
+std::optional<double> writeVideo(const std::filesystem::path& file, const mp4_encoder::VideoPlan& plan) {
     std::string error;
-    if (!mp4_encoder::encodeMp4(spec, file, error)) {
+    if (!mp4_encoder::encodeMp4(plan, file, error)) {
         std::cerr << "promo-art: " << file.filename().string() << ": " << error << '\n';
         return std::nullopt;
     }
-    return static_cast<double>(spec.frameCount) / spec.framesPerSecond;
+    return static_cast<double>(plan.frameCount) / plan.framesPerSecond;
 }
 
 bool writeAds(const std::filesystem::path& folder) {

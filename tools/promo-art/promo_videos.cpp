@@ -52,17 +52,17 @@ engine::Image promoFrame(const PromotedApp& app, double t) {
 
 }  // namespace
 
-mp4_encoder::VideoSpec promoVideo(const PromotedApp& app, double seconds, bool indexFirst) {
-    mp4_encoder::VideoSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.framesPerSecond = kFramesPerSecond;
-    spec.frameCount = static_cast<int>(std::lround(seconds * kFramesPerSecond));
-    spec.drawFrame = [&app](int frame) { return promoFrame(app, static_cast<double>(frame) / kFramesPerSecond); };
+mp4_encoder::VideoPlan promoVideo(const PromotedApp& app, double seconds, bool indexFirst) {
+    mp4_encoder::VideoPlan plan;
+    plan.width = kWidth;
+    plan.height = kHeight;
+    plan.framesPerSecond = kFramesPerSecond;
+    plan.frameCount = static_cast<int>(std::lround(seconds * kFramesPerSecond));
+    plan.drawFrame = [&app](int frame) { return promoFrame(app, static_cast<double>(frame) / kFramesPerSecond); };
     // The jingle fills the video: its notes share the length out.
-    spec.sound = mp4_encoder::tune(app.jingle, seconds / static_cast<double>(app.jingle.size()), spec.sampleRate);
-    spec.indexFirst = indexFirst;
-    return spec;
+    plan.sound = mp4_encoder::tune(app.jingle, seconds / static_cast<double>(app.jingle.size()), plan.sampleRate);
+    plan.indexFirst = indexFirst;
+    return plan;
 }
 
 }  // namespace promo_art

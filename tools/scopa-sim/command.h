@@ -34,5 +34,6 @@ const Command& botOptionsCommand();
 const Command& loadCommand();
 const Command& servicesLoadCommand();
 const Command& duelCommand();
+const Command& installDeckCommand();
 
 }  // namespace scopa::sim

@@ -26,6 +26,7 @@
 #include <asio/write.hpp>
 
 #include "net/wire/frame_reader.h"
+#include "net/server_address.h"
 #include "net/wire/message_codec.h"
 
 namespace scopa::sim {
@@ -94,11 +95,17 @@ struct Expected {
 };
 
 struct Client {
-    Client(asio::io_context& io, int i, bool s) : socket(io), index(i), storm(s) {}
+    Client(asio::io_context& io, int i, bool s, int n) : socket(io), index(i), storm(s), node(n) {}
 
     tcp::socket socket;
     const int index;
     const bool storm;  // joins during the traffic, only to be seated
+    int node;          // the node it connects to first
+    std::string key;   // its session's, shown again to the node it is sent to
+    // A redirect replaces the socket: what the old one still reports is not
+    // this client's any more.
+    int generation = 0;
+    bool following = false;  // connecting to the node it was sent to
     net::wire::FrameReader reader;
     std::array<std::uint8_t, 4096> in{};
     std::vector<std::uint8_t> pending;
@@ -111,8 +118,9 @@ struct Client {
 };
 
 struct Room {
-    Room(asio::io_context& io, int m) : master(m), timer(io) {}
+    Room(asio::io_context& io, int m, int n) : master(m), node(n), timer(io) {}
     int master;
+    int node;  // where its master made it
     int guest = -1;
     asio::steady_timer timer;
     Clock::time_point nextMove;
@@ -120,19 +128,22 @@ struct Room {
 };
 
 // What the generators share: the moment traffic starts on all of them and the
-// moment it ends, at which the server's process is sampled.
+// moment it ends, at which the servers' processes are sampled.
 struct Timeline {
+    using Samples = std::vector<std::optional<ProcessSample>>;
     struct Sample {
-        std::optional<int> pid;
-        std::optional<ProcessSample>* into;
+        const std::vector<int>* pids;
+        Samples* into;
         void operator()() noexcept {
-            if (pid) *into = sampleProcess(*pid);
+            for (std::size_t i = 0; i < pids->size(); ++i) (*into)[i] = sampleProcess((*pids)[i]);
         }
     };
-    Timeline(int generators, std::optional<int> pid)
-        : trafficStarts(generators, Sample{pid, &atStart}), trafficEnds(generators, Sample{pid, &atEnd}) {}
+    Timeline(int generators, std::vector<int> serverPids)
+        : pids(std::move(serverPids)), atStart(pids.size()), atEnd(pids.size()),
+          trafficStarts(generators, Sample{&pids, &atStart}), trafficEnds(generators, Sample{&pids, &atEnd}) {}
 
-    std::optional<ProcessSample> atStart, atEnd;
+    std::vector<int> pids;
+    Samples atStart, atEnd;
     std::barrier<Sample> trafficStarts;
     std::barrier<Sample> trafficEnds;
 };
@@ -142,12 +153,22 @@ struct Timeline {
 struct RelaySample {
     std::uint32_t sentMs;
     std::uint32_t us;
+    std::uint16_t node;
+};
+
+struct JoinSample {
+    std::uint16_t node;
+    std::uint32_t us;
 };
 
 struct ShardResult {
+    explicit ShardResult(std::size_t nodes = 1) : callsByNode(nodes), roomsByNode(nodes) {}
     std::int64_t calls = 0, delivered = 0, lost = 0, outOfOrder = 0, errors = 0, stormJoins = 0;
     std::string firstError;
+    std::vector<std::int64_t> callsByNode;
+    std::vector<int> roomsByNode;
     std::vector<RelaySample> relays;
+    std::vector<JoinSample> joins;
     std::vector<std::uint32_t> stormJoinUs;
     Clock::time_point stormStart{}, stormEnd{};
 };
@@ -156,27 +177,44 @@ struct ShardResult {
 class Shard {
 public:
     // A shard either plays rooms or, with none to play, joins the storm's.
-    Shard(const LoadOptions& options, int rooms, int stormRooms, Timeline& timeline, Clock::time_point epoch)
-        : options_(options), roomsToPlay_(rooms), stormRooms_(stormRooms), timeline_(timeline), epoch_(epoch),
-          random_(std::random_device{}()) {
+    // Its first room is played on node `firstNode`, the next on the next.
+    Shard(const LoadOptions& options, int rooms, int stormRooms, int firstNode, Timeline& timeline,
+          Clock::time_point epoch)
+        : options_(options), roomsToPlay_(rooms), stormRooms_(stormRooms), firstNode_(firstNode), timeline_(timeline),
+          epoch_(epoch),
+          random_(std::random_device{}()), result_(options.servers.size()) {
         tag_ = "1Load" + std::to_string(random_());  // a world of its own on a shared server
     }
 
     ShardResult run() {
         asio::ip::tcp::resolver resolver(io_);
-        std::error_code error;
-        const auto found = resolver.resolve(options_.server.host, std::to_string(options_.server.port), error);
-        if (error || found.empty()) {
-            fail("cannot resolve " + options_.server.host + ": " + error.message());
-            leaveTimeline();
-            return std::move(result_);
+        for (const net::ServerAddress& server : options_.servers) {
+            std::error_code error;
+            const auto found = resolver.resolve(server.host, std::to_string(server.port), error);
+            if (error || found.empty()) {
+                fail("cannot resolve " + server.host + ": " + error.message());
+                leaveTimeline();
+                return std::move(result_);
+            }
+            endpoints_.push_back(found.begin()->endpoint());
         }
-        endpoint_ = found.begin()->endpoint();
         // The storm's clients connect beforehand, so that the storm is one
         // of joins alone, matchmaking's part.
         const bool storm = roomsToPlay_ == 0;
         const int count = 2 * (storm ? stormRooms_ : roomsToPlay_);
-        for (int i = 0; i < count; ++i) clients_.push_back(std::make_unique<Client>(io_, i, storm));
+        const int nodes = static_cast<int>(endpoints_.size());
+        // With a generator or more for each node, a generator's rooms are all
+        // on one node, so that each node's traffic has generators of its
+        // own; with fewer, its rooms take the nodes in turn.
+        const bool ownNode = options_.generators >= nodes;
+        for (int i = 0; i < count; ++i) {
+            // A room's master on its node, its guest there or on the next.
+            const int room = i / 2;
+            const bool guest = i % 2 == 1;
+            const int node =
+                (firstNode_ + (storm ? i : (ownNode ? 0 : room) + (guest && options_.meetAcross ? 1 : 0))) % nodes;
+            clients_.push_back(std::make_unique<Client>(io_, i, storm, node));
+        }
         for (int i = 0; i < std::min<int>(kConnectWindow, clients_.size()); ++i) connectNext();
         keepAlive();
         if (count == 0) asio::post(io_, [this] { startTraffic(); });
@@ -200,21 +238,33 @@ private:
     void connectNext() {
         if (nextConnect_ >= static_cast<int>(clients_.size())) return;
         Client& client = *clients_[nextConnect_++];
-        client.socket.async_connect(endpoint_, [this, &client](std::error_code error) {
+        open(client, endpoints_[static_cast<std::size_t>(client.node)], [this] { connectNext(); });
+    }
+
+    // Connects the client's socket and says who it is, with its session's
+    // key when it has one.
+    template <class Then>
+    void open(Client& client, const tcp::endpoint& to, Then then) {
+        const int generation = client.generation;
+        client.socket.async_connect(to, [this, &client, generation, then](std::error_code error) {
+            if (generation != client.generation) return;
             if (error) {
                 fail("connection " + std::to_string(client.index) + ": " + error.message());
                 finish();
                 return;
             }
             client.socket.set_option(tcp::no_delay(true));
-            send(client, net::ConnectRequest{tag_, "LOAD" + std::to_string(client.index), "load"});
+            send(client, net::ConnectRequest{tag_, "LOAD" + std::to_string(client.index), "load", client.key});
             read(client);
-            connectNext();
+            then();
         });
     }
 
     void read(Client& client) {
-        client.socket.async_read_some(asio::buffer(client.in), [this, &client](std::error_code error, std::size_t n) {
+        const int generation = client.generation;
+        client.socket.async_read_some(asio::buffer(client.in), [this, &client, generation](std::error_code error,
+                                                                                           std::size_t n) {
+            if (generation != client.generation) return;
             if (error) {
                 if (!finishing_) fail("connection " + std::to_string(client.index) + " closed: " + error.message());
                 return;
@@ -238,7 +288,10 @@ private:
         std::swap(client.pending, client.writing);
         client.writeInFlight = true;
         client.lastSent = Clock::now();
-        asio::async_write(client.socket, asio::buffer(client.writing), [this, &client](std::error_code error, std::size_t) {
+        const int generation = client.generation;
+        asio::async_write(client.socket, asio::buffer(client.writing), [this, &client, generation](std::error_code error,
+                                                                                                   std::size_t) {
+            if (generation != client.generation) return;
             client.writeInFlight = false;
             client.writing.clear();
             if (error) {
@@ -285,7 +338,14 @@ private:
         std::visit([&](auto& e) { on(client, e); }, *event);
     }
 
-    void on(Client& client, net::ConnectedEvent&) {
+    void on(Client& client, net::ConnectedEvent& event) {
+        client.key = event.sessionKey;
+        if (client.following) {
+            // At the node it was sent to: the same request again.
+            client.following = false;
+            send(client, net::JoinRandomRoomRequest{});
+            return;
+        }
         if (++connected_ < static_cast<int>(clients_.size())) return;
         if (client.storm) {
             startTraffic();
@@ -305,7 +365,37 @@ private:
             startTraffic();
             return;
         }
-        send(*clients_[nextJoin_], net::JoinRandomRoomRequest{});
+        askToJoin(*clients_[nextJoin_]);
+    }
+    // Sent to the node that holds the room it was offered: it leaves this
+    // one, connects there with its session's key and asks again, as the
+    // game's room client does.
+    void on(Client& client, net::RedirectEvent& event) {
+        const auto to = net::parseServerAddress(event.address);
+        std::error_code error;
+        const auto address = to ? asio::ip::make_address(to->host, error) : asio::ip::address{};
+        if (!to || error) {
+            fail("a redirect to " + event.address + ", which is no address");
+            finish();
+            return;
+        }
+        // Its frames are being read: the socket and reader change once that is done.
+        client.following = true;
+        asio::post(io_, [this, &client, node = tcp::endpoint(address, to->port)] { follow(client, node); });
+    }
+    void follow(Client& client, const tcp::endpoint& node) {
+        std::error_code error;
+        std::vector<std::uint8_t> goodbye;
+        net::wire::appendFrame(goodbye, net::Request{net::DisconnectRequest{}});
+        asio::write(client.socket, asio::buffer(goodbye), error);
+        ++client.generation;
+        client.socket.close(error);
+        client.socket = tcp::socket(io_);
+        client.reader = net::wire::FrameReader{};
+        client.pending.clear();
+        client.writing.clear();
+        client.writeInFlight = false;
+        open(client, node, [] {});
     }
     void on(Client& client, net::JoinFailedEvent& event) {
         if (event.operation == net::JoinOperation::JoinRandomRoom && event.code == net::failure::kNoRoomAvailable) {
@@ -322,9 +412,10 @@ private:
             return;
         }
         if (event.masterActor == event.localActor) {
-            rooms_.push_back(std::make_unique<Room>(io_, client.index));
+            rooms_.push_back(std::make_unique<Room>(io_, client.index, client.node));
             roomByName_[event.roomName] = static_cast<int>(rooms_.size()) - 1;
             client.room = static_cast<int>(rooms_.size()) - 1;
+            ++result_.roomsByNode[static_cast<std::size_t>(client.node)];
         } else {
             const auto it = roomByName_.find(event.roomName);
             if (it == roomByName_.end() || rooms_[it->second]->guest != -1) {
@@ -334,6 +425,9 @@ private:
             }
             client.room = it->second;
             rooms_[it->second]->guest = client.index;
+            const int node = rooms_[it->second]->node;
+            result_.joins.push_back(JoinSample{static_cast<std::uint16_t>(node),
+                                               microsecondsBetween(client.joinAskedAt, Clock::now())});
         }
         ++nextJoin_;
         joinNext();
@@ -412,6 +506,7 @@ private:
 
     void call(Client& from, Client& to, CallKind kind, int number, net::RpcTarget target, std::vector<net::Value> args) {
         ++result_.calls;
+        ++result_.callsByNode[static_cast<std::size_t>(rooms_[static_cast<std::size_t>(from.room)]->node)];
         ++outstanding_;
         to.expected.push_back(Expected{kind, number, Clock::now()});
         send(from, net::RpcRequest{kControllerView, nameOf(kind), target, std::move(args)});
@@ -441,7 +536,8 @@ private:
         }
         if (it != client.expected.begin()) ++result_.outOfOrder;
         result_.relays.push_back(RelaySample{microsecondsBetween(epoch_, it->sentAt) / 1000,
-                                             microsecondsBetween(it->sentAt, now)});
+                                             microsecondsBetween(it->sentAt, now),
+                                             static_cast<std::uint16_t>(rooms_[static_cast<std::size_t>(client.room)]->node)});
         client.expected.erase(it);
         ++result_.delivered;
         --outstanding_;
@@ -502,12 +598,13 @@ private:
     const LoadOptions& options_;
     const int roomsToPlay_;
     const int stormRooms_;
+    const int firstNode_;
     Timeline& timeline_;
     const Clock::time_point epoch_;
     std::mt19937_64 random_;
     std::string tag_;
     asio::io_context io_{1};
-    tcp::endpoint endpoint_;
+    std::vector<tcp::endpoint> endpoints_;  // by node
     asio::steady_timer keepAliveTimer_{io_};
     asio::steady_timer setupTimer_{io_};
     asio::steady_timer endTimer_{io_};
@@ -540,9 +637,9 @@ LoadReport runLoad(const LoadOptions& options) {
     // rooms' relay times are the server's, not a generator busy with joins.
     const int stormGenerators = options.stormRooms > 0 ? std::min(generators, options.stormRooms) : 0;
     const int threads = generators + stormGenerators;
-    Timeline timeline(threads, options.serverPid);
+    Timeline timeline(threads, options.serverPids);
     const auto epoch = Clock::now();
-    std::vector<ShardResult> results(static_cast<std::size_t>(threads));
+    std::vector<ShardResult> results(static_cast<std::size_t>(threads), ShardResult(options.servers.size()));
     std::vector<std::thread> running;
     for (int i = 0; i < threads; ++i) {
         running.emplace_back([&, i] {
@@ -554,7 +651,7 @@ LoadReport runLoad(const LoadOptions& options) {
             }
             const bool storm = i >= generators;
             Shard shard(options, storm ? 0 : share(options.rooms, i, generators),
-                        storm ? share(options.stormRooms, i - generators, stormGenerators) : 0, timeline, epoch);
+                        storm ? share(options.stormRooms, i - generators, stormGenerators) : 0, i, timeline, epoch);
             results[static_cast<std::size_t>(i)] = shard.run();
         });
     }
@@ -587,23 +684,45 @@ LoadReport runLoad(const LoadOptions& options) {
     const auto fromEpochMs = [&](Clock::time_point t) { return microsecondsBetween(epoch, t) / 1000; };
     const std::uint32_t stormFromMs = stormed ? fromEpochMs(stormStart) : 0;
     const std::uint32_t stormToMs = stormed ? fromEpochMs(stormEnd) : 0;
-    std::vector<double> relayMs, stormRelayMs;
+    const std::size_t nodes = options.servers.size();
+    std::vector<double> relayMs, stormRelayMs, joinMs;
+    std::vector<std::vector<double>> relayByNode(nodes), joinByNode(nodes);
+    r.nodes.resize(nodes);
     for (const ShardResult& shard : results) {
         for (const RelaySample& sample : shard.relays) {
             relayMs.push_back(sample.us / 1000.0);
+            relayByNode[sample.node].push_back(sample.us / 1000.0);
             if (stormed && sample.sentMs >= stormFromMs && sample.sentMs <= stormToMs) {
                 stormRelayMs.push_back(sample.us / 1000.0);
             }
         }
+        for (const JoinSample& join : shard.joins) {
+            joinMs.push_back(join.us / 1000.0);
+            joinByNode[join.node].push_back(join.us / 1000.0);
+        }
+        for (std::size_t n = 0; n < nodes; ++n) {
+            r.nodes[n].calls += shard.callsByNode[n];
+            r.nodes[n].rooms += shard.roomsByNode[n];
+        }
+    }
+    for (std::size_t n = 0; n < nodes; ++n) {
+        NodeLoad& node = r.nodes[n];
+        node.server = options.servers[n].host + ":" + std::to_string(options.servers[n].port);
+        node.delivered = static_cast<std::int64_t>(relayByNode[n].size());
+        node.relayMs = percentiles(std::move(relayByNode[n]));
+        node.joinMs = percentiles(std::move(joinByNode[n]));
+        if (n < timeline.pids.size() && timeline.atStart[n] && timeline.atEnd[n]) {
+            node.cpuSeconds = timeline.atEnd[n]->cpuSeconds - timeline.atStart[n]->cpuSeconds;
+            node.rssKib = timeline.atEnd[n]->rssKib;
+            r.serverCpuSeconds = r.serverCpuSeconds.value_or(0.0) + *node.cpuSeconds;
+            r.serverRssKib = r.serverRssKib.value_or(0) + *node.rssKib;
+        }
     }
     r.relayMs = percentiles(std::move(relayMs));
+    r.joinMs = percentiles(std::move(joinMs));
     r.relayDuringStormMs = percentiles(std::move(stormRelayMs));
     r.stormJoinMs = percentiles(std::move(stormJoinMs));
     if (stormed) r.stormSeconds = std::chrono::duration<double>(stormEnd - stormStart).count();
-    if (timeline.atStart && timeline.atEnd) {
-        r.serverCpuSeconds = timeline.atEnd->cpuSeconds - timeline.atStart->cpuSeconds;
-        r.serverRssKib = timeline.atEnd->rssKib;
-    }
     return r;
 }
 

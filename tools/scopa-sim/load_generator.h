@@ -11,7 +11,13 @@
 namespace scopa::sim {
 
 struct LoadOptions {
-    net::ServerAddress server;
+    // One server, or nodes of one service sharing a directory: generator g
+    // plays on node g modulo their number, or with fewer generators than
+    // nodes, its rooms on the nodes in turn.
+    std::vector<net::ServerAddress> servers;
+    // With several nodes: each room's guest starts on the node after its
+    // master's, so that every pair meets through a redirect.
+    bool meetAcross = false;
     int rooms = 1;
     double seconds = 10.0;
     double movesPerSecond = 0.5;  // per room
@@ -24,8 +30,23 @@ struct LoadOptions {
     // Rooms whose players, connected beforehand on generators of their own,
     // all ask for a random room at once while the others play.
     int stormRooms = 0;
-    // The server's process, for its CPU time and memory over the traffic.
-    std::optional<int> serverPid;
+    // The servers' processes, in the order of `servers`, for their CPU time
+    // and memory over the traffic.
+    std::vector<int> serverPids;
+};
+
+// What one node carried.
+struct NodeLoad {
+    std::string server;  // HOST:PORT
+    int rooms = 0;
+    std::int64_t calls = 0;
+    std::int64_t delivered = 0;
+    Percentiles relayMs;
+    // A guest's random join, from asking to being seated in its master's
+    // room (its redirect and new connection included when it meets across).
+    Percentiles joinMs;
+    std::optional<double> cpuSeconds;
+    std::optional<long> rssKib;
 };
 
 // What a load run saw. A call is one remote call written to the server; a
@@ -48,9 +69,11 @@ struct LoadReport {
     double stormSeconds = 0.0;
     Percentiles stormJoinMs;
     Percentiles relayDuringStormMs;
-    // With a server pid: its user and system time over the traffic.
+    // With server pids: their user and system time over the traffic, summed.
     std::optional<double> serverCpuSeconds;
-    std::optional<long> serverRssKib;  // at the end of the traffic
+    std::optional<long> serverRssKib;  // at the end of the traffic, summed
+    Percentiles joinMs;                // every guest's join, as NodeLoad's
+    std::vector<NodeLoad> nodes;       // by node, in the order of `servers`
     std::int64_t errors = 0;
     std::string firstError;  // for the readable line on standard error
 };

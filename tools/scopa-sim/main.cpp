@@ -16,8 +16,8 @@ namespace {
 using scopa::sim::Command;
 
 // Add a subcommand here and in command.h; main needs nothing else.
-const std::array<const Command*, 8>& commands() {
-    static const std::array<const Command*, 8> kCommands = {
+const std::array<const Command*, 9>& commands() {
+    static const std::array<const Command*, 9> kCommands = {
         &scopa::sim::subsetsCommand(),
         &scopa::sim::capturesCommand(),
         &scopa::sim::scoreCommand(),
@@ -26,6 +26,7 @@ const std::array<const Command*, 8>& commands() {
         &scopa::sim::loadCommand(),
         &scopa::sim::servicesLoadCommand(),
         &scopa::sim::duelCommand(),
+        &scopa::sim::installDeckCommand(),
     };
     return kCommands;
 }

@@ -31,7 +31,7 @@ constexpr std::string_view kHelp =
     "                      [--pairing friend|random|mixed] [--concurrency C]\n"
     "                      [--latency MS[:JITTER]] [--pause N:SECONDS] [--leave P]\n"
     "                      [--joiners K] [--drop P:SECONDS|P:MIN-MAX]\n"
-    "                      [--server HOST:PORT] [--time-scale X]\n"
+    "                      [--server HOST:PORT[,HOST:PORT...]] [--time-scale X]\n"
     "                      [--clock skip|every-frame|check]\n"
     "\n"
     "Plays whole games between a master and a guest device in this process,\n"
@@ -104,10 +104,14 @@ constexpr std::string_view kHelp =
     "                     taking taps), reconnect_to_taps_ms (the connection\n"
     "                     that took the seat back opening to the same) and\n"
     "                     resent (calls, bytes per resume). Works over a server\n"
-    "  --server HOST:PORT play through a running scopa-server instead of the\n"
-    "                     embedded service (also from the environment variable\n"
-    "                     SCOPA_SERVER); each device has its own connection, and\n"
-    "                     random rooms meet one pair at a time. A server that\n"
+    "  --server HOST:PORT[,HOST:PORT...]  play through a running scopa-server\n"
+    "                     instead of the embedded service (also from the\n"
+    "                     environment variable SCOPA_SERVER); each device has its\n"
+    "                     own connection, and random rooms meet one pair at a\n"
+    "                     time. Nodes of one service sharing a directory: the\n"
+    "                     master on the first, the guest on the second, the\n"
+    "                     joiners on the next in turn, so that they meet across\n"
+    "                     nodes (every pairing, random too). A server that\n"
     "                     cannot be reached within 10 s is said so in one line\n"
     "                     on standard error, with exit status 1\n"
     "  --time-scale X     over a server, game time runs X times real time,\n"
@@ -129,7 +133,7 @@ double realFlag(const Arguments& arguments, std::string_view flag, double fallba
     return arguments.has(flag) ? parseReal(arguments.text(flag), flag, min, max) : fallback;
 }
 
-std::optional<net::ServerAddress> serverOf(const Arguments& arguments) {
+std::vector<net::ServerAddress> serversOf(const Arguments& arguments) {
     try {
         return net::serverSetting(arguments.has("--server") ? std::optional(arguments.text("--server")) : std::nullopt,
                                   std::getenv(net::kServerVariable));
@@ -170,14 +174,14 @@ int run(const Arguments& arguments, std::ostream& out) {
     const int seed = arguments.integer("--seed", static_cast<int>(std::random_device{}() & 0x7fffffff), 0, 0x7fffffff);
     options.seed = static_cast<std::uint64_t>(seed);
     options.idleChance = realFlag(arguments, "--idle", 0.05, 0.0, 1.0);
-    options.server = serverOf(arguments);
+    options.servers = serversOf(arguments);
     options.timeScale = realFlag(arguments, "--time-scale", 10.0, 0.1, 1000.0);
     constexpr std::array<std::string_view, 3> kPairings{"friend", "random", "mixed"};
     constexpr std::array<Pairing, 3> kPairingOf{Pairing::Friend, Pairing::Random, Pairing::Mixed};
     options.pairing = arguments.has("--pairing") ? kPairingOf[choice(arguments, "--pairing", kPairings)]
-                      : options.server           ? Pairing::Friend
+                      : options.overServer()     ? Pairing::Friend
                                                  : Pairing::Mixed;
-    options.races = parseRaceFlags(arguments, options.server.has_value());
+    options.races = parseRaceFlags(arguments, options.overServer());
     constexpr std::array<std::string_view, 3> kClocks{"skip", "every-frame", "check"};
     constexpr std::array<ClockMode, 3> kClockOf{ClockMode::SkipIdleFrames, ClockMode::EveryFrame, ClockMode::Checked};
     options.clock = kClockOf[choice(arguments, "--clock", kClocks)];
@@ -186,11 +190,11 @@ int run(const Arguments& arguments, std::ostream& out) {
     const bool json = arguments.has("--json");
     const bool perGame = arguments.has("--per-game");
 
-    if (options.server) {
-        // Better one clear line now than every game failing its own way.
-        if (const auto why = net::unreachableReason(*options.server, net::TcpClientOptions{}.connectTimeout)) {
-            std::cerr << "scopa-sim play: cannot reach the room server at " << options.server->host << ':'
-                      << options.server->port << ": " << *why << '\n';
+    // Better one clear line now than every game failing its own way.
+    for (const net::ServerAddress& node : options.servers) {
+        if (const auto why = net::unreachableReason(node, net::TcpClientOptions{}.connectTimeout)) {
+            std::cerr << "scopa-sim play: cannot reach the room server at " << node.host << ':' << node.port << ": "
+                      << *why << '\n';
             return 1;
         }
     }
@@ -227,7 +231,7 @@ int run(const Arguments& arguments, std::ostream& out) {
     }
     summary.errors = totals.errorLines;
     summary.virtualSeconds = totals.virtualSeconds;
-    if (options.server) summary.echoMs = percentiles(totals.echoMs);
+    if (options.overServer()) summary.echoMs = percentiles(totals.echoMs);
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (json) {
         writeJsonSummary(out, summary);

@@ -16,6 +16,7 @@
 #include "app/program/rest.h"
 #include "app/program/script_driver.h"
 #include "app/program/seat.h"
+#include "decks/deck_archive_addresses.h"
 #include "engine/background_work.h"
 #include "engine/files.h"
 #include "engine/settings.h"
@@ -54,8 +55,12 @@ public:
         : options_(options) {
         const std::string rooms = settings.getString("rooms");
         if (!rooms.empty()) {
-            route_.server = net::parseServerAddress(rooms);
-            if (!route_.server) throw engine::SettingsError("rooms=" + rooms + " (" + settings.origin("rooms") + "): expected HOST:PORT");
+            auto nodes = net::parseServerList(rooms);
+            if (!nodes) {
+                throw engine::SettingsError("rooms=" + rooms + " (" + settings.origin("rooms") +
+                                            "): expected HOST:PORT[,HOST:PORT...]");
+            }
+            route_.servers = std::move(*nodes);
         } else {
             hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs(); });
             route_.hub = hub_.get();
@@ -124,6 +129,7 @@ public:
     void addHeadless(engine::Device* device) {
         headless_.push_back(device);
         ::services::servicesConfig(*device) = services_;
+        applyDeckArchives(*device);
     }
 
     int run() {
@@ -180,7 +186,21 @@ private:
             }
         }
         services_.baseUrl = base.value_or("");
-        for (auto& seat : seats_) ::services::servicesConfig(seat->device()) = services_;
+        for (int mazzo = kPrimoMazzoScaricabile; mazzo <= kUltimoMazzoScaricabile; ++mazzo) {
+            deckArchives_[static_cast<std::size_t>(mazzo - kPrimoMazzoScaricabile)] =
+                indirizzoDaImpostazione(settings.getString(chiaveIndirizzoArchivio(mazzo)), services_.baseUrl);
+        }
+        for (auto& seat : seats_) {
+            ::services::servicesConfig(seat->device()) = services_;
+            applyDeckArchives(seat->device());
+        }
+    }
+
+    // Each device logs the addresses it refuses.
+    void applyDeckArchives(engine::Device& device) const {
+        for (int mazzo = kPrimoMazzoScaricabile; mazzo <= kUltimoMazzoScaricabile; ++mazzo) {
+            ImpostaIndirizzoArchivio(device, mazzo, deckArchives_[static_cast<std::size_t>(mazzo - kPrimoMazzoScaricabile)]);
+        }
     }
 
     // Web requests already under way when the program ends (a game's points
@@ -248,6 +268,8 @@ private:
     // Before the seats: the services outlive every device that talks to them.
     std::unique_ptr<scopa::services::EmbeddedServices> embedded_;
     ::services::ServicesConfig services_;
+    // The deck archives' addresses, "{services}" filled in.
+    std::array<std::string, kUltimoMazzoScaricabile - kPrimoMazzoScaricabile + 1> deckArchives_;
     RoomRoute route_;
     std::unique_ptr<net::LocalRoomHub> hub_;
     std::unique_ptr<sdl::SdlAudio> audio_;

@@ -5,7 +5,7 @@
 namespace scopa::app {
 
 const char* const kUsage =
-    R"(usage: scopa [--server HOST:PORT] [--services URL] [--profile NAME] [--size WxH] [--pair] [--seed S]
+    R"(usage: scopa [--server HOST:PORT[,HOST:PORT...]] [--services URL] [--profile NAME] [--size WxH] [--pair] [--seed S]
              [--set KEY=VALUE]... [--fixed-step]
              [--script FILE | --autoplay [--mode classic|falsetta] [--opponent bot|online]
                                          [--games N] [--json] [--screenshots DIR]]
@@ -14,7 +14,9 @@ Plays scopa in a window with the mouse: the start screen's buttons start a rando
 classic or falsetta match, which falls back to the bot after 5 s alone.
 
   --server HOST:PORT   play through a room server (the same as --set rooms=HOST:PORT);
-                       without it, the embedded room service of this process
+                       several nodes of one, separated by commas, are tried from
+                       a random one on; without it, the embedded room service
+                       of this process
   --services URL       the player services (sign-in, leaderboard) at URL,
                        http://HOST:PORT (the same as --set services=URL);
                        without it, services embedded in this process, their
@@ -31,7 +33,11 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
                        title_id (default scopa), winners_url (default: services),
                        network (auto, offline or online; default auto), today
                        (YYYY-MM-DD; default the system's date), privacy_url and
-                       review_url (the start screen's links; default none)
+                       review_url (the start screen's links; default none),
+                       deck_archive_url.4 to deck_archive_url.11 (where each
+                       downloadable deck's zip archive is fetched: an http, https
+                       or file address; default {services}/decks/N.zip, the
+                       player services in use, embedded or not)
   --fixed-step         run on a virtual clock, 1/60 s a frame, as fast as frames draw
   --script FILE        drive the game from a script through mouse and key events; one
                        command a line: click NAME, click-at X Y, drag NAME DX DY,

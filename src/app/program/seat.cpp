@@ -51,8 +51,8 @@ Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlay
     device_ = std::make_unique<engine::Device>(std::move(device));
     device_->statics<ShellLinks>() = options.links;
     registerGameScenes(*device_);
-    if (route.server) {
-        net::connectToServer(*device_, *route.server);
+    if (!route.servers.empty()) {
+        net::connectToServers(*device_, route.servers);
     } else if (route.hub) {
         net::attachToHub(*device_, *route.hub);
     }

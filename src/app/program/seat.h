@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "engine/device.h"
@@ -18,10 +19,10 @@ class SoundPlayer;
 namespace scopa::app {
 
 // How a device reaches the room service: the embedded hub of this process,
-// or a room server.
+// or a room server, of one node or several.
 struct RoomRoute {
     net::LocalRoomHub* hub = nullptr;
-    std::optional<net::ServerAddress> server;
+    std::vector<net::ServerAddress> servers;
 };
 
 struct SeatOptions {

@@ -81,10 +81,25 @@ void quitDialog(const LauncherParts& parts) {
     parts.schermata.PannelloQuit = &esci;
 }
 
+// The spinner, and under it a bar that fills as the archive arrives (when
+// its length is known) and the megabytes so far.
 engine::GameObject& downloadOverlay(const LauncherParts& parts) {
+    engine::Device& device = parts.device;
     engine::GameObject& overlay =
-        messageDialog(parts.device, "PannelloDownload", parts.canvas, "Download del mazzo in corso...", "", {560, 260});
-    spinner(parts.device, *overlay.findChild("Riquadro"), {0.5f, 0.3f});
+        messageDialog(device, "PannelloDownload", parts.canvas, "Download del mazzo in corso...", "", {560, 300});
+    engine::GameObject& riquadro = *overlay.findChild("Riquadro");
+    spinner(device, riquadro, {0.5f, 0.47f});
+    engine::GameObject& binario = place(panel(device, "BinarioDownload", riquadro, {0.0f, 0.0f, 0.0f, 0.45f}, false),
+                                        {0.5f, 0.25f}, {440, 22});
+    engine::GameObject& barra = stretch(area(device, "BarraDownload", binario), 3.0f);
+    auto& riempimento = barra.addComponent<engine::ui::Image>();
+    riempimento.fill = engine::ui::Image::Fill::Horizontal;
+    riempimento.color = colors::kGold;
+    riempimento.raycastTarget = false;
+    parts.schermata.BarraDownload = &riempimento;
+    engine::Text& testo = label(device, "TestoDownload", riquadro, "", 22.0f, colors::kDim);
+    place(testo.gameObject(), {0.5f, 0.12f}, {440, 30});
+    parts.schermata.TestoDownload = &testo;
     return overlay;
 }
 

@@ -2,8 +2,10 @@
 // match, and the buttons to the friend match, the leaderboard, the
 // customisation panel and the settings.
 
+#include "app/scenes/ads_screen.h"
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/ui_kit.h"
+#include "promo/button_skip_ads.h"
 #include "shell/bot_level_switch.h"
 #include "shell/language_manager.h"
 #include "shell/panel_iniziale.h"
@@ -45,11 +47,30 @@ void buildBotLevelSwitch(engine::Device& device, engine::GameObject& page) {
     });
 }
 
+// "Guarda video" and the ad-free time left, at the top left: a rewarded
+// video for an hour without ads.
+void buildSkipAdsButton(engine::Device& device, engine::GameObject& page) {
+    engine::ui::Button& bottone = button(device, "ButtonSkipAds", page, "", nullptr, Style::Secondary, 20.0f);
+    engine::GameObject& oggetto = bottone.gameObject();
+    place(oggetto, {0.0f, 1.0f}, {240, 72}, {24, -20}, {0.0f, 1.0f});
+    auto& skip = oggetto.addComponent<ButtonSkipAds>();
+    skip.mycanvas = &oggetto.addComponent<engine::CanvasGroup>();
+    // The button's own caption is not used: two lines of text instead.
+    if (auto* caption = oggetto.getComponentInChildren<engine::Text>(true)) caption->gameObject().setActive(false);
+    skip.testoSopra = &label(device, "TestoSopra", oggetto, "", 22.0f, colors::kInk, TextAlign::Center, true);
+    place(skip.testoSopra->gameObject(), {0.5f, 1.0f}, {230, 32}, {0, -6}, {0.5f, 1.0f});
+    skip.testoSotto = &label(device, "TestoSotto", oggetto, "", 18.0f, colors::kInk);
+    place(skip.testoSotto->gameObject(), {0.5f, 0.0f}, {230, 28}, {0, 8}, {0.5f, 0.0f});
+    bottone.onClick.addListener(callOn(engine::Ref<ButtonSkipAds>(&skip), &ButtonSkipAds::OnClick));
+}
+
 }  // namespace
 
 engine::GameObject& buildMainPage(const LauncherParts& parts) {
     engine::Device& device = parts.device;
     engine::GameObject& page = area(device, "PannelliMenu[0]", parts.canvas);
+    // The banner's strip at the bottom of the screen is left free.
+    rect(page).span({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, kBannerStrip}, {0.0f, 0.0f});
     engine::Ref<PanelIniziale> schermata(&parts.schermata);
 
     place(label(device, "Titolo", page, "Scopa", 104.0f, colors::kGold, TextAlign::Center, true).gameObject(),
@@ -79,6 +100,7 @@ engine::GameObject& buildMainPage(const LauncherParts& parts) {
     inglese(spiegazione, "A random opponent of the same mode; if nobody comes within 5 seconds the computer plays.");
     place(spiegazione.gameObject(), {0.5f, 0.30f}, {1100, 36});
 
+    buildSkipAdsButton(device, page);
     place(button(device, "AbilitaPannello(1)", page, "Classifica", callOn(schermata, &PanelIniziale::AbilitaPannello, 1),
                  Style::Secondary, 24.0f)
               .gameObject(),

@@ -1,5 +1,5 @@
-// The start screen's plain pages (the customisation panel's place, the
-// privacy consent, the review request) and what every page is made of.
+// The start screen's plain pages (the privacy consent, the review request)
+// and what every page is made of.
 
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/ui_kit.h"
@@ -50,13 +50,6 @@ engine::GameObject& messageDialog(engine::Device& device, std::string name, engi
     }
     veil.setActive(false);
     return veil;
-}
-
-engine::GameObject& buildCustomisationPage(const LauncherParts& parts) {
-    // The table backgrounds and the decks will be chosen here.
-    engine::GameObject& page = fullPage(parts.device, "PannelliMenu[3]", parts.canvas, "Personalizza");
-    backButton(parts, page);
-    return page;
 }
 
 engine::GameObject& buildPrivacyPage(const LauncherParts& parts) {

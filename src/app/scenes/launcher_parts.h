@@ -43,7 +43,8 @@ engine::Text& paragraph(engine::Device& device, std::string name, engine::GameOb
 engine::GameObject& buildMainPage(const LauncherParts& parts);
 // Page 2, over the page beneath: the friend match.
 engine::GameObject& buildFriendPage(const LauncherParts& parts);
-// Page 3: the customisation panel's place, a title and the way back.
+// Page 3: the customisation panel, backgrounds and decks, with the decks'
+// download buttons.
 engine::GameObject& buildCustomisationPage(const LauncherParts& parts);
 // Page 4, over the page beneath: the settings.
 engine::GameObject& buildSettingsPage(const LauncherParts& parts);

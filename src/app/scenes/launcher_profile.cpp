@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/scenes/ads_screen.h"
 #include "app/scenes/colonna_righe.h"
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/ui_kit.h"
@@ -109,7 +110,8 @@ void rowTemplate(engine::Device& device, const char* name, engine::Color color) 
 // login button.
 FacebookManager& buildWidget(engine::Device& device, engine::GameObject& canvas) {
     engine::GameObject& holder = device.createObject("FacebookManager", &canvas);
-    rect(holder);
+    // Above the banner's strip at the bottom of the screen.
+    rect(holder).span({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, kBannerStrip}, {0.0f, 0.0f});
     FacebookManager& widget = holder.addComponent<FacebookManager>();
     place(label(device, "IlTuoNome", holder, "Il tuo nome", 20.0f, colors::kDim, TextAlign::Left).gameObject(), {0.0f, 0.0f},
           {400, 30}, {24, 62}, {0.0f, 0.0f});

@@ -2,6 +2,7 @@
 // matchmaking launcher, the profile widget, the messages and dialogs over the
 // pages, and the sign-in screen over everything.
 
+#include "app/scenes/ads_screen.h"
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/launcher_parts.h"
 #include "app/scenes/launcher_profile.h"
@@ -10,6 +11,7 @@
 #include "app/scenes/table_art.h"
 #include "app/scenes/ui_kit.h"
 #include "online/launcher.h"
+#include "promo/ads_manager.h"
 #include "shell/panel_iniziale.h"
 #include "shell/screenshot_utility.h"
 
@@ -18,8 +20,12 @@ namespace scopa {
 using namespace ui_kit;
 
 void buildLauncherScene(engine::Device& device) {
+    installAds(device);
     engine::GameObject& tela = canvas(device, "Canvas");
     tela.addComponent<engine::ui::Image>().color = colors::kFelt;
+    // Before the start screen, so that it starts first: the start screen's
+    // first page may take the banner away again.
+    device.createObject("AdsManager").addComponent<AdsManager>();
     Launcher& launcher = device.createObject("Launcher").addComponent<Launcher>();
     PanelIniziale& schermata = device.createObject("PanelIniziale").addComponent<PanelIniziale>();
     schermata.Lanciatore = &launcher;

@@ -16,6 +16,7 @@
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
 #include "online/on_enable_set_ready.h"
+#include "promo/on_enable_disable_banner.h"
 #include "rules/cards_manager.h"
 #include "scoring/running_total.h"
 
@@ -48,6 +49,8 @@ void buildMatchTableScene(engine::Device& device) {
     table_layout::buildTableAnchors(device);
 
     engine::GameObject& canvas = ui_kit::canvas(device, "Canvas");
+    // No banner over a table.
+    canvas.addComponent<OnEnableDisableBanner>();
     buildTapArea(device, canvas);
     CardsManager& tavolo = statoTavolo(device);
     buildTableCards(device, tavolo);

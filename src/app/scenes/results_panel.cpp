@@ -42,6 +42,15 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
     engine::GameObject& corpo = place(panel(device, "Container", risultati), {0.5f, 0.5f}, {840, 660});
     menu.Container = &corpo;
 
+    // The local player's column stands out: a light band behind it from the
+    // name down to the total, and "tu" under the name.
+    // No border: a panel's border is drawn under its whole body, which would
+    // show through a translucent one.
+    engine::GameObject& colonnaMia = place(panel(device, "ColonnaMia", corpo, {0.95f, 0.77f, 0.28f, 0.14f}, false),
+                                           {kColonnaMia, 0.505f}, {200, 400});
+    colonnaMia.getComponent<engine::ui::Image>()->raycastTarget = false;
+    place(label(device, "Tu", corpo, "tu", 18.0f, colors::kGold).gameObject(), {kColonnaMia, 0.728f}, {160, 26});
+
     engine::GameObject& fascia = place(area(device, "Fascia", corpo), {0.5f, 0.895f}, {540, 96});
     menu.ImmagineBox = &fascia.addComponent<engine::ui::Image>();
     menu.StatoBox = {scenePicture(device, ScenePicture::BannerWin), scenePicture(device, ScenePicture::BannerLoss),
@@ -103,7 +112,7 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
         if (ManagerPointer* orologio = ManagerPointer::Instance(pannello->device())) orologio->AskRematch();
         if (bottoneRivincita) bottoneRivincita->setActive(false);
     });
-    place(rivincita.gameObject(), {0.32f, 0.09f}, {260, 64});
+    place(rivincita.gameObject(), {0.2f, 0.09f}, {230, 64});
     menu.ToReableAtStart.emplace_back(&rivincita.gameObject());
     place(button(device, "EsciStanza", corpo, "Torna al menu",
                  [pannello] {
@@ -112,7 +121,7 @@ engine::GameObject& buildResultsPanel(engine::Device& device, engine::GameObject
                  },
                  Style::Secondary)
               .gameObject(),
-          {0.68f, 0.09f}, {260, 64});
+          {0.8f, 0.09f}, {230, 64});
     corpo.setActive(false);
     return risultati;
 }

@@ -62,6 +62,38 @@ engine::Image plate(int width, int height, float radius, Colour top, Colour bott
     return image;
 }
 
+// Distance from (px, py) to the segment from (ax, ay) to (bx, by).
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax;
+    const float dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// A disc of `disc` colour, a thin light rim, and a mark drawn in `mark`
+// where `inMark` (distance to the mark's stroke, in pixels) is below the
+// stroke's half width.
+template <class Mark>
+engine::Image badge(Colour disc, Colour rim, Colour markColour, float halfStroke, Mark inMark) {
+    constexpr int kSide = 96;
+    engine::Image image(kSide, kSide);
+    const float centre = kSide / 2.0f;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            const float edge = std::hypot(px - centre, py - centre) - (centre - 1.0f);
+            if (edge >= 1.0f) continue;
+            Colour c = edge > -4.0f ? rim : mix(disc, mix(disc, {0.0f, 0.0f, 0.0f}, 0.25f), py / kSide);
+            const float stroke = inMark(px, py) - halfStroke;
+            if (stroke < 1.0f) c = mix(markColour, c, std::clamp(stroke + 0.5f, 0.0f, 1.0f));
+            c.a *= std::clamp(0.5f - edge, 0.0f, 1.0f);
+            image.setPixel(x, y, bytes(c));
+        }
+    }
+    return image;
+}
+
 engine::Image paint(ScenePicture which) {
     const Colour cream{0.98f, 0.96f, 0.89f};
     const Colour ink{0.20f, 0.16f, 0.12f};
@@ -101,12 +133,24 @@ engine::Image paint(ScenePicture which) {
             return plate(520, 96, 30.0f, {0.42f, 0.46f, 0.55f}, {0.26f, 0.29f, 0.36f}, {0.85f, 0.88f, 0.94f}, 4.0f, 10.0f);
         case ScenePicture::BannerDraw:
             return plate(520, 96, 30.0f, {0.82f, 0.84f, 0.86f}, {0.62f, 0.64f, 0.67f}, {1.0f, 1.0f, 1.0f}, 4.0f, 10.0f);
+        case ScenePicture::DownloadBadge:
+            // An arrow down into a tray.
+            return badge(gold, cream, ink, 4.5f, [](float x, float y) {
+                return std::min({segmentDistance(x, y, 48, 20, 48, 58), segmentDistance(x, y, 34, 45, 48, 59),
+                                 segmentDistance(x, y, 62, 45, 48, 59), segmentDistance(x, y, 28, 62, 28, 72),
+                                 segmentDistance(x, y, 28, 72, 68, 72), segmentDistance(x, y, 68, 72, 68, 62)});
+            });
+        case ScenePicture::DownloadedBadge:
+            return badge({0.26f, 0.66f, 0.34f}, cream, cream, 6.0f, [](float x, float y) {
+                return std::min(segmentDistance(x, y, 27, 50, 42, 65), segmentDistance(x, y, 42, 65, 70, 33));
+            });
     }
     return engine::Image(1, 1);
 }
 
-constexpr std::array<const char*, 9> kNames{"card_face", "card_back", "card_glow", "white", "total_win",
-                                            "total_loss", "banner_win", "banner_loss", "banner_draw"};
+constexpr std::array<const char*, 11> kNames{"card_face",   "card_back",   "card_glow",      "white",
+                                             "total_win",   "total_loss",  "banner_win",     "banner_loss",
+                                             "banner_draw", "download",    "downloaded"};
 
 struct PaintedPictures {
     std::array<std::shared_ptr<const engine::Image>, kNames.size()> images;

@@ -29,6 +29,10 @@ enum class ScenePicture {
     BannerWin,
     BannerLoss,
     BannerDraw,
+    // A deck's download button: a gold disc with an arrow down, and the
+    // green disc with a tick it shows once the deck is installed.
+    DownloadBadge,
+    DownloadedBadge,
 };
 
 engine::Picture scenePicture(engine::Device& device, ScenePicture which);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/scenes/table_layout.h"
 #include "decks/graphics_manager.h"
 #include "decks/table_backgrounds.h"
 #include "engine/coroutine.h"
@@ -87,6 +88,13 @@ void prefetchTableArt(engine::Device& device) {
     cache.lettura = std::make_unique<engine::PendingPictures>(std::move(files));
 }
 
+std::optional<TableBackgrounds> tableBackgrounds(engine::Device& device) {
+    prefetchTableArt(device);
+    if (!engine::ui::EventSystem::attached(device) || !raccogli(device)) return std::nullopt;
+    const SfondiTavolo& cache = device.statics<SfondiTavolo>();
+    return TableBackgrounds{cache.sfondi, cache.tappeti};
+}
+
 void buildTableArt(engine::Device& device, CardsManager& tavolo) {
     if (!engine::ui::EventSystem::attached(device)) return;
     GraphicsManager& grafica = tavolo.gameObject().addComponent<GraphicsManager>();
@@ -99,11 +107,12 @@ void buildTableArt(engine::Device& device, CardsManager& tavolo) {
         grafica.backgroundsLater = true;
         tavolo.gameObject().addComponent<SfondiInArrivo>().grafica = &grafica;
     }
-    // The felt spans the whole play area, piles and hands included (about
-    // 32 by 22 units); the backdrop lies lower and reaches past any window's
-    // edges.
-    grafica.BGTerreno = &disteso(device, "BGTerreno", -0.05f, 3.125f);
-    grafica.BG = &disteso(device, "BG", -1.0f, 6.0f);
+    // The felt spans the whole play area, hands and piles included, with the
+    // wood showing beside it where the prompts and counters stand; the
+    // backdrop lies lower and reaches past any window's edges.
+    const float scala = table_layout::kTelecamera.y / table_layout::kAltezzaTelecameraSfondi;
+    grafica.BGTerreno = &disteso(device, "BGTerreno", -0.05f, 3.125f * scala);
+    grafica.BG = &disteso(device, "BG", -1.0f, 6.0f * scala);
 }
 
 }  // namespace scopa

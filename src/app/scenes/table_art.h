@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include "engine/picture.h"
+
 namespace engine {
 class Device;
 }
@@ -17,5 +22,14 @@ void buildTableArt(engine::Device& device, CardsManager& tavolo);
 // device, so that the first table finds them read; buildTableArt starts it
 // too when nothing did. A device without a window reads nothing.
 void prefetchTableArt(engine::Device& device);
+
+// The backdrop and the felt of every table background, once the worker has
+// read them (it starts reading when nothing did); none until then, and
+// always none on a device without a window.
+struct TableBackgrounds {
+    const std::vector<engine::Picture>& sfondi;
+    const std::vector<engine::Picture>& tappeti;
+};
+std::optional<TableBackgrounds> tableBackgrounds(engine::Device& device);
 
 }  // namespace scopa

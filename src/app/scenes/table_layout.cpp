@@ -8,13 +8,25 @@
 namespace scopa::table_layout {
 namespace {
 
+// Two rows of table cards with a small gap between them, tilted.
 constexpr float kRigaTavolo = 1.8f;
-constexpr float kRigaMano = 8.5f;
-constexpr float kRigaEvidenziate = 5.0f;
-constexpr float kPrimoEvidenziato = -3.0f * kPassoX;
-constexpr float kColonnaMazzo = 13.0f;
-// Level with the hands, beside the deck, clear of the show places.
+// The hands as near the screen's edges as leaves a little margin.
+constexpr float kRigaMano = 6.2f;
+// Overflow places beside the regular ones in the table's two rows.
+constexpr int kSlotOltreNelleRighe = 8;
+// A capture shows above the veil, between the two rows of the table: the
+// played card a place left of the centre and the captured ones to its
+// right, a second row lower down for the rare capture of five cards or more.
+constexpr int kEvidenziatiPerRiga = 5;
+constexpr float kRigaEvidenziate = 0.0f;
+constexpr float kSecondaRigaEvidenziate = -3.3f;
+// The deck right of the table, clear of its overflow places, and the piles
+// above and below it, level with the hands, clear of the exit button.
+constexpr float kColonnaMazzo = 10.0f;
+constexpr float kColonnaPile = 9.5f;
 constexpr float kRigaPile = kRigaMano;
+// The score indicators stand beside the piles, towards the table.
+constexpr float kColonnaIndicatori = kColonnaPile - 2.45f;
 
 class Ancore {
 public:
@@ -52,28 +64,34 @@ PositionManager& buildTableAnchors(engine::Device& device) {
         posizioni.PosTavolo.emplace_back(ancore.ancora("PosTavolo" + std::to_string(i), colonna(i % 3, 3), z));
     }
     // Overflow slots close up outward from the regular ones, left and right
-    // alternately, so the table stays centred while it grows.
+    // alternately, so the table stays centred while it grows, two columns
+    // each way. The rare table that outgrows those goes on left of the
+    // hands: the deck stands right of the table.
     for (int i = 0; i < kSlotOltre; ++i) {
-        const int passi = 2 + i / 4;
-        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * static_cast<float>(passi) * kPassoX;
-        const float z = (i / 2) % 2 == 0 ? kRigaTavolo : -kRigaTavolo;
+        const bool accantoAlleMani = i >= kSlotOltreNelleRighe;
+        const int passi = accantoAlleMani ? 2 + (i - kSlotOltreNelleRighe) / 2 : 2 + i / 4;
+        const float x = accantoAlleMani || i % 2 == 0 ? -static_cast<float>(passi) * kPassoX
+                                                      : static_cast<float>(passi) * kPassoX;
+        const bool sopra = accantoAlleMani ? i % 2 == 0 : (i / 2) % 2 == 0;
+        const float riga = accantoAlleMani ? kRigaMano : kRigaTavolo;
+        const float z = sopra ? riga : -riga;
         const int slot = PositionManager::kSlotRegolari + i;
         posizioni.PosTavolo.emplace_back(ancore.ancora("PosTavolo" + std::to_string(slot), x, z));
     }
-    // The played card a little left of the middle, the captured ones to its
-    // right: a capture of a few cards shows in the middle of the table.
     for (int i = 0; i < kPostiEvidenziati; ++i) {
-        posizioni.PosEvidenziate.emplace_back(ancore.ancora("PosEvidenziate" + std::to_string(i),
-                                                            kPrimoEvidenziato + static_cast<float>(i) * kPassoX,
-                                                            kRigaEvidenziate, kAltezzaEvidenziate));
+        const bool primaRiga = i < kEvidenziatiPerRiga;
+        const int posto = primaRiga ? i : i - kEvidenziatiPerRiga;
+        const float x = static_cast<float>(posto - (primaRiga ? 1 : 2)) * kPassoX;
+        const float z = primaRiga ? kRigaEvidenziate : kSecondaRigaEvidenziate;
+        posizioni.PosEvidenziate.emplace_back(
+            ancore.ancora("PosEvidenziate" + std::to_string(i), x, z, kAltezzaEvidenziate));
     }
-    posizioni.PosVinteMaster = ancore.ancora("PosVinteMaster", kColonnaMazzo, -kRigaPile);
-    posizioni.PosVintOpponent = ancore.ancora("PosVintOpponent", kColonnaMazzo, kRigaPile);
+    posizioni.PosVinteMaster = ancore.ancora("PosVinteMaster", kColonnaPile, -kRigaPile);
+    posizioni.PosVintOpponent = ancore.ancora("PosVintOpponent", kColonnaPile, kRigaPile);
     posizioni.PosMazzo = ancore.ancora("PosMazzo", kColonnaMazzo, 0.0f);
     posizioni.PosMazzoOUT = ancore.ancora("PosMazzoOUT", kMazzoFuori.x, kMazzoFuori.z);
-    // Where the score indicators stand: beside each player's pile.
-    ancore.ancora(kAncoraIndicatoreMio, kColonnaMazzo + kPassoX, -kRigaPile);
-    ancore.ancora(kAncoraIndicatoreAvversario, kColonnaMazzo + kPassoX, kRigaPile);
+    ancore.ancora(kAncoraIndicatoreMio, kColonnaIndicatori, -kRigaPile);
+    ancore.ancora(kAncoraIndicatoreAvversario, kColonnaIndicatori, kRigaPile);
     return posizioni;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/falsetta_switch_look.h"
+#include "app/scenes/move_history_panel.h"
 #include "app/scenes/results_panel.h"
 #include "app/scenes/scene_pictures.h"
 #include "app/scenes/table_layout.h"
@@ -74,9 +75,12 @@ engine::GameObject& avvisoAvversarioRiconnette(engine::Device& device, engine::G
 }
 
 void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
-    // Beside the table at the left; in a tall window the table leaves no
-    // room there, and the prompt goes below it, over the player's hand.
-    engine::GameObject& scritte = place(area(device, "Scritte", canvas), {0.0f, 0.5f}, {270, 120}, {22, 0}, {0.0f, 0.5f});
+    // The left column, between the two clocks: what to do now, and below it
+    // the falsetta controls when they are asked for. In a tall window the
+    // table leaves no room there, and the prompt goes below it, over the
+    // player's hand.
+    engine::GameObject& scritte =
+        place(area(device, "Scritte", canvas), {0.0f, 0.5f}, {260, 110}, {22, 70}, {0.0f, 0.5f});
     rect(scritte).placeWhenTall({0.5f, 0.0f}, {400, 80}, {0, 44}, {0.5f, 0.0f});
     for (std::size_t i = 0; i < kScritte.size(); ++i) {
         engine::Text& riga = label(device, "Scritta" + std::to_string(i), scritte, kScritte[i], 26.0f, colors::kLight,
@@ -88,7 +92,7 @@ void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, C
     engine::Text& seleziona =
         label(device, "ScrittaSeleziona", canvas, "Tocca le carte luminose", 22.0f, colors::kGold, TextAlign::Left);
     seleziona.wrap = true;
-    place(seleziona.gameObject(), {0.0f, 0.5f}, {270, 60}, {22, -90}, {0.0f, 0.5f});
+    place(seleziona.gameObject(), {0.0f, 0.5f}, {260, 56}, {22, -6}, {0.0f, 0.5f});
     rect(seleziona.gameObject()).placeWhenTall({0.5f, 0.0f}, {400, 34}, {0, 8}, {0.5f, 0.0f});
     seleziona.gameObject().setActive(false);
     hud.ScrittaSeleziona = &seleziona.gameObject();
@@ -97,17 +101,21 @@ void prompt(engine::Device& device, engine::GameObject& canvas, TableHud& hud, C
 }
 
 void contatori(engine::Device& device, engine::GameObject& canvas, TableHud& hud, CardsManager& tavolo) {
-    // Beside the deck at the right; in a tall window in the corner below
-    // the table, clear of the prompt.
+    // Right of the deck, which stands there while a hand is dealt; in a
+    // tall window in the corner below the table, clear of the prompt.
     engine::GameObject& voce =
         place(label(device, "VoceCarteRimanenti", canvas, "Nel mazzo", 20.0f, colors::kDim).gameObject(), {1.0f, 0.5f},
-              {170, 30}, {-96, 34});
+              {140, 30}, {-78, 34});
     rect(voce).placeWhenTall({1.0f, 0.0f}, {120, 30}, {-72, 92});
     hud.CarteRimanenti = &label(device, "CarteRimanenti", canvas, "", 40.0f, colors::kLight, TextAlign::Center, true);
-    place(hud.CarteRimanenti->gameObject(), {1.0f, 0.5f}, {170, 50}, {-96, -6});
+    place(hud.CarteRimanenti->gameObject(), {1.0f, 0.5f}, {140, 50}, {-78, -6});
     rect(hud.CarteRimanenti->gameObject()).placeWhenTall({1.0f, 0.0f}, {120, 50}, {-72, 52});
-    hud.NomeAvversario = &label(device, "NomeAvversario", canvas, "", 26.0f, colors::kGold, TextAlign::Left, true);
-    place(hud.NomeAvversario->gameObject(), {0.0f, 1.0f}, {320, 40}, {22, -24}, {0.0f, 1.0f});
+    // Each player's name by their clock: the opponent's at the top left,
+    // the local player's at the bottom left.
+    hud.NomeAvversario = &label(device, "NomeAvversario", canvas, "", 24.0f, colors::kGold, TextAlign::Left, true);
+    place(hud.NomeAvversario->gameObject(), {0.0f, 1.0f}, {320, 36}, {22, -16}, {0.0f, 1.0f});
+    hud.NomeMio = &label(device, "NomeMio", canvas, "", 24.0f, colors::kGold, TextAlign::Left, true);
+    place(hud.NomeMio->gameObject(), {0.0f, 0.0f}, {320, 36}, {22, 14}, {0.0f, 0.0f});
     tavolo.NomeAvversario = &hud.NomeAvversario->gameObject();
     tavolo.CarteRimanenti = &hud.CarteRimanenti->gameObject();
     // The cards in both hands, on the table and in both piles: the counter
@@ -125,34 +133,42 @@ void controlliFalsetta(engine::Device& device, engine::GameObject& canvas) {
     UIManager& controlli = area(device, "UIManager", canvas).addComponent<UIManager>();
     ComandiFalsetta& comandi = controlli.gameObject().addComponent<ComandiFalsetta>();
 
-    engine::GameObject& sfondo = place(panel(device, "BgScelta", canvas), {0.5f, 0.0f}, {600, 96}, {0, 196});
+    // In the left column under the prompt, one above the other, so that
+    // they never cover a card: the table is in the middle, the piles right.
+    // In a tall window, side by side below the table, over the prompt.
+    engine::GameObject& sfondo =
+        place(panel(device, "BgScelta", canvas), {0.0f, 0.5f}, {276, 156}, {14, -112}, {0.0f, 0.5f});
+    rect(sfondo).placeWhenTall({0.5f, 0.0f}, {560, 84}, {0, 150});
     controlli.BgScelta = &sfondo;
     const engine::Ref<ComandiFalsetta> comandiRef(&comandi);
-    const auto coppia = [&](const char* nome, const char* testo, float x, std::function<void()> azione, Style stile) {
+    const auto coppia = [&](const char* nome, const char* testo, float y, float xAlto, std::function<void()> azione,
+                            Style stile) {
         engine::GameObject& bottone = button(device, nome, canvas, testo, std::move(azione), stile, 24.0f).gameObject();
-        place(bottone, {0.5f, 0.0f}, {260, 64}, {x, 196});
+        place(bottone, {0.0f, 0.5f}, {248, 58}, {28, y}, {0.0f, 0.5f});
+        rect(bottone).placeWhenTall({0.5f, 0.0f}, {248, 58}, {xAlto, 150});
         bottone.setActive(false);
         return &bottone;
     };
-    controlli.BottoneOkCarte = coppia("BottoneOkCarte", "Mi fido", -140,
+    controlli.BottoneOkCarte = coppia("BottoneOkCarte", "Mi fido", -76, -132,
                                       callOn(comandiRef, &ComandiFalsetta::SetConfirmCards, true), Style::Primary);
-    controlli.BottoneGIRACarte = coppia("BottoneGIRACarte", "Gira la carta", 140,
+    controlli.BottoneGIRACarte = coppia("BottoneGIRACarte", "Gira la carta", -148, 132,
                                         callOn(comandiRef, &ComandiFalsetta::SetConfirmCards, false), Style::Danger);
-    controlli.ButtonConfirmBluff = coppia("ButtonConfirmBluff", "Cala la falsetta", -140,
+    controlli.ButtonConfirmBluff = coppia("ButtonConfirmBluff", "Cala la falsetta", -76, -132,
                                           callOn(comandiRef, &ComandiFalsetta::ConfirmBluff, true), Style::Primary);
-    controlli.ButtonDenyBluff = coppia("ButtonDenyBluff", "Annulla", 140,
+    controlli.ButtonDenyBluff = coppia("ButtonDenyBluff", "Annulla", -148, 132,
                                        callOn(comandiRef, &ComandiFalsetta::ConfirmBluff, false), Style::Secondary);
     sfondo.setActive(false);
 
     engine::ui::Button& interruttore =
         button(device, "ButtonBluffa", canvas, "Falsetta", callOn(comandiRef, &ComandiFalsetta::SwithchFalsetta),
                Style::Secondary, 24.0f);
-    place(interruttore.gameObject(), {1.0f, 0.0f}, {180, 60}, {-100, 230});
+    place(interruttore.gameObject(), {1.0f, 0.0f}, {220, 64}, {-122, 232});
     interruttore.gameObject().addComponent<FalsettaSwitchLook>();
     interruttore.gameObject().setActive(false);
     controlli.ButtonBluffa = &interruttore.gameObject();
 
-    engine::GameObject& risultato = place(panel(device, "RisultatoBluff", canvas), {0.5f, 0.0f}, {760, 96}, {0, 196});
+    // Between the table and the local hand, over the darkened table.
+    engine::GameObject& risultato = place(panel(device, "RisultatoBluff", canvas), {0.5f, 0.0f}, {700, 88}, {0, 172});
     risultato.addComponent<engine::CanvasGroup>();
     engine::Text& testo = label(device, "TestoRisultatoBluff", risultato, "", 24.0f, colors::kLight, TextAlign::Center, true);
     testo.wrap = true;
@@ -195,21 +211,30 @@ void buildTableHud(engine::Device& device, engine::GameObject& canvas, CardsMana
 
 void buildTurnClocks(engine::Device& device, engine::GameObject& canvas, ManagerPointer& orologio) {
     const std::array<const char*, 2> nomi{"OrologioMio", "OrologioAvversario"};
-    const std::array<engine::Vector2, 2> posti{engine::Vector2{84, 92}, engine::Vector2{84, -104}};
+    const std::array<engine::Vector2, 2> posti{engine::Vector2{80, 112}, engine::Vector2{80, -112}};
     const std::array<engine::Vector2, 2> ancore{engine::Vector2{0.0f, 0.0f}, engine::Vector2{0.0f, 1.0f}};
     for (std::size_t i = 0; i < 2; ++i) {
         engine::GameObject& quadrante = place(area(device, std::string(nomi[i]) + "Quadrante", canvas), ancore[i],
-                                              {88, 88}, posti[i]);
+                                              {96, 96}, posti[i]);
         auto& fondo = quadrante.addComponent<engine::ui::Image>();
         fondo.shape = engine::ui::Image::Shape::Ellipse;
-        fondo.color = {0.0f, 0.0f, 0.0f, 0.35f};
+        fondo.color = {0.0f, 0.0f, 0.0f, 0.45f};
         fondo.raycastTarget = false;
-        engine::GameObject& lancetta = stretch(area(device, nomi[i], quadrante), 6.0f);
+        // The time left is a ring round a light face: the seconds stand on
+        // that face, so they read the same whatever share of the ring is left.
+        engine::GameObject& lancetta = stretch(area(device, nomi[i], quadrante), 4.0f);
         auto& fill = lancetta.addComponent<engine::ui::Image>();
         fill.shape = engine::ui::Image::Shape::Ellipse;
         fill.fill = engine::ui::Image::Fill::Radial360;
         fill.color = i == 0 ? colors::kGold : engine::Color{0.85f, 0.87f, 0.90f, 1.0f};
         fill.raycastTarget = false;
+        engine::GameObject& faccia = place(area(device, std::string(nomi[i]) + "Faccia", lancetta), {0.5f, 0.5f}, {62, 62});
+        auto& disco = faccia.addComponent<engine::ui::Image>();
+        disco.shape = engine::ui::Image::Shape::Ellipse;
+        disco.color = colors::kLight;
+        disco.outlineWidth = 2.0f;
+        disco.outlineColor = colors::kInk;
+        disco.raycastTarget = false;
         orologio.ImmaginiContatoriTempo[i] = &fill;
         orologio.TestiContatoriTempo[i] =
             &label(device, std::string(nomi[i]) + "Testo", quadrante, "", 30.0f, colors::kInk, TextAlign::Center, true);
@@ -259,6 +284,17 @@ void buildTablePanels(engine::Device& device, engine::GameObject& canvas, CardsM
                  Style::Secondary)
               .gameObject(),
           {0.72f, 0.2f}, {280, 60});
+
+    // The history of the moves, from the table during a game and from the
+    // results; over both.
+    engine::GameObject& storia = buildMoveHistoryPanel(device, canvas);
+    place(button(device, "ApriStoriaMosse", canvas, "Mosse", openMoveHistory(storia), Style::Secondary, 22.0f)
+              .gameObject(),
+          {1.0f, 1.0f}, {120, 44}, {-76, -88});
+    place(button(device, "ApriStoriaMosse", *risultati.findChild("Container"), "Mosse", openMoveHistory(storia),
+                 Style::Secondary)
+              .gameObject(),
+          {0.5f, 0.09f}, {200, 64});
 
     hud.ConnectingPanel = &connessione;
     hud.ExitPanel = &uscita;

@@ -23,7 +23,7 @@ constexpr const char* kPrefabPuntoScopa = "PuntoScopa";
 // Screen pixels per second: a point crosses the table in about a second.
 constexpr float kVelocitaPunto = 900.0f;
 constexpr float kVelocitaBanner = 2600.0f;
-constexpr engine::Vector2 kLatoIndicatore{96, 96};
+constexpr engine::Vector2 kLatoIndicatore{86, 86};
 
 // A badge anchored at the bottom-left corner of a full-screen parent, so
 // that its transform's position is its centre on screen.
@@ -62,7 +62,8 @@ void indicatore(engine::Device& device, engine::GameObject& contenitore, const c
     punti.IsMain = mio;
     punti.relative = device.world().find(ancora);
     punti.cg = &badge.addComponent<engine::CanvasGroup>();
-    place(label(device, "Voce", badge, "punti", 16.0f, colors::kInk).gameObject(), {0.5f, 0.26f}, {90, 24});
+    punti.txVoce = &label(device, "Voce", badge, IndicatorsPoints::Voce(0), 16.0f, colors::kInk);
+    place(punti.txVoce->gameObject(), {0.5f, 0.26f}, {90, 24});
     punti.tx = &label(device, "Testo", badge, "0", 38.0f, colors::kInk, TextAlign::Center, true);
     place(punti.tx->gameObject(), {0.5f, 0.6f}, {90, 50});
     punti.larghezza = kLatoIndicatore.x;

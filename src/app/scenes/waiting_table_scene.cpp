@@ -9,6 +9,7 @@
 #include "online/game_manager.h"
 #include "online/manager_pointer.h"
 #include "online/waiting_texts.h"
+#include "promo/on_enable_disable_banner.h"
 
 namespace scopa {
 
@@ -28,6 +29,8 @@ void buildWaitingTableScene(engine::Device& device) {
     device.createObject("AutoStartIA").addComponent<AutoStartIA>();
 
     engine::GameObject& tela = canvas(device, "Canvas");
+    // No banner over a table.
+    tela.addComponent<OnEnableDisableBanner>();
     engine::GameObject& attesa = place(panel(device, "MatchMakingPanel", tela), {0.5f, 0.5f}, {820, 340});
     // The texts first: the component writes them when it is switched on.
     engine::Text& sopra = label(device, "TestoSopra", attesa, "", 30.0f);

@@ -59,10 +59,15 @@ std::vector<Vector2> ellipse(const ui::Rect& rect) {
 }
 
 std::vector<Vector2> sector(const ui::Rect& rect, float amount) {
-    amount = std::clamp(amount, 0.0f, 1.0f);
-    if (amount <= 0.0f) return {};
     const Vector2 centre = rect.center();
     const Vector2 radii{rect.width / 2.0f, rect.height / 2.0f};
+    // The rim moves in whole pixels: a clock running down by less than that
+    // a frame would change no pixel worth showing, only the frame's list, and
+    // the window would present a still clock sixty times a second.
+    const float rim = kTwoPi * std::max(radii.x, radii.y);
+    if (rim >= 1.0f) amount = std::round(amount * rim) / rim;
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount <= 0.0f) return {};
     const int segments = std::max(1, static_cast<int>(std::ceil(segmentsFor(std::max(radii.x, radii.y), 1.0f) * amount)));
     std::vector<Vector2> points{centre};
     // From the top, clockwise: the angle falls from 90 degrees.

@@ -16,7 +16,8 @@ namespace engine::render::shapes {
 std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius);
 std::vector<Vector2> ellipse(const ui::Rect& rect);
 // The share `amount` (0..1) of the ellipse in `rect` swept clockwise from
-// the top, as a fan round its centre: the centre first, then the rim.
+// the top, as a fan round its centre: the centre first, then the rim. The
+// share is rounded to whole pixels of the rim.
 std::vector<Vector2> sector(const ui::Rect& rect, float amount);
 
 // A turn of `degrees` counter-clockwise about `centre`, in screen pixels.

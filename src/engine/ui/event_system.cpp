@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/camera_view.h"
@@ -36,6 +38,11 @@ int EventSystem::elementAt(Vector2 point) const {
     return handler >= 0 ? handler : hit;
 }
 
+bool EventSystem::beneathDialog(const Selectable& widget) const {
+    return std::any_of(elements_.begin(), elements_.end(),
+                       [&widget](const Element& e) { return e.selectable == &widget && e.blocked; });
+}
+
 void EventSystem::setFocus(Selectable* widget) {
     if (focused_.get() == widget) return;
     if (Selectable* previous = focused_.get()) previous->focusChanged(false);
@@ -53,6 +60,8 @@ void EventSystem::frame(Device& device) {
     layout(device);
     for (const InputEvent& event : input.frameEvents()) {
         if (stale_) layout(device);
+        // A field beneath a dialog that has opened since keeps no keyboard.
+        if (Selectable* target = focused_.get(); target && beneathDialog(*target)) setFocus(nullptr);
         if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
             deliver(*pointer);
         } else if (Selectable* target = focused_.get(); target && target->isActiveAndEnabled()) {

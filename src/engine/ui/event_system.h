@@ -18,7 +18,8 @@ namespace engine::ui {
 // goes to the top-most picture that takes presses and from there to its
 // widget (see Selectable); the table scene lays a tap area under everything,
 // so a press that no widget takes reaches the table camera's ray. While a
-// dialog shows (see Modal), only what lies on the one on top takes presses.
+// dialog shows (see Modal), only what lies on the one on top takes presses,
+// and only a field there keeps the keyboard.
 //
 // A window, or a test, attaches it to its device; from then on, at the start
 // of every frame, it hands the frame its queued input (Input::beginFrame),
@@ -54,6 +55,7 @@ private:
     void deliver(const PointerEvent& event);
     void updateHover(Vector2 point);
     int handlerAt(Vector2 point) const;
+    bool beneathDialog(const Selectable& widget) const;
 
     bool attached_ = false;
     Vector2 screenSize_{1280.0f, 720.0f};

@@ -68,8 +68,8 @@ void visit(GameObject& object, int parent, Inherited from, std::vector<Element>&
     const auto& children = object.children();
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (carousel) {
-            const float shift = (static_cast<float>(i) - carousel->position()) * element.rect.width;
-            down.rect = element.rect.translated({shift, 0.0f});
+            down.rect = element.rect.translated(
+                carousel->offsetOf(static_cast<int>(i), {element.rect.width, element.rect.height}));
         }
         visit(*children[i], index, down, out);
     }

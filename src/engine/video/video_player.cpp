@@ -1,5 +1,6 @@
 #include "engine/video/video_player.h"
 
+#include "engine/background_work.h"
 #include "engine/device.h"
 #include "engine/idle.h"
 #include "engine/video/video_worker.h"
@@ -114,8 +115,22 @@ void VideoPlayer::Stop() {
 
 void VideoPlayer::Update() {
     followDownload();
+    waitForWorkerOnVirtualTime();
     takeEvents();
     if (playing_) advance(time().deltaTime);
+}
+
+// On a virtual clock (tests, the simulator, a scripted window) a frame waits
+// for the worker, as it waits for the bot's search, so that what a video
+// shows at a given game time never depends on the machine's speed. Not while
+// the bytes still come through the web layer: they come on this very loop.
+void VideoPlayer::waitForWorkerOnVirtualTime() {
+    if (!worker_ || backgroundWorker(device()).framesFollowRealTime) return;
+    if (download_ && transfer_) return;
+    const bool needsFrame = !prepared_ || (playing_ && frames_.empty() && !decodedToEnd_);
+    if (!needsFrame) return;
+    // Bounded all the same: a worker that cannot go on has raised its error.
+    worker_->waitForEvent(std::chrono::seconds(10));
 }
 
 double VideoPlayer::updateIdleUntil(double) const {

@@ -90,6 +90,7 @@ private:
     void startWorker();
     void endWorker();
     void followDownload();
+    void waitForWorkerOnVirtualTime();
     void takeEvents();
     void advance(double seconds);
     void show(const std::shared_ptr<const Image>& frame);

@@ -37,6 +37,11 @@ bool VideoWorker::hasEvents() const {
     return !events_.empty();
 }
 
+void VideoWorker::waitForEvent(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [this] { return !events_.empty() || ended_; });
+}
+
 void VideoWorker::rewind() {
     {
         std::lock_guard lock(mutex_);
@@ -46,9 +51,13 @@ void VideoWorker::rewind() {
 }
 
 void VideoWorker::post(VideoEvent event) {
-    std::lock_guard lock(mutex_);
-    if (event.kind == VideoEvent::Kind::Frame) ++framesWaiting_;
-    events_.push_back(std::move(event));
+    {
+        std::lock_guard lock(mutex_);
+        if (event.kind == VideoEvent::Kind::Frame) ++framesWaiting_;
+        if (event.kind == VideoEvent::Kind::Error) ended_ = true;
+        events_.push_back(std::move(event));
+    }
+    changed_.notify_all();
 }
 
 bool VideoWorker::waitForRoom() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -48,6 +49,8 @@ public:
     // The frame loop's side: the oldest event waiting, if any.
     std::optional<VideoEvent> take();
     bool hasEvents() const;
+    // Blocks until an event waits (or the worker has ended), at most `limit`.
+    void waitForEvent(std::chrono::milliseconds limit);
     // After End: decode again from the first frame.
     void rewind();
 
@@ -67,6 +70,7 @@ private:
     std::size_t framesWaiting_ = 0;
     bool stopping_ = false;
     bool rewindAsked_ = false;
+    bool ended_ = false;
     std::thread thread_;
 };
 

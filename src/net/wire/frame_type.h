@@ -37,6 +37,7 @@ enum class FrameType : std::uint8_t {
     RpcDelivered = 0x2C,
     PlayerAway = 0x2D,
     PlayerBack = 0x2E,
+    Redirect = 0x2F,
 
     // either way, no payload
     KeepAlive = 0x40,

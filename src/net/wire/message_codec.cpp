@@ -22,7 +22,7 @@ constexpr FrameType kEventTypes[] = {
     FrameType::Connected,     FrameType::JoinedLobby,    FrameType::JoinFailed,  FrameType::JoinedRoom,
     FrameType::PlayerEntered, FrameType::PlayerLeft,     FrameType::MasterSwitched, FrameType::RoomFlags,
     FrameType::FriendList,    FrameType::LevelLoaded,    FrameType::ObjectCreated, FrameType::RpcDelivered,
-    FrameType::PlayerAway,    FrameType::PlayerBack,
+    FrameType::PlayerAway,    FrameType::PlayerBack,     FrameType::Redirect,
 };
 static_assert(std::size(kEventTypes) == std::variant_size_v<Event>);
 
@@ -186,6 +186,7 @@ void put(ByteWriter& w, const RpcEvent& e) {
     putName(w, e.name, "a call name");
     putArguments(w, e.args);
 }
+void put(ByteWriter& w, const RedirectEvent& e) { putName(w, e.address, "a node's address"); }
 
 template <class Variant>
 void appendMessage(std::vector<std::uint8_t>& out, FrameType type, const Variant& message) {
@@ -333,7 +334,7 @@ Event getEvent(ByteReader& r, FrameType type) {
         case FrameType::JoinedLobby: return JoinedLobbyEvent{};
         case FrameType::JoinFailed: {
             JoinFailedEvent f;
-            f.operation = static_cast<JoinOperation>(r.enumerator(3, "a failed operation"));
+            f.operation = static_cast<JoinOperation>(r.enumerator(4, "a failed operation"));
             f.code = r.i16();
             f.message = r.string(kMaxTextBytes, "a failure message");
             return f;
@@ -401,6 +402,7 @@ Event getEvent(ByteReader& r, FrameType type) {
             c.args = getArguments(r);
             return c;
         }
+        case FrameType::Redirect: return RedirectEvent{getName(r, "a node's address")};
         default: break;
     }
     r.fail("frame type " + std::to_string(static_cast<int>(type)) + " is not an event");

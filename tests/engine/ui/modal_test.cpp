@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "engine/ui/modal.h"
 #include "widget_fixture.h"
 
@@ -104,6 +106,23 @@ TEST_F(ModalTest, AButtonBeneathIsNeitherHoveredNorPressed) {
     EXPECT_FALSE(under.isPressed());
     release({300, 300});
     EXPECT_EQ(behind, 0);
+}
+
+TEST_F(ModalTest, AFieldBeneathADialogThatOpensKeepsNoKeyboard) {
+    GameObject& box = this->box("Campo", {300, 300}, {300, 60});
+    auto& field = box.addComponent<ui::InputField>();
+    field.textComponent = &device.createObject("Testo", &box).addComponent<Text>();
+    int inside = 0;
+    GameObject& quit = dialog("PannelloQuit", {900, 300}, inside, canvas);
+    quit.setActive(false);
+    frame();
+    click({300, 300});
+    type("Roma");
+    quit.setActive(true);
+    frame();
+    type("xyz");
+    EXPECT_EQ(field.text(), "Roma");
+    EXPECT_FALSE(field.isFocused());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/idle.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/carousel.h"
@@ -341,6 +342,59 @@ TEST_F(CarouselTest, TheArrowsGlideOnePageAndStopAtTheEnds) {
     const GameObject& view = widget.gameObject();
     EXPECT_NEAR(view.children()[2]->getComponent<ui::RectTransform>()->screenRect().x, 200.0f, 0.5f);
     EXPECT_NEAR(view.children()[1]->getComponent<ui::RectTransform>()->screenRect().x, -200.0f, 0.5f);
+}
+
+// Items, three to a page one under the other: the fourth item opens the
+// second page, in its first slot.
+TEST_F(CarouselTest, ItemsShareOutTheirPageAndFillPagesInTurn) {
+    GameObject& view = box("Carousel", {400, 300}, {400, 300});
+    auto& widget = view.addComponent<ui::Carousel>();
+    widget.itemsPerPage = 3;
+    widget.slots = ui::Carousel::Slots::Down;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& item = device.createObject("Item" + std::to_string(i), &view);
+        item.addComponent<ui::RectTransform>().place({0.5f, 1.0f}, {400, 100}, {0, 0}, {0.5f, 1.0f});
+        item.addComponent<ui::Image>();
+    }
+    EXPECT_EQ(widget.pageCount(), 2);
+    frame();
+    const auto rectOf = [&](int i) { return view.children()[static_cast<std::size_t>(i)]->getComponent<ui::RectTransform>()->screenRect(); };
+    EXPECT_NEAR(rectOf(0).y, 350.0f, 0.5f);
+    EXPECT_NEAR(rectOf(1).y, 250.0f, 0.5f);
+    EXPECT_NEAR(rectOf(2).y, 150.0f, 0.5f);
+    EXPECT_NEAR(rectOf(3).x, 600.0f, 0.5f) << "the next page";
+    EXPECT_NEAR(rectOf(3).y, 350.0f, 0.5f);
+    widget.next();
+    settle();
+    EXPECT_NEAR(rectOf(3).x, 200.0f, 0.5f);
+    EXPECT_NEAR(rectOf(0).x, -200.0f, 0.5f);
+}
+
+TEST_F(CarouselTest, AMoveIsHeardOnceAtItsStartAndOnceWhenItRestsOnAPage) {
+    ui::Carousel& widget = carousel();
+    std::vector<std::string> heard;
+    widget.onMoveStarted.addListener([&heard] { heard.push_back("moves"); });
+    widget.onSettled.addListener([&heard](int page) { heard.push_back("rests on " + std::to_string(page)); });
+    widget.goTo(2, false);
+    frame();
+    EXPECT_TRUE(heard.empty()) << "standing on a page at once is no move";
+    widget.goTo(0, false);
+
+    // Two arrows pressed during one glide: one move, to page 2.
+    widget.next();
+    frames(2);
+    widget.next();
+    EXPECT_EQ(heard, (std::vector<std::string>{"moves"}));
+    EXPECT_EQ(widget.updateIdleUntil(kFrame), kNextFrame) << "a glide has its end to tell";
+    settle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"moves", "rests on 2"}));
+    EXPECT_EQ(widget.updateIdleUntil(kFrame), kNoWork);
+
+    // A drag too short to turn the page glides back and rests where it was.
+    heard.clear();
+    drag({500, 300}, {420, 300});
+    settle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"moves", "rests on 2"}));
 }
 
 class LayoutTest : public WidgetTest {};

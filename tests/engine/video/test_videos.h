@@ -36,16 +36,16 @@ struct TestVideo {
     }
 
     static void write(const std::filesystem::path& file, int frames, bool indexFirst, bool withSound = true) {
-        mp4_encoder::VideoSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.framesPerSecond = kFramesPerSecond;
-        spec.frameCount = frames;
-        spec.drawFrame = &TestVideo::frame;
-        spec.indexFirst = indexFirst;
-        if (withSound) spec.sound = mp4_encoder::tune({440.0}, static_cast<double>(frames) / kFramesPerSecond);
+        mp4_encoder::VideoPlan plan;
+        plan.width = kWidth;
+        plan.height = kHeight;
+        plan.framesPerSecond = kFramesPerSecond;
+        plan.frameCount = frames;
+        plan.drawFrame = &TestVideo::frame;
+        plan.indexFirst = indexFirst;
+        if (withSound) plan.sound = mp4_encoder::tune({440.0}, static_cast<double>(frames) / kFramesPerSecond);
         std::string error;
-        ASSERT_TRUE(mp4_encoder::encodeMp4(spec, file, error)) << error;
+        ASSERT_TRUE(mp4_encoder::encodeMp4(plan, file, error)) << error;
     }
 };
 

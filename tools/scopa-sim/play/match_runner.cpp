@@ -39,14 +39,17 @@ constexpr int kMeetingAttempts = 3;
 }  // namespace
 
 MatchRunner::MatchRunner(const RunnerOptions& options) : options_(options), folder_(makeScratchFolder()) {
-    if (!options.server) {
+    if (!options.overServer()) {
         hub_ = std::make_unique<net::LocalRoomHub>([this] { return nowMs_; });
         hub_->log().setStderrLevel(options.stderrLevel);
     }
-    const StationLink link{hub_.get(), options.server ? &*options.server : nullptr, options.races};
     // Each runner's devices start up from their own seeds.
     const std::uint64_t seed = streamSeed(options.seed, options.runnerIndex) & ~std::uint64_t{0xff};
+    std::size_t made = 0;
     const auto station = [&](const std::string& name, std::uint64_t n) {
+        const StationLink link{hub_.get(),
+                               options.overServer() ? &options.servers[made++ % options.servers.size()] : nullptr,
+                               options.races};
         return std::make_unique<Station>(folder_, name, seed + n, options.idleChance, link, options.stderrLevel);
     };
     host_ = station("master", 0);
@@ -118,7 +121,7 @@ void MatchRunner::step() {
     nowMs_ = std::llround(now_ * 1000.0);
     for (Station* station : stations()) station->frame(now_, options_.step);
     for (Joiner& joiner : joiners_) joiner.update(now_);
-    if (options_.server) keepPace();
+    if (options_.overServer()) keepPace();
     if (frameObserver_) frameObserver_();
 }
 
@@ -269,7 +272,7 @@ bool MatchRunner::meet(const GamePlan& plan, GameOutcome& outcome) {
     // so that runners never mix; random rooms take turns to meet instead.
     const bool asFriends = plan.asFriends && !againstBot();
     std::unique_lock<std::mutex> meeting;
-    if (options_.server && options_.meetingLock && !asFriends) {
+    if (options_.overServer() && options_.meetingLock && !asFriends) {
         meeting = std::unique_lock<std::mutex>(*options_.meetingLock);
     }
     std::vector<Station*> players{host_.get()};
@@ -511,7 +514,7 @@ PlayedGame MatchRunner::playGame(int number) {
                 outcome = attemptOutcome;
                 break;
             }
-            const bool excused = options_.server || std::any_of(players.begin(), players.end(), [&](Station* s) {
+            const bool excused = options_.overServer() || std::any_of(players.begin(), players.end(), [&](Station* s) {
                                      return s->stoodStillSince(began);
                                  });
             if (!excused || attempt == kMeetingAttempts) {

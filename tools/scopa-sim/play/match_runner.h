@@ -52,8 +52,11 @@ struct RunnerOptions {
     Pairing pairing = Pairing::Mixed;
     RaceOptions races;
 
-    // The room server to play through; none means the embedded service.
-    std::optional<net::ServerAddress> server;
+    // The room server to play through, one node or several: the master on
+    // the first, the guest on the second, the joiners on the next in turn;
+    // none means the embedded service.
+    std::vector<net::ServerAddress> servers;
+    bool overServer() const { return !servers.empty(); }
     // Over a server, game time runs this many times faster than real time.
     double timeScale = 10.0;
     // Held while a pair meets through random rooms, so that runners sharing
@@ -113,7 +116,7 @@ private:
     // Skips the frames before the first one in which something is due: on a
     // device whose frames run, for its player, by the script, or `deadline`.
     void skipIdleFrames(double deadline);
-    bool skipsIdleFrames() const { return options_.clock != ClockMode::EveryFrame && !options_.server; }
+    bool skipsIdleFrames() const { return options_.clock != ClockMode::EveryFrame && !options_.overServer(); }
     void keepPace() const;
     bool runUntil(const std::function<bool()>& done, double maxSeconds);
     // The first time from now at which a scripted change falls due: a

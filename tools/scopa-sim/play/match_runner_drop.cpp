@@ -22,7 +22,7 @@ constexpr double kResumableMargin = 1.5;
 
 double MatchRunner::seatTimeToLiveSeconds() const {
     const double seconds = Launcher::kTempoVitaGiocatoreMs / 1000.0;
-    return options_.server ? seconds * options_.timeScale : seconds;
+    return options_.overServer() ? seconds * options_.timeScale : seconds;
 }
 
 bool MatchRunner::dropDue(const DropPlan& plan, double tableOpenedAt) {

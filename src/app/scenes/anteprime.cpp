@@ -1,0 +1,66 @@
+#include "app/scenes/anteprime.h"
+
+#include "app/scenes/scene_pictures.h"
+#include "app/scenes/table_art.h"
+#include "decks/deck_files.h"
+#include "decks/deck_paths.h"
+#include "engine/device.h"
+#include "engine/files.h"
+#include "engine/ui/event_system.h"
+
+namespace scopa {
+namespace {
+
+constexpr engine::Color kIntera{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kCoperta{0.55f, 0.55f, 0.55f, 1.0f};
+
+}  // namespace
+
+void AnteprimaMazzo::Mostra() {
+    if (!engine::ui::EventSystem::attached(device())) return;
+    const std::filesystem::path cartella = RitornaPrepath(device(), mazzo);
+    // Until the deck is there its cards lie covered, greyed.
+    for (const auto& carta : Carte) {
+        if (!carta) continue;
+        carta->picture = scenePicture(device(), ScenePicture::CardBack);
+        carta->color = kCoperta;
+    }
+    if (deck_files::presenti(cartella, mazzo) < deck_files::kFileDelMazzo) return;
+    std::vector<std::filesystem::path> files;
+    for (const int indice : kFileMostrati) {
+        files.push_back(cartella / (indice < 0 ? deck_files::retro(mazzo) : deck_files::fronte(mazzo, indice)));
+    }
+    StopAllCoroutines();
+    StartCoroutine(leggi(std::move(files)));
+}
+
+engine::Coroutine AnteprimaMazzo::leggi(std::vector<std::filesystem::path> files) {
+    lettura_ = std::make_unique<engine::PendingPictures>(std::move(files));
+    co_await engine::WaitUntil{[this] { return lettura_->ready(); }};
+    std::optional<engine::PendingPictures::Result> letto = lettura_->take();
+    lettura_.reset();
+    if (!letto) co_return;
+    for (const std::string& problema : letto->problems) device().log().warning("customisation: " + problema);
+    for (std::size_t i = 0; i < Carte.size() && i < letto->pictures.size(); ++i) {
+        if (!Carte[i] || !letto->pictures[i].hasPixels()) continue;
+        Carte[i]->picture = std::move(letto->pictures[i]);
+        Carte[i]->color = kIntera;
+    }
+}
+
+void AnteprimaSfondi::Start() {
+    if (engine::ui::EventSystem::attached(device())) StartCoroutine(attendi());
+}
+
+engine::Coroutine AnteprimaSfondi::attendi() {
+    co_await engine::WaitUntil{[this] { return tableBackgrounds(device()).has_value(); }};
+    const TableBackgrounds sfondi = *tableBackgrounds(device());
+    for (std::size_t i = 0; i < Sfondi.size() && i < sfondi.sfondi.size(); ++i) {
+        if (Sfondi[i]) Sfondi[i]->picture = sfondi.sfondi[i];
+    }
+    for (std::size_t i = 0; i < Tappeti.size() && i < sfondi.tappeti.size(); ++i) {
+        if (Tappeti[i]) Tappeti[i]->picture = sfondi.tappeti[i];
+    }
+}
+
+}  // namespace scopa

@@ -1,0 +1,107 @@
+// The customisation page as a player meets it, through `scopa --script`:
+// the carousels store their choice at rest, confirm refuses a deck not yet
+// downloaded, a deck's download button installs it and makes it the choice,
+// a failed download says so, and an address the game will not fetch is
+// refused as the game starts.
+
+#include "decks/deck_files.h"
+#include "engine/image.h"
+#include "engine/png.h"
+#include "start_screen_fixture.h"
+#include "support/zip_builder.h"
+
+namespace scopa::testing {
+namespace {
+
+class CustomisationPageTest : public StartScreenTest {
+protected:
+    CustomisationPageTest() { seedPrefs({{"Privacy", 1}}); }
+
+    // A deck's 41 files as tiny pictures, zipped; its file address.
+    std::string archiveOf(int deck) {
+        engine::Image image(2, 3);
+        std::vector<std::uint8_t> png;
+        std::string error;
+        EXPECT_TRUE(engine::encodePng(image, png, error)) << error;
+        const std::string bytes(png.begin(), png.end());
+        std::vector<ZipEntry> entries{{deck_files::retro(deck), bytes}};
+        for (int i = 0; i < deck_files::kFacce; ++i) entries.push_back({deck_files::fronte(deck, i), bytes});
+        const std::filesystem::path file = folder.path() / (std::to_string(deck) + ".zip");
+        writeZip(file, entries);
+        return "file://" + file.string();
+    }
+    // The deck carousel `steps` pages on, one at a time, each left to rest.
+    static std::string deckPagesOn(int steps) {
+        std::string lines;
+        for (int i = 0; i < steps; ++i) lines += "click SnappaCarte>\nwait 0.4\n";
+        return lines;
+    }
+};
+
+TEST_F(CustomisationPageTest, TheCarouselsStoreTheirChoiceAtRestAndConfirmRefusesADeckNotDownloaded) {
+    play(std::string(kMainPage) + "click AbilitaPannello(3)\n" +
+         "expect text NomeMazzi \"NAPOLETANE\"\n" + deckPagesOn(1) +
+         "expect text NomeMazzi \"SICILIANE\"\n"
+         "expect pref MazzoSelezionato 2\n" +
+         deckPagesOn(2) +
+         "expect text NomeMazzi \"TRIESTINE\"\n"
+         "expect pref MazzoSelezionato 3\n"
+         "click ConfermaChiudiCustomizzazion\n"
+         "expect visible PannelloNonSelezionabile\n"
+         "expect visible PannelliMenu[3]\n"
+         "wait-until PannelloNonSelezionabile hidden 5\n"
+         "wait 0.1\n"
+         "click SnappaBG>\n"
+         "wait 0.4\n"
+         "expect pref BGSelezionatoSelezionato 2\n"
+         "click SnappaCarte<\n"
+         "wait 0.4\n"
+         "click ConfermaChiudiCustomizzazion\n"
+         "expect hidden PannelliMenu[3]\n"
+         "expect visible LanciatoreConnect(false)\n"
+         "expect pref MazzoSelezionato 3\n");
+    // The next opening starts from the stored pages.
+    play(std::string(kMainPage) + "click AbilitaPannello(3)\nexpect text NomeMazzi \"FRANCESI\"\n");
+}
+
+TEST_F(CustomisationPageTest, ADeckDownloadedFromItsPageIsInstalledAndBecomesTheChoice) {
+    const std::vector<std::string> address{"--set", "deck_archive_url.8=" + archiveOf(8) + "?token=segreto"};
+    play(std::string(kMainPage) + "click AbilitaPannello(3)\n" + deckPagesOn(7) +
+             "expect text NomeMazzi \"BERGAMASCHE\"\n"
+             "expect text BottoneDownloadMazzo8/Testo \"Scarica il mazzo\"\n"
+             "click BottoneDownloadMazzo8\n"
+             "wait-until PannelloDownload hidden 20\n"
+             "expect pref MazzoSelezionato 8\n"
+             "expect text BottoneDownloadMazzo8/Testo \"Mazzo scaricato\"\n"
+             "expect hidden Avviso\n",
+         "2025-03-05", address);
+    EXPECT_EQ(deck_files::presenti(dataFolder() / "Bergamasche", 8), 41);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "Bergamasche" / "zippato.zip"));
+    // At the next start the deck is there without a download.
+    play(std::string(kMainPage) + "click AbilitaPannello(3)\n"
+                                  "expect text NomeMazzi \"BERGAMASCHE\"\n"
+                                  "expect text BottoneDownloadMazzo8/Testo \"Mazzo scaricato\"\n"
+                                  "click ConfermaChiudiCustomizzazion\n"
+                                  "expect visible LanciatoreConnect(false)\n");
+}
+
+TEST_F(CustomisationPageTest, AFailedDownloadClosesTheOverlayWithAMessage) {
+    play(std::string(kMainPage) + "click AbilitaPannello(3)\n" + deckPagesOn(8) +
+             "click BottoneDownloadMazzo9\n"
+             "wait-until Avviso visible 20\n"
+             "expect hidden PannelloDownload\n"
+             "expect text Avviso/Riquadro/Testo \"Download del mazzo non riuscito. Controlla la rete e riprova.\"\n"
+             "expect pref MazzoSelezionato 3\n",  // the last deck at rest that could be chosen
+         "2025-03-05", {"--set", "deck_archive_url.9=file:///nonexistent/scopa/9.zip"});
+}
+
+TEST_F(CustomisationPageTest, AnAddressTheGameWillNotFetchIsRefusedWithALogLineAndNoToken) {
+    const ProgramRun r = run({"--fixed-step", "--set", "deck_archive_url.10=ftp://store.example/10.zip?token=segreto",
+                              "--script", script(std::string(kMainPage)).string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("deck_archive_url.10: refused ftp://store.example/10.zip"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("segreto"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scopa::testing
