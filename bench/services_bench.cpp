@@ -7,6 +7,7 @@
 // arrives and makes a first post, at both sizes: its longest step is the
 // longest a read can wait for it.
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -93,7 +94,9 @@ BENCHMARK(BM_AroundPlayerInMemory)->Arg(1'000'000)->Arg(10'000'000);
 // directory's id tables then sit at every fill, and some of them are
 // rehashed during the run. As the services do, what these allocate is made
 // first (prepare), outside the time that counts: the time the writer holds
-// the readers out. "longest_us" is the longest single step.
+// the readers out. "longest_us" is the longest single step on the clock,
+// "longest_cpu_us" on the thread's own clock, which a machine busy with
+// other work does not lengthen.
 void BM_NewcomerUnderTheWriterLock(benchmark::State& state) {
     const auto population = static_cast<std::uint32_t>(state.range(0));
     static std::map<std::uint32_t, std::unique_ptr<std::pair<PlayerDirectory, scopa::services::Board>>> grown;
@@ -112,20 +115,29 @@ void BM_NewcomerUnderTheWriterLock(benchmark::State& state) {
     }
     auto& [directory, board] = *slot;
     std::uint32_t next = static_cast<std::uint32_t>(directory.size()) + 1;
+    const auto threadMicros = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    };
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         PlayerRecord player;
         player.number = next;
         player.publicId = engine::splitmix64(next);
         directory.prepare(player);
         board.prepare(next);
+        const double cpuStart = threadMicros();
         const auto start = std::chrono::steady_clock::now();
         directory.add(std::move(player));
         board.set(next, {700, std::uint64_t{next} + (std::uint64_t{1} << 40)});
         longest = std::max(longest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        longestCpu = std::max(longestCpu, threadMicros() - cpuStart);
         ++next;
     }
     state.counters["longest_us"] = longest;
+    state.counters["longest_cpu_us"] = longestCpu;
 }
 BENCHMARK(BM_NewcomerUnderTheWriterLock)->Arg(1'000'000)->Arg(10'000'000)->Iterations(200'000);
 

@@ -48,11 +48,11 @@ void decodeFrames(benchmark::State& state, std::optional<SoundFormat> sound) {
             benchmark::DoNotOptimize(frame.image);
         }
     }
-    state.counters["per_frame_us"] =
-        benchmark::Counter(static_cast<double>(frames) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // The share of a 1/60 s frame that decoding one video frame takes.
-    state.counters["budget_share"] =
-        benchmark::Counter(static_cast<double>(frames) * kFrameBudget, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // One frame's decoding takes 1 / frames_per_s seconds: against the frame
+    // budget of 1/60 s, a share of 60 / frames_per_s.
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["budget_share_pct"] = benchmark::Counter(static_cast<double>(frames) * kFrameBudget / 100.0,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DecodeFrame(benchmark::State& state) { decodeFrames(state, std::nullopt); }

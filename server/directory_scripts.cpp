@@ -112,10 +112,12 @@ end
 return {'none'}
 )lua";
 
-// ARGV: node, TAG ROOM. {'there', ADDRESS} when another live node holds the
-// name; else the name is this node's: {'here', ORDER}.
+// ARGV: node, TAG, ROOM, 1 to offer it to random joins at once. {'there',
+// ADDRESS} when another live node holds the name; else the name is this
+// node's: {'here', ORDER}.
 constexpr std::string_view kRegister = R"lua(
-local me, field = ARGV[1], ARGV[2]
+local me, tag, name, open = ARGV[1], ARGV[2], ARGV[3], ARGV[4]
+local field = tag .. name
 mustBeAlive(me)
 for _, node in ipairs(liveNodes()) do
   if node[1] ~= me and redis.call('HEXISTS', hb(node[1]) .. ':rooms', field) == 1 then return {'there', node[2]} end
@@ -124,6 +126,10 @@ local t = redis.call('TIME')
 local order = string.format('%010d%06d', tonumber(t[1]), tonumber(t[2]))
 redis.call('HSET', hb(me) .. ':rooms', field, order)
 keepWith(me, hb(me) .. ':rooms')
+if open == '1' then
+  redis.call('ZADD', hb(me) .. ':open', 0, tag .. order .. name)
+  keepWith(me, hb(me) .. ':open')
+end
 return {'here', order}
 )lua";
 
@@ -174,6 +180,17 @@ for _, s in ipairs({':sessions', ':rooms', ':open'}) do keepWith(me, base .. s) 
 return 1
 )lua";
 
+// ARGV: node, heartbeat value. A node that stops takes its keys with it at
+// once, if its heartbeat is still its own.
+constexpr std::string_view kLeave = R"lua(
+local n, value = ARGV[1], ARGV[2]
+if redis.call('GET', hb(n)) ~= value then return 0 end
+for _, s in ipairs(suffixes) do redis.call('DEL', hb(n) .. s) end
+redis.call('DEL', hb(n))
+redis.call('ZREM', 'scopa:nodes', n)
+return 1
+)lua";
+
 std::string withPrelude(std::string_view body) { return std::string(kPrelude) + std::string(body); }
 
 }  // namespace
@@ -181,7 +198,7 @@ std::string withPrelude(std::string_view body) { return std::string(kPrelude) + 
 std::string_view scriptSource(Script script) {
     static const std::string sources[] = {withPrelude(kStart),    withPrelude(kBeat),    withPrelude(kClaim),
                                           withPrelude(kLocate),   withPrelude(kRegister), withPrelude(kFriends),
-                                          withPrelude(kSync)};
+                                          withPrelude(kSync),     withPrelude(kLeave)};
     static_assert(std::size(sources) == static_cast<std::size_t>(Script::Count));
     return sources[static_cast<std::size_t>(script)];
 }

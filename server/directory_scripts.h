@@ -25,11 +25,11 @@ namespace scopa::server {
 //
 // Each operation is one Lua script, which Redis runs alone: a claim is
 // atomic, and two nodes never take one free seat or one name.
-enum class Script { Start, Beat, Claim, Locate, Register, Friends, Sync, Count };
+enum class Script { Start, Beat, Claim, Locate, Register, Friends, Sync, Leave, Count };
 
 std::string_view scriptSource(Script script);
 
 inline constexpr std::array kScripts = {Script::Start,    Script::Beat,    Script::Claim, Script::Locate,
-                                        Script::Register, Script::Friends, Script::Sync};
+                                        Script::Register, Script::Friends, Script::Sync,  Script::Leave};
 
 }  // namespace scopa::server

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <hiredis/hiredis.h>
 
@@ -69,9 +70,9 @@ RedisDirectory::RedisDirectory(DirectorySettings settings, engine::Log& log)
 
 RedisDirectory::~RedisDirectory() = default;
 
-void RedisDirectory::start(std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (state_ != State::Ready && state_ != State::NameTaken && Clock::now() < deadline) {
+template <class Done>
+void RedisDirectory::runLinkUntil(Clock::time_point deadline, Done done) {
+    while (!done() && Clock::now() < deadline) {
         epoll_event ready{};
         const auto due = std::min(deadline, link_.nextDueAt());
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count() + 1;
@@ -80,6 +81,10 @@ void RedisDirectory::start(std::chrono::milliseconds limit) {
         }
         link_.tick(Clock::now());
     }
+}
+
+void RedisDirectory::start(std::chrono::milliseconds limit) {
+    runLinkUntil(Clock::now() + limit, [this] { return state_ == State::Ready || state_ == State::NameTaken; });
     if (state_ == State::NameTaken) {
         throw DirectoryStartError("a live node named \"" + settings_.node + "\" is already in the directory at " +
                                   settings_.redis.text());
@@ -87,6 +92,17 @@ void RedisDirectory::start(std::chrono::milliseconds limit) {
     if (state_ != State::Ready) {
         throw DirectoryStartError("cannot reach the directory at " + settings_.redis.text() + ": " + downWhy_);
     }
+}
+
+void RedisDirectory::leave(std::chrono::milliseconds limit) {
+    if (state_ != State::Ready) return;
+    state_ = State::Loading;  // asks nothing more meanwhile
+    downWhy_ = "this node is stopping";
+    // Shared: an answer that comes too late finds the flag still there.
+    const auto left = std::make_shared<bool>(false);
+    const bool sent = run(Script::Leave, {settings_.node, heartbeatValue_}, [left](const redisReply*) { *left = true; });
+    if (sent) runLinkUntil(Clock::now() + limit, [&left] { return *left; });
+    log_.info(*left ? "room directory: this node left it" : "room directory: no answer to this node's leaving");
 }
 
 // ---- the link's life ----
@@ -268,10 +284,12 @@ void RedisDirectory::locateRoom(const std::string& versionTag, const std::string
     if (!sent) done(DirectoryAnswer{Kind::Unavailable, "", "", downWhy_});
 }
 
-void RedisDirectory::registerRoom(const std::string& versionTag, const std::string& name, Answer done) {
+void RedisDirectory::registerRoom(const std::string& versionTag, const std::string& name, bool takesRandomJoins,
+                                  Answer done) {
     if (const auto why = notReady()) return done(DirectoryAnswer{Kind::Unavailable, "", "", *why});
     const std::string tag = lengthPrefixed(versionTag);
-    const bool sent = run(Script::Register, {settings_.node, tag + name}, [this, tag, name, done](const redisReply* r) {
+    const bool sent = run(Script::Register, {settings_.node, tag, name, takesRandomJoins ? "1" : "0"},
+                          [this, tag, name, takesRandomJoins, done](const redisReply* r) {
         if (!r || isError(r)) {
             if (lostHeartbeat(r)) rejoin();
             return done(DirectoryAnswer{Kind::Unavailable, "", "", r ? textOf(r) : "no answer from the directory"});
@@ -281,6 +299,7 @@ void RedisDirectory::registerRoom(const std::string& versionTag, const std::stri
         room = RoomRecord{};
         room.order = element(r, 1);
         room.openMember = tag + room.order + name;
+        room.indexed = room.writtenIndexed = takesRandomJoins;
         done(DirectoryAnswer{Kind::Here, name, "", ""});
     });
     if (!sent) done(DirectoryAnswer{Kind::Unavailable, "", "", downWhy_});

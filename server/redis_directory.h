@@ -57,6 +57,9 @@ public:
     // Throws DirectoryStartError when another live node has that name or
     // Redis cannot be reached in time.
     void start(std::chrono::milliseconds limit);
+    // For a node that stops: takes its keys out of the directory, so that no
+    // client is sent to it meanwhile, waiting for that at most `limit`.
+    void leave(std::chrono::milliseconds limit);
 
     // The server's loop watches fd() and calls onReadable() when it is
     // readable, tick() at nextDueAt() at the latest, and flush() at the end
@@ -72,7 +75,8 @@ public:
 
     void claimRandomRoom(const std::string& versionTag, const std::string& sessionKey, Answer done) override;
     void locateRoom(const std::string& versionTag, const std::string& name, Answer done) override;
-    void registerRoom(const std::string& versionTag, const std::string& name, Answer done) override;
+    void registerRoom(const std::string& versionTag, const std::string& name, bool takesRandomJoins,
+                      Answer done) override;
     void findFriends(const std::string& versionTag, const std::vector<std::string>& userKeys,
                      FriendsAnswer done) override;
     std::string freshRoomName(std::uint64_t number) const override;
@@ -100,6 +104,9 @@ private:
         bool dirty = false;
     };
 
+    // Runs the link alone until `done` or the deadline: at start and at the end.
+    template <class Done>
+    void runLinkUntil(Clock::time_point deadline, Done done);
     void linkUp();
     void linkDown(const std::string& why);
     void loadScripts();

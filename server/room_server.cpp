@@ -33,6 +33,8 @@ constexpr std::uint64_t kLobbyToken = kListenerToken - 3;
 constexpr std::uint64_t kDirectoryToken = kListenerToken - 4;
 // Time a node has to take its place in the directory as it starts.
 constexpr Milliseconds kDirectoryStartLimit{5'000};
+// And to leave it as it stops, once every client has gone.
+constexpr Milliseconds kDirectoryLeaveLimit{500};
 
 std::uint64_t tokenOf(const ClientConnection& c) { return std::uint64_t{c.generation} << 32 | c.id; }
 
@@ -163,6 +165,7 @@ void RoomServer::requestStop() {
 
 void RoomServer::run() {
     while (!stopping_ || open_ > 0) serveBatch(nextTimeoutMs());
+    if (directory_) directory_->leave(kDirectoryLeaveLimit);
     flushLogs();  // no count of lines left out is lost at the end
 }
 

@@ -45,8 +45,8 @@ public:
     explicit EntriesAnswer(const PlayerServices& players) : publicUrl_(players.publicUrl()) {
         // A row takes about 110 bytes; a page of 100 is written without
         // growing the text again.
-        text_.reserve(128 * PlayerServices::kMaxEntries);
-        text_ += "{\"entries\":[";
+        text_.reserve(256 * PlayerServices::kMaxEntries);
+        text_ += kOpeningText;
     }
 
     RowVisit visit() {
@@ -62,31 +62,35 @@ public:
 
 private:
     void add(const LeaderboardRow& row) {
-        if (!first_) text_ += ',';
-        first_ = false;
-        text_ += "{\"position\":";
-        appendJsonInteger(text_, static_cast<std::int64_t>(row.position));
-        text_ += ",\"player_id\":\"";
-        if (row.publicId != 0) appendPlayerId(text_, row.publicId);
-        text_ += "\",\"display_name\":";
-        if (row.displayName) {
-            appendJsonString(text_, *row.displayName);
-        } else {
-            text_ += "null";
-        }
-        text_ += ",\"avatar_url\":";
         avatar_.clear();
         appendPublicPictureAddress(avatar_, publicUrl_, row.socialUserId, row.avatar);
-        appendJsonString(text_, avatar_);
-        text_ += ",\"value\":";
-        appendJsonInteger(text_, row.value);
-        text_ += '}';
+        const std::string_view name = row.displayName.value_or("");
+        const std::size_t written = text_.size();
+        text_.resize(written + kRowPunctuation + 2 * kJsonIntegerRoom + 16 + jsonStringRoom(name.size()) + jsonStringRoom(avatar_.size()));
+        char* at = text_.data() + written;
+        if (written > kOpening) *at++ = ',';
+        at = putText(at, "{\"position\":");
+        at = putJsonInteger(at, static_cast<std::int64_t>(row.position));
+        at = putText(at, ",\"player_id\":\"");
+        if (row.publicId != 0) at = putPlayerId(at, row.publicId);
+        at = putText(at, "\",\"display_name\":");
+        at = row.displayName ? putJsonString(at, name) : putText(at, "null");
+        at = putText(at, ",\"avatar_url\":");
+        at = putJsonString(at, avatar_);
+        at = putText(at, ",\"value\":");
+        at = putJsonInteger(at, row.value);
+        *at++ = '}';
+        text_.resize(static_cast<std::size_t>(at - text_.data()));
     }
+
+    static constexpr std::string_view kOpeningText = "{\"entries\":[";
+    static constexpr std::size_t kOpening = kOpeningText.size();
+    // What a row writes around its values: the keys, quotes, commas, braces.
+    static constexpr std::size_t kRowPunctuation = 96;
 
     const std::string& publicUrl_;
     std::string text_;
     std::string avatar_;
-    bool first_ = true;
 };
 
 ApiResponse pngAnswer(std::uint64_t userId, const ApiRequest& request) {

@@ -16,16 +16,15 @@ void PlayerDirectory::load(Store& store) {
 }
 
 std::string formatPlayerId(std::uint64_t publicId) {
-    std::string text;
-    appendPlayerId(text, publicId);
+    std::string text(16, '0');
+    putPlayerId(text.data(), publicId);
     return text;
 }
 
-void appendPlayerId(std::string& out, std::uint64_t publicId) {
+char* putPlayerId(char* at, std::uint64_t publicId) {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    char text[16];
-    for (int i = 15; i >= 0; --i, publicId >>= 4) text[i] = kDigits[publicId & 0xf];
-    out.append(text, sizeof text);
+    for (int i = 15; i >= 0; --i, publicId >>= 4) at[i] = kDigits[publicId & 0xf];
+    return at + 16;
 }
 
 std::optional<std::uint64_t> parsePlayerId(std::string_view text) {

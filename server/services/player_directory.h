@@ -53,8 +53,8 @@ private:
 
 // Player ids as clients see them: 16 upper-case hexadecimal digits.
 std::string formatPlayerId(std::uint64_t publicId);
-// The same 16 digits appended to `out`, without a string of their own.
-void appendPlayerId(std::string& out, std::uint64_t publicId);
+// The same 16 digits written at `at`; the end of them.
+char* putPlayerId(char* at, std::uint64_t publicId);
 // Either case is accepted; anything but 16 hex digits is none.
 std::optional<std::uint64_t> parsePlayerId(std::string_view text);
 

@@ -60,8 +60,11 @@ public:
     // Where a room of that name is, on a node other than this one.
     virtual void locateRoom(const std::string& versionTag, const std::string& name, Answer done) = 0;
     // Takes the name for a room of this node: Here once it is taken,
-    // Elsewhere when another node holds a room of that name.
-    virtual void registerRoom(const std::string& versionTag, const std::string& name, Answer done) = 0;
+    // Elsewhere when another node holds a room of that name. A room that will
+    // take random joins once its maker is in is offered to them at once, so
+    // that nobody who asks after the maker heard of it misses it.
+    virtual void registerRoom(const std::string& versionTag, const std::string& name, bool takesRandomJoins,
+                              Answer done) = 0;
     // The users, by upper-cased id, as the other nodes know them, in the
     // order asked; none when the directory cannot answer.
     virtual void findFriends(const std::string& versionTag, const std::vector<std::string>& userKeys,

@@ -136,7 +136,9 @@ void RoomService::createThroughDirectory(ConnectionId connection, Session& sessi
         }
         makeRoom(id, asking, name, options);
     };
-    directory_->registerRoom(session.versionTag, name, whenAnswered(connection, session, done));
+    // Its maker alone in it, active: as Room::takesRandomJoins will find it.
+    const bool takesRandomJoins = options.isOpen && options.isVisible && options.maxPlayers != 1;
+    directory_->registerRoom(session.versionTag, name, takesRandomJoins, whenAnswered(connection, session, done));
 }
 
 void RoomService::friendsFromDirectory(ConnectionId connection, Session& session, FindFriendsRequest request) {

@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -124,6 +125,50 @@ TEST_F(NodesWithPhones, ThePlayersOfAKilledNodeAreBackAtTheLauncherWithTheLostCo
             << telefono->device.name();
     }
     EXPECT_TRUE(survivor.playsAMove(7));
+}
+
+TEST_F(NodesTest, ANodeThatIsStoppedLeavesTheDirectoryAtOnce) {
+    TestNode a(*redis, "a");
+    TestNode b(*redis, "b");
+    NodeClient waiting(a.endpoint(), "Solo");
+    ASSERT_TRUE(waiting.ask(net::CreateRoomRequest{"ASPETTA", {2, 10'000, true, true}}));
+    ASSERT_TRUE(eventually([&] { return keysOf(*redis, "a").size() == 4; }));
+
+    const auto asked = Clock::now();
+    EXPECT_EQ(a.stop(), 0);
+    EXPECT_TRUE(keysOf(*redis, "a").empty()) << "gone before its heartbeat ran out";
+    EXPECT_LT(Clock::now() - asked, 2500ms);
+    EXPECT_EQ(redis->ask({"ZRANGE", "scopa:nodes", "0", "-1"}), std::vector<std::string>{"b"});
+    NodeClient newcomer(b.endpoint(), "Nuovo");
+    const auto answer = newcomer.ask(net::JoinRoomRequest{"ASPETTA"});
+    ASSERT_TRUE(answer && std::holds_alternative<net::JoinFailedEvent>(*answer));
+    EXPECT_EQ(std::get<net::JoinFailedEvent>(*answer).code, net::failure::kRoomNotFound);
+}
+
+// While Redis is away, however much the clients ask, the node says so at
+// most once a second.
+TEST_F(NodesTest, ANodeWithoutItsRedisSaysSoAtMostOnceASecond) {
+    engine::testing::ScratchFolder logs;
+    const auto log = logs.path() / "a.log";
+    {
+        TestNode a(*redis, "a", {}, log);
+        redis->stop();
+        const auto stopped = Clock::now();
+        NodeClient asker(a.endpoint(), "Chiede");
+        while (Clock::now() - stopped < 3s) {
+            asker.client->send(net::JoinRandomRoomRequest{});
+            ASSERT_TRUE(asker.client->nextOf<net::JoinFailedEvent>());
+            std::this_thread::sleep_for(30ms);
+        }
+        a.stop();
+    }
+    std::ifstream file(log);
+    int lines = 0;
+    for (std::string line; std::getline(file, line);) {
+        lines += line.find("room directory at") != std::string::npos && line.find("unavailable") != std::string::npos;
+    }
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 4) << "3 s away, at most one line a second and the first";
 }
 
 TEST_F(NodesTest, RoomsPlayOnWhileRedisIsAwayAndTheNodesWriteThemselvesAgainWhenItReturns) {

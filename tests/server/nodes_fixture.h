@@ -131,11 +131,19 @@ private:
 // A scopa-server process that is one node of the directory.
 class TestNode {
 public:
-    TestNode(const TestRedis& redis, const std::string& name, std::vector<std::string> more = {}) {
+    // Its log goes to `logFile` when one is given, else nowhere.
+    TestNode(const TestRedis& redis, const std::string& name, std::vector<std::string> more = {},
+             const std::filesystem::path& logFile = {}) {
         std::vector<std::string> flags{"--rooms", "127.0.0.1:0", "--directory", redis.url(), "--node", name,
                                        "--max-per-address", "0", "--max-rooms-per-address", "0"};
         flags.insert(flags.end(), more.begin(), more.end());
-        process_ = std::make_unique<ChildProcess>(SCOPA_SERVER_PATH, flags);
+        if (logFile.empty()) {
+            process_ = std::make_unique<ChildProcess>(SCOPA_SERVER_PATH, flags);
+        } else {
+            // The shell becomes the server, its standard error sent to the file.
+            flags.insert(flags.begin(), {"-c", "exec \"$0\" \"$@\" 2>'" + logFile.string() + "'", SCOPA_SERVER_PATH});
+            process_ = std::make_unique<ChildProcess>("/bin/sh", flags);
+        }
         const std::string line = process_->readLine(8s);
         const auto at = line.rfind(':');
         EXPECT_NE(line.find("rooms listening on 127.0.0.1:"), std::string::npos) << "node " << name << " said: " << line;
@@ -146,6 +154,11 @@ public:
     std::string text() const { return "127.0.0.1:" + std::to_string(port_); }
     asio::ip::tcp::endpoint endpoint() const { return {asio::ip::make_address("127.0.0.1"), port_}; }
     void kill() { process_->signal(SIGKILL), process_->waitForExit(5s); }
+    // A stop as an operator asks for it; the exit status.
+    int stop() {
+        process_->signal(SIGTERM);
+        return process_->waitForExit(5s);
+    }
 
 private:
     std::unique_ptr<ChildProcess> process_;

@@ -146,6 +146,21 @@ TEST_F(LeaderboardTest, ARestartRebuildsTheSameBoardFromTheStore) {
     expectRows(services_.get("/client/leaderboard", {{"statistic", "total_score"}, {"max", "100"}}, tickets_[0]).body["entries"], 0, 100);
 }
 
+TEST(LeaderboardAnswer, NamesWithQuotesBackslashesAndAccentsComeBackAsTheyWereSet) {
+    ServicesHarness services;
+    const std::vector<std::string> names{"Anna \"la B\"", "C:\\Mario\\", "Niccolò è qui", "Zoë </script>"};
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::string ticket = services.newPlayer("Player" + std::to_string(n));
+        ASSERT_EQ(services.post("/client/display-name", {{"display_name", names[n]}}, ticket).status, 200) << names[n];
+        services.post("/client/statistics", {{"statistics", {{{"name", "total_score"}, {"value", 100 * (n + 1)}}}}}, ticket);
+    }
+    const std::string reader = services.newPlayer("Reader");
+    const auto answer = services.get("/client/leaderboard", {{"statistic", "total_score"}, {"max", "10"}}, reader);
+    ASSERT_EQ(answer.status, 200);  // the harness parses the text as JSON
+    ASSERT_EQ(answer.body["entries"].size(), names.size());
+    for (std::size_t n = 0; n < names.size(); ++n) EXPECT_EQ(answer.body["entries"][names.size() - 1 - n]["display_name"], names[n]);
+}
+
 TEST(Champions, TheTopThreeOfEachFinishedMonthNewestFirstEqualPointsByWhoGotThereFirst) {
     ServicesSettings settings = ServicesHarness::fastSettings();
     settings.ticketLifetime = std::chrono::hours(24 * 365);  // the test spans months

@@ -1,8 +1,9 @@
 // The customisation page as a player meets it, through `scopa --script`:
 // the carousels store their choice at rest, confirm refuses a deck not yet
-// downloaded, a deck's download button installs it and makes it the choice,
-// a failed download says so, and an address the game will not fetch is
-// refused as the game starts.
+// downloaded, a deck's download button installs it and makes it the choice
+// (from an address set, or by default from the embedded services), a failed
+// download says so, and an address the game will not fetch is refused as
+// the game starts.
 
 #include "decks/deck_files.h"
 #include "engine/image.h"
@@ -81,8 +82,23 @@ TEST_F(CustomisationPageTest, ADeckDownloadedFromItsPageIsInstalledAndBecomesThe
     play(std::string(kMainPage) + "click AbilitaPannello(3)\n"
                                   "expect text NomeMazzi \"BERGAMASCHE\"\n"
                                   "expect text BottoneDownloadMazzo8/Testo \"Mazzo scaricato\"\n"
+                                  "click BottoneDownloadMazzo8\n"  // an installed deck's button takes no tap
+                                  "wait 0.2\n"
+                                  "expect hidden PannelloDownload\n"
                                   "click ConfermaChiudiCustomizzazion\n"
                                   "expect visible LanciatoreConnect(false)\n");
+}
+
+// With no address set, a deck comes from the services in use: here the
+// ones embedded in the game, serving the archives the build made.
+TEST_F(CustomisationPageTest, ByDefaultADeckComesFromTheEmbeddedServices) {
+    play(std::string(kMainPage) + "click AbilitaPannello(3)\n" + deckPagesOn(5) +
+         "expect text NomeMazzi \"TREVIGIANE\"\n"
+         "click BottoneDownloadMazzo6\n"
+         "wait-until PannelloDownload hidden 20\n"
+         "expect pref MazzoSelezionato 6\n"
+         "expect hidden Avviso\n");
+    EXPECT_EQ(deck_files::presenti(dataFolder() / "Trevigiane", 6), 41);
 }
 
 TEST_F(CustomisationPageTest, AFailedDownloadClosesTheOverlayWithAMessage) {

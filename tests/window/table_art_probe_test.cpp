@@ -8,25 +8,19 @@
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/table_layout.h"
 #include "decks/table_backgrounds.h"
-#include "engine/camera_view.h"
 #include "engine/png.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/web_client.h"
 #include "online/game_manager.h"
 #include "rules/cards_manager.h"
-#include "table/card_properties.h"
-#include "table/orientations.h"
-#include "window_fixture.h"
+#include "table_probe_fixture.h"
 
 namespace scopa::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-class TableArtProbeTest : public WindowTest {
-protected:
-    TableArtProbeTest() : WindowTest(1280, 720) {}
-};
+class TableArtProbeTest : public TableProbeTest {};
 
 TEST_F(TableArtProbeTest, TheFeltAndACardShowTheirOwnPictures) {
     registerGameScenes(*device);
@@ -42,19 +36,7 @@ TEST_F(TableArtProbeTest, TheFeltAndACardShowTheirOwnPictures) {
         std::this_thread::sleep_for(1ms);
     } while (device->time().time < 2.1 || engine::webClient(*device).activeCount() > 0 || !tappeto.sprite.hasPixels());
     // The ace of coins, face up in the middle of the table.
-    CardProperties& asso = *CardsManager::Instance(*device)->Cards[0]->getComponent<CardProperties>();
-    asso.ForceDestination({0.0f, 0.0f, 0.0f});
-    asso.ForceOrientation(FacciaSopraMani);
-    // Only the world: no panel or veil over it.
-    device->world().find("Canvas")->setActive(false);
-    device->world().find("AnimazioneOscura")->setActive(false);
-    frame();
-    const sdl::Pixels pixels = drawn();
-    const engine::CameraView& eye = *device->world().findObjectOfType<engine::CameraView>();
-    const auto onScreen = [&](engine::Vector3 world) {
-        const engine::Vector3 p = eye.camera().worldToScreenPoint(world);
-        return engine::Vector2{p.x, p.y};
-    };
+    const sdl::Pixels pixels = aceAtTheCentre();
 
     // Napoletane, its blue boss at the card's centre.
     const Rgb boss = colourAt(pixels, onScreen({0.0f, 0.0f, 0.0f}));

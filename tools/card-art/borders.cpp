@@ -2,6 +2,7 @@
 
 #include <array>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 #include "card-art/card_shape.h"
@@ -22,6 +23,79 @@ void midSideOrnaments(double inset, Draw draw) {
     }
 }
 
+// The Spanish way of telling the suit by the frame: a rule round the face,
+// broken at the top and the bottom by as many gaps as the suit asks.
+void pinta(cairo_t* cr, const DeckStyle& s, Suit suit) {
+    const double w = cardWidth();
+    const double h = cardHeight();
+    const int gaps = suit == Suit::Denari ? 0 : suit == Suit::Coppe ? 1 : suit == Suit::Spade ? 2 : 3;
+    roundedRectangle(cr, 7, 7, w - 14, h - 14, 7);
+    setColour(cr, s.colours.frame);
+    cairo_set_line_width(cr, 2.4);
+    cairo_stroke(cr);
+    // Each gap is paper laid over the rule, centred along the long middle of
+    // the top and bottom edges.
+    constexpr double kGap = 9.0;
+    constexpr double kStep = 16.0;
+    for (int i = 0; i < gaps; ++i) {
+        const double x = w / 2 + (i - (gaps - 1) / 2.0) * kStep - kGap / 2;
+        for (const double y : {3.0, h - 11.0}) cairo_rectangle(cr, x, y, kGap, 8);
+    }
+    setColour(cr, s.colours.paper);
+    cairo_fill(cr);
+}
+
+// A fine rule and, in each corner, a small fleur pointing inwards.
+void corners(cairo_t* cr, const DeckStyle& s) {
+    const double w = cardWidth();
+    const double h = cardHeight();
+    roundedRectangle(cr, 6, 6, w - 12, h - 12, 7);
+    setColour(cr, s.colours.frame);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    for (const auto& [x, y, turn] : std::array<std::tuple<double, double, double>, 4>{
+             {{14, 14, 0.25}, {w - 14, 14, 0.75}, {w - 14, h - 14, 1.25}, {14, h - 14, 1.75}}}) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, turn * kPi);
+        for (const double side : {-1.0, 1.0}) {
+            cairo_move_to(cr, 0, 0);
+            cairo_curve_to(cr, side * 5, 2, side * 6, 8, side * 2, 11);
+        }
+        cairo_move_to(cr, 0, -2);
+        cairo_line_to(cr, 0, 13);
+        setColour(cr, s.colours.frameAccent);
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+// A rule, and just inside it a row of dots all round.
+void dotted(cairo_t* cr, const DeckStyle& s) {
+    const double w = cardWidth();
+    const double h = cardHeight();
+    roundedRectangle(cr, 5, 5, w - 10, h - 10, 8);
+    setColour(cr, s.colours.frame);
+    cairo_set_line_width(cr, 2.0);
+    cairo_stroke(cr);
+    constexpr double kStep = 9.0;
+    for (double x = 14; x <= w - 14; x += kStep) {
+        for (const double y : {10.5, h - 10.5}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, 1.6, 0, 2 * kPi);
+        }
+    }
+    for (double y = 14 + kStep; y <= h - 14 - kStep; y += kStep) {
+        for (const double x : {10.5, w - 10.5}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, 1.6, 0, 2 * kPi);
+        }
+    }
+    setColour(cr, s.colours.frameAccent);
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 double borderInset(const DeckStyle& s) {
@@ -30,11 +104,14 @@ double borderInset(const DeckStyle& s) {
         case Border::Band: return 16.0;
         case Border::Thin: return 9.0;
         case Border::FineRule: return 8.0;
+        case Border::Pinta: return 10.0;
+        case Border::Corners: return 9.0;
+        case Border::Dotted: return 13.0;
     }
     return 8.0;
 }
 
-void drawBorder(cairo_t* cr, const DeckStyle& s) {
+void drawBorder(cairo_t* cr, const DeckStyle& s, Suit suit) {
     const double w = cardWidth();
     const double h = cardHeight();
     switch (s.border) {
@@ -83,6 +160,9 @@ void drawBorder(cairo_t* cr, const DeckStyle& s) {
             cairo_set_line_width(cr, 1.0);
             cairo_stroke(cr);
             break;
+        case Border::Pinta: pinta(cr, s, suit); break;
+        case Border::Corners: corners(cr, s); break;
+        case Border::Dotted: dotted(cr, s); break;
     }
 }
 

@@ -32,7 +32,7 @@ engine::Image paintFace(int deck, int fileIndex) {
     const auto suit = static_cast<Suit>(fileIndex / 10);
     const int value = fileIndex % 10 + 1;
     return paintCard(s, s.colours.paper, [&](cairo_t* cr) {
-        drawBorder(cr, s);
+        drawBorder(cr, s, suit);
         if (value <= 7) {
             pips(cr, s, suit, value);
         } else {

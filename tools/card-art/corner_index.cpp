@@ -17,9 +17,24 @@ constexpr double kAltezzaSegnoLungo = 34.0;
 constexpr double kStacco = 6.0;
 
 std::string label(const DeckStyle& s, int value) {
-    if (s.labels == IndexLabels::Numbers) return std::to_string(value);
-    static const std::array<const char*, 10> letters{"A", "2", "3", "4", "5", "6", "7", "J", "Q", "K"};
-    return letters[static_cast<std::size_t>(value - 1)];
+    static const std::array<const char*, 3> french{"J", "Q", "K"};
+    static const std::array<const char*, 3> italian{"F", "D", "R"};
+    static const std::array<const char*, 3> spanish{"10", "11", "12"};
+    const auto court = static_cast<std::size_t>(value - 8);
+    switch (s.labels) {
+        case IndexLabels::Numbers: break;
+        case IndexLabels::Letters:
+            if (value == 1) return "A";
+            if (value >= 8) return french[court];
+            break;
+        case IndexLabels::ItalianLetters:
+            if (value >= 8) return italian[court];
+            break;
+        case IndexLabels::Spanish:
+            if (value >= 8) return spanish[court];
+            break;
+    }
+    return std::to_string(value);
 }
 
 Rgb inkOf(const DeckStyle& s, Suit suit) {

@@ -32,12 +32,56 @@ void polygon(cairo_t* cr, std::initializer_list<Point> points) {
     cairo_close_path(cr);
 }
 
+// The deck's cloth over a robe already filled, within the current clip.
+void cloth(cairo_t* cr, const DeckStyle& s, Rgb colour) {
+    const Rgb figure = colour.mix(s.colours.gold, 0.55);
+    switch (s.robe) {
+        case Robe::Plain: return;
+        case Robe::Stripes:
+            for (double x = 0.0; x < 1.0; x += 0.06) cairo_rectangle(cr, x, 0.0, 0.022, kTall);
+            break;
+        case Robe::Dots:
+            for (double y = 0.0; y < kTall; y += 0.06) {
+                for (double x = std::fmod(y * 5.0, 0.06); x < 1.0; x += 0.07) {
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, x, y, 0.011, 0, 2 * kPi);
+                }
+            }
+            break;
+        case Robe::Checks:
+            for (double y = 0.0; y < kTall; y += 0.05) {
+                for (double x = std::fmod(y * 20.0, 2.0) < 1.0 ? 0.0 : 0.05; x < 1.0; x += 0.1) cairo_rectangle(cr, x, y, 0.05, 0.05);
+            }
+            setColour(cr, colour.mix(s.colours.ink, 0.25));
+            cairo_fill(cr);
+            return;
+    }
+    setColour(cr, figure);
+    cairo_fill(cr);
+}
+
 struct Pen {
     cairo_t* cr;
     const DeckStyle& s;
     double line;
 
     void fill(Rgb colour) const { fillAndStroke(cr, colour, s.colours.ink, line); }
+    // A robe: the colour, the deck's cloth over it, the outline.
+    void clothe(Rgb colour) const {
+        cairo_path_t* shape = cairo_copy_path(cr);
+        setColour(cr, colour);
+        cairo_fill_preserve(cr);
+        cairo_save(cr);
+        cairo_clip(cr);
+        cloth(cr, s, colour);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        cairo_append_path(cr, shape);
+        cairo_path_destroy(shape);
+        setColour(cr, s.colours.ink);
+        cairo_set_line_width(cr, line);
+        cairo_stroke(cr);
+    }
     void stroke(Rgb colour, double width) const {
         setColour(cr, colour);
         cairo_set_line_width(cr, width);
@@ -120,7 +164,7 @@ void fante(const Pen& p, Suit suit) {
     cairo_line_to(cr, 0.26, 1.08);
     cairo_curve_to(cr, 0.28, 0.9, 0.32, 0.7, 0.36, 0.52);
     cairo_close_path(cr);
-    p.fill(s.colours.robe);
+    p.clothe(s.colours.robe);
     cairo_rectangle(cr, 0.3, 0.8, 0.4, 0.04);
     p.fill(s.colours.gold);
     cairo_move_to(cr, 0.27, 1.05);
@@ -194,7 +238,7 @@ void cavallo(const Pen& p, Suit suit) {
     polygon(cr, {{0.46, 0.84}, {0.56, 0.84}, {0.55, 1.1}, {0.49, 1.12}});
     p.fill(s.colours.robe.mix(s.colours.ink, 0.2));
     polygon(cr, {{0.43, 0.56}, {0.57, 0.56}, {0.6, 0.88}, {0.4, 0.88}});
-    p.fill(s.colours.robe);
+    p.clothe(s.colours.robe);
     polygon(cr, {{0.44, 0.58}, {0.4, 0.6}, {0.28, 0.44}, {0.32, 0.41}});
     p.fill(s.colours.robe.mix(s.colours.ink, 0.15));
     head(p, 0.5, 0.47, 0.07, false);
@@ -218,7 +262,7 @@ void re(const Pen& p, Suit suit) {
     polygon(cr, {{0.35, 0.55}, {0.65, 0.55}, {0.84, 1.42}, {0.16, 1.42}});
     p.fill(s.colours.cloak);
     polygon(cr, {{0.4, 0.55}, {0.6, 0.55}, {0.7, 1.42}, {0.3, 1.42}});
-    p.fill(s.colours.robe);
+    p.clothe(s.colours.robe);
     cairo_rectangle(cr, 0.28, 1.34, 0.44, 0.08);
     cairo_rectangle(cr, 0.46, 0.6, 0.08, 0.74);
     p.fill(Rgb{1, 1, 1});
@@ -258,7 +302,7 @@ void donna(const Pen& p, Suit suit) {
     cairo_line_to(cr, 0.2, 1.46);
     cairo_curve_to(cr, 0.2, 1.3, 0.34, 1.0, 0.42, 0.76);
     cairo_close_path(cr);
-    p.fill(s.colours.cloak);
+    p.clothe(s.colours.cloak);
     for (int i = 0; i < 3; ++i) {
         cairo_move_to(cr, 0.22 + i * 0.02, 1.38 - i * 0.1);
         cairo_line_to(cr, 0.78 - i * 0.02, 1.38 - i * 0.1);
@@ -289,23 +333,11 @@ void donna(const Pen& p, Suit suit) {
     p.fill(s.colours.skin);
 }
 
-}  // namespace
-
-void drawFigure(cairo_t* cr, const DeckStyle& style, Figure figure, Suit suit, double x, double y, double width,
-                double height) {
-    cairo_save(cr);
-    // Fit the figure's box into the one given, centred, keeping its shape.
-    // Figures keep within x 0.07 to 0.93 of their unit width.
-    const double scale = std::min(width / 0.86, height / kTall);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_clip(cr);
-    cairo_translate(cr, x + (width - scale) / 2.0, y + (height - scale * kTall) / 2.0);
-    cairo_scale(cr, scale, scale);
-    const Pen pen{cr, style, 1.4 / scale};
+void drawWhole(const Pen& pen, Figure figure, Suit suit) {
     switch (figure) {
         case Figure::Fante: fante(pen, suit); break;
         case Figure::Cavallo:
-            if (style.court == Court::French) {
+            if (pen.s.court == Court::French) {
                 donna(pen, suit);
             } else {
                 cavallo(pen, suit);
@@ -313,6 +345,69 @@ void drawFigure(cairo_t* cr, const DeckStyle& style, Figure figure, Suit suit, d
             break;
         case Figure::Re: re(pen, suit); break;
     }
+}
+
+// The part of a figure a double-headed card shows, from above the head down
+// to where the two halves meet: a page or a king to the hips, a knight to
+// his horse's back, its head before him.
+struct HalfWindow {
+    double top;
+    double bottom;
+};
+HalfWindow halfWindow(Figure figure) {
+    switch (figure) {
+        case Figure::Fante: return {0.2, 0.98};
+        case Figure::Cavallo: return {0.3, 0.92};
+        case Figure::Re: return {0.2, 1.0};
+    }
+    return {0.2, 1.0};
+}
+
+}  // namespace
+
+void drawFigure(cairo_t* cr, const DeckStyle& style, Figure figure, Suit suit, double x, double y, double width,
+                double height) {
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_clip(cr);
+    if (style.pose == CourtPose::Standing) {
+        // Fit the figure's box into the one given, centred, keeping its
+        // shape. Figures keep within x 0.07 to 0.93 of their unit width.
+        const double scale = std::min(width / 0.86, height / kTall);
+        cairo_translate(cr, x + (width - scale) / 2.0, y + (height - scale * kTall) / 2.0);
+        cairo_scale(cr, scale, scale);
+        drawWhole(Pen{cr, style, 1.4 / scale}, figure, suit);
+        cairo_restore(cr);
+        return;
+    }
+    // Each half fills half the box, the lower one turned round the middle.
+    const double half = height / 2.0;
+    const HalfWindow window = halfWindow(figure);
+    const double scale = std::min(width / 0.86, half / (window.bottom - window.top));
+    for (int turn = 0; turn < 2; ++turn) {
+        cairo_save(cr);
+        if (turn == 1) {
+            cairo_translate(cr, x + width / 2.0, y + half);
+            cairo_rotate(cr, kPi);
+            cairo_translate(cr, -(x + width / 2.0), -(y + half));
+        }
+        cairo_rectangle(cr, x, y, width, half);
+        cairo_clip(cr);
+        cairo_translate(cr, x + (width - scale) / 2.0, y + half - window.bottom * scale);
+        cairo_scale(cr, scale, scale);
+        drawWhole(Pen{cr, style, 1.4 / scale}, figure, suit);
+        cairo_restore(cr);
+    }
+    // The line where the two halves meet, a little aslant as on the old
+    // packs, on a strip of paper that keeps them apart.
+    cairo_move_to(cr, x, y + half + 6);
+    cairo_line_to(cr, x + width, y + half - 6);
+    setColour(cr, style.colours.paper);
+    cairo_set_line_width(cr, 6.0);
+    cairo_stroke_preserve(cr);
+    setColour(cr, style.colours.frame);
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 

@@ -35,5 +35,6 @@ const Command& loadCommand();
 const Command& servicesLoadCommand();
 const Command& duelCommand();
 const Command& installDeckCommand();
+const Command& sponsorCommand();
 
 }  // namespace scopa::sim

@@ -16,8 +16,8 @@ namespace {
 using scopa::sim::Command;
 
 // Add a subcommand here and in command.h; main needs nothing else.
-const std::array<const Command*, 9>& commands() {
-    static const std::array<const Command*, 9> kCommands = {
+const std::array<const Command*, 10>& commands() {
+    static const std::array<const Command*, 10> kCommands = {
         &scopa::sim::subsetsCommand(),
         &scopa::sim::capturesCommand(),
         &scopa::sim::scoreCommand(),
@@ -27,6 +27,7 @@ const std::array<const Command*, 9>& commands() {
         &scopa::sim::servicesLoadCommand(),
         &scopa::sim::duelCommand(),
         &scopa::sim::installDeckCommand(),
+        &scopa::sim::sponsorCommand(),
     };
     return kCommands;
 }

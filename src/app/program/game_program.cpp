@@ -21,6 +21,7 @@
 #include "engine/files.h"
 #include "engine/settings.h"
 #include "engine/time.h"
+#include "engine/web_address.h"
 #include "engine/web_client.h"
 #include "embedded_services.h"
 #include "services/services_config.h"
@@ -111,7 +112,8 @@ public:
     const RoomRoute& route() const { return route_; }
     void setDriver(std::unique_ptr<Driver> driver) { driver_ = std::move(driver); }
     // Devices of the same process without a window step with the others.
-    // What every seat takes from the settings: the network, the date, the links.
+    // What every seat takes from the settings: the network, the date, the
+    // links, the sponsor videos' addresses.
     static SeatOptions fromSettings(const engine::Settings& settings) {
         SeatOptions seat;
         const std::string network = settings.getString("network");
@@ -123,6 +125,13 @@ public:
             if (!seat.today) throw engine::SettingsError("today=" + today + " (" + settings.origin("today") + "): expected a date YYYY-MM-DD");
         }
         seat.links = {settings.getString("privacy_url"), settings.getString("review_url")};
+        for (const char* key : {"sponsor_video_base", "sponsor_default_store_url"}) {
+            const std::string value = settings.getString(key);
+            if (!value.empty() && !engine::isWebAddress(value)) {
+                throw engine::SettingsError(std::string(key) + "=" + value + " (" + settings.origin(key) + "): expected an http or https address");
+            }
+        }
+        seat.sponsor = {settings.getString("sponsor_video_base"), settings.getString("sponsor_default_store_url")};
         return seat;
     }
 

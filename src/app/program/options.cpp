@@ -34,6 +34,10 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
                        network (auto, offline or online; default auto), today
                        (YYYY-MM-DD; default the system's date), privacy_url and
                        review_url (the start screen's links; default none),
+                       sponsor_video_base (the sponsor videos' configuration;
+                       default /promo/ of the services),
+                       sponsor_default_store_url (the store page of the default
+                       promoted app) and
                        deck_archive_url.4 to deck_archive_url.11 (where each
                        downloadable deck's zip archive is fetched: an http, https
                        or file address; default {services}/decks/N.zip, the

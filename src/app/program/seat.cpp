@@ -50,6 +50,7 @@ Seat::Seat(const SeatOptions& options, const RoomRoute& route, engine::SoundPlay
     device.facts.today = options.today;
     device_ = std::make_unique<engine::Device>(std::move(device));
     device_->statics<ShellLinks>() = options.links;
+    device_->statics<SponsorSettings>() = options.sponsor;
     registerGameScenes(*device_);
     if (!route.servers.empty()) {
         net::connectToServers(*device_, route.servers);

@@ -10,6 +10,7 @@
 #include "net/local_room_hub.h"
 #include "net/server_address.h"
 #include "sdl/window.h"
+#include "promo/sponsor_settings.h"
 #include "shell/shell_links.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ struct SeatOptions {
     engine::NetworkMode network = engine::NetworkMode::Auto;
     std::optional<engine::LocalDate> today;
     ShellLinks links;
+    SponsorSettings sponsor;
     // Whether this run sets the player's reminders: a player's launch does,
     // a run driven by a script or the autoplayer does not.
     bool reminders = false;

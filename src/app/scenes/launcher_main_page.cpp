@@ -4,6 +4,7 @@
 
 #include "app/scenes/ads_screen.h"
 #include "app/scenes/launcher_parts.h"
+#include "app/scenes/sponsor_panel.h"
 #include "app/scenes/ui_kit.h"
 #include "promo/button_skip_ads.h"
 #include "shell/bot_level_switch.h"
@@ -101,6 +102,7 @@ engine::GameObject& buildMainPage(const LauncherParts& parts) {
     place(spiegazione.gameObject(), {0.5f, 0.30f}, {1100, 36});
 
     buildSkipAdsButton(device, page);
+    buildLauncherSponsor(device, page);
     place(button(device, "AbilitaPannello(1)", page, "Classifica", callOn(schermata, &PanelIniziale::AbilitaPannello, 1),
                  Style::Secondary, 24.0f)
               .gameObject(),

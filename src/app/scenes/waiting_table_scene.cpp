@@ -4,6 +4,7 @@
 
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_sounds.h"
+#include "app/scenes/sponsor_panel.h"
 #include "app/scenes/ui_kit.h"
 #include "online/auto_start_ia.h"
 #include "online/game_manager.h"
@@ -49,6 +50,8 @@ void buildWaitingTableScene(engine::Device& device) {
     righe.TestoSopra = &sopra;
     righe.TestoSotto = &sotto;
     attesa.setActive(true);
+    // The sponsor video goes on below while the player waits.
+    buildSponsorPanel(device, tela, {0.5f, 0.0f}, {0, 12}, {256, 144});
     buildSceneSounds(device);
 }
 

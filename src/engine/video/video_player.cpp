@@ -173,6 +173,7 @@ void VideoPlayer::takeEvents() {
                     clock_ = frames_.front().seconds;
                     show(frames_.front().image);
                     frames_.pop_front();
+                    worker->framesDone(1);
                 }
                 if (playWhenPrepared_) Play();
                 // The handlers may change the source or stop: the loop ends
@@ -189,10 +190,13 @@ void VideoPlayer::advance(double seconds) {
     if (frames_.empty() && !decodedToEnd_) return;
     clock_ += seconds;
     std::shared_ptr<const Image> due;
+    std::size_t passed = 0;
     while (!frames_.empty() && frames_.front().seconds <= clock_) {
         due = std::move(frames_.front().image);
         frames_.pop_front();
+        ++passed;
     }
+    if (passed > 0) worker_->framesDone(passed);
     if (due) show(due);
     feedSound();
     const double frameTime = info_.framesPerSecond > 0 ? 1.0 / info_.framesPerSecond : 0.04;

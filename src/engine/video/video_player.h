@@ -63,6 +63,8 @@ public:
     void Stop();
 
     bool isPrepared() const { return prepared_; }
+    // Reading or decoding towards its first frame.
+    bool isPreparing() const { return worker_ != nullptr && !prepared_; }
     bool isPlaying() const { return playing_; }
     // Seconds into the video.
     double playTime() const { return clock_; }
@@ -83,7 +85,8 @@ public:
     void OnDestroy() override;
     double updateIdleUntil(double frameStep) const override;
 
-    // Frames decoded ahead of the one shown.
+    // Frames decoded ahead of the one shown, at most: about a quarter of a
+    // second of a video, under 6 MiB at 640 x 360.
     static constexpr std::size_t kFramesAhead = 6;
 
 private:

@@ -26,9 +26,7 @@ std::optional<VideoEvent> VideoWorker::take() {
         if (events_.empty()) return std::nullopt;
         event = std::move(events_.front());
         events_.pop_front();
-        if (event->kind == VideoEvent::Kind::Frame) --framesWaiting_;
     }
-    changed_.notify_all();
     return event;
 }
 
@@ -42,6 +40,14 @@ void VideoWorker::waitForEvent(std::chrono::milliseconds limit) {
     changed_.wait_for(lock, limit, [this] { return !events_.empty() || ended_; });
 }
 
+void VideoWorker::framesDone(std::size_t count) {
+    {
+        std::lock_guard lock(mutex_);
+        framesOut_ -= std::min(count, framesOut_);
+    }
+    changed_.notify_all();
+}
+
 void VideoWorker::rewind() {
     {
         std::lock_guard lock(mutex_);
@@ -53,7 +59,7 @@ void VideoWorker::rewind() {
 void VideoWorker::post(VideoEvent event) {
     {
         std::lock_guard lock(mutex_);
-        if (event.kind == VideoEvent::Kind::Frame) ++framesWaiting_;
+        if (event.kind == VideoEvent::Kind::Frame) ++framesOut_;
         if (event.kind == VideoEvent::Kind::Error) ended_ = true;
         events_.push_back(std::move(event));
     }
@@ -62,7 +68,7 @@ void VideoWorker::post(VideoEvent event) {
 
 bool VideoWorker::waitForRoom() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return stopping_ || framesWaiting_ < framesAhead_; });
+    changed_.wait(lock, [this] { return stopping_ || framesOut_ < framesAhead_; });
     return !stopping_;
 }
 

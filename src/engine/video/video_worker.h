@@ -34,8 +34,10 @@ struct VideoEvent {
 // Decodes one video on a thread of its own, so that the frame loop never
 // waits for it: opening, reading and decoding happen there, and what comes
 // out waits in one queue that the frame loop empties (take). The worker
-// decodes ahead by at most `framesAhead` frames and waits while that many
-// wait; after the end it waits to be sent back to the start or stopped.
+// decodes ahead by at most `framesAhead` frames, counting those the frame
+// loop has taken and not yet let go of (framesDone), and waits while that
+// many are out; after the end it waits to be sent back to the start or
+// stopped.
 class VideoWorker {
 public:
     VideoWorker(std::shared_ptr<ByteSource> source, std::optional<SoundFormat> sound, DecoderLimits limits,
@@ -51,6 +53,8 @@ public:
     bool hasEvents() const;
     // Blocks until an event waits (or the worker has ended), at most `limit`.
     void waitForEvent(std::chrono::milliseconds limit);
+    // The frame loop has shown or dropped `count` frames it took.
+    void framesDone(std::size_t count);
     // After End: decode again from the first frame.
     void rewind();
 
@@ -67,7 +71,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<VideoEvent> events_;
-    std::size_t framesWaiting_ = 0;
+    // Frames posted and not yet done with: in the queue or the frame loop's.
+    std::size_t framesOut_ = 0;
     bool stopping_ = false;
     bool rewindAsked_ = false;
     bool ended_ = false;

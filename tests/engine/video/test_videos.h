@@ -45,6 +45,7 @@ struct TestVideo {
         plan.indexFirst = indexFirst;
         if (withSound) plan.sound = mp4_encoder::tune({440.0}, static_cast<double>(frames) / kFramesPerSecond);
         std::string error;
+        std::filesystem::create_directories(file.parent_path());
         ASSERT_TRUE(mp4_encoder::encodeMp4(plan, file, error)) << error;
     }
 };

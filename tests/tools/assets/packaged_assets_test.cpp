@@ -1,6 +1,9 @@
-// The art and sounds the build writes into the packaged assets, checked as
-// a player would meet them: every file there, at the size the table gives a
-// card, each deck in its own colours, every sound a real, audible clip.
+// The art and sounds the build writes into the packaged assets, and the
+// downloadable decks it packs into archives beside them, checked as a player
+// would meet them: every file there, at the size the table gives a card,
+// each deck in its own colours, every sound a real, audible clip.
+
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -16,11 +19,41 @@
 #include "decks/table_backgrounds.h"
 #include "engine/picture.h"
 #include "engine/png.h"
+#include "engine/zip_extract.h"
 
 namespace scopa {
 namespace {
 
 const std::filesystem::path kAssets = SCOPA_ASSETS_DIR;
+const std::filesystem::path kArchives = SCOPA_DECK_ARCHIVES_DIR;
+
+// The downloadable decks as the game unpacks them, once for every test:
+// each archive through the game's own extraction, into a folder of its own.
+class UnpackedDecks : public ::testing::Environment {
+public:
+    static std::filesystem::path folder() {
+        return std::filesystem::temp_directory_path() / ("scopa-unpacked-decks-" + std::to_string(::getpid()));
+    }
+    void SetUp() override {
+        for (int deck = deck_files::kMazziIncorporati; deck < deck_files::kMazzi; ++deck) {
+            const std::filesystem::path into = folder() / deck_files::cartella(deck);
+            std::filesystem::create_directories(into);
+            const engine::ZipExtraction unpacked =
+                engine::extractZipSafely(kArchives / (std::to_string(deck) + ".zip"), into, {}, false);
+            results[deck] = unpacked;
+        }
+    }
+    void TearDown() override { std::filesystem::remove_all(folder()); }
+    static inline std::map<int, engine::ZipExtraction> results;
+};
+const auto* const kUnpacked = ::testing::AddGlobalTestEnvironment(new UnpackedDecks);
+
+// Where a deck's pictures lie: the packaged assets for the built-in decks,
+// the unpacked archive for the others.
+std::filesystem::path deckFolder(int deck) {
+    const std::filesystem::path root = deck < deck_files::kMazziIncorporati ? kAssets : UnpackedDecks::folder();
+    return root / deck_files::cartella(deck);
+}
 
 engine::Image load(const std::filesystem::path& file) {
     std::string error;
@@ -29,9 +62,7 @@ engine::Image load(const std::filesystem::path& file) {
     return image ? std::move(*image) : engine::Image(1, 1);
 }
 
-engine::Image face(int deck, int fileIndex) {
-    return load(kAssets / deck_files::cartella(deck) / deck_files::fronte(deck, fileIndex));
-}
+engine::Image face(int deck, int fileIndex) { return load(deckFolder(deck) / deck_files::fronte(deck, fileIndex)); }
 
 struct Mean {
     double r = 0, g = 0, b = 0;
@@ -59,14 +90,14 @@ bool near(engine::Rgba actual, unsigned expected, int tolerance) {
            std::abs(actual.b - b) <= tolerance && actual.a == 255;
 }
 
-TEST(PackagedAssetsTest, EveryBuiltInDeckHasItsFortyOneCardsAtTheTablesCardSize) {
+TEST(PackagedAssetsTest, EveryDeckHasItsFortyOneCardsAtTheTablesCardSize) {
     const int width = static_cast<int>(kLarghezzaCarta * engine::Picture::kPixelsPerUnit);
     const int height = static_cast<int>(kAltezzaCarta * engine::Picture::kPixelsPerUnit);
-    for (int deck = 0; deck < deck_files::kMazziIncorporati; ++deck) {
+    for (int deck = 0; deck < deck_files::kMazzi; ++deck) {
         std::set<std::size_t> distinct;
         for (int index = -1; index < deck_files::kFacce; ++index) {
             const std::string name = index < 0 ? deck_files::retro(deck) : deck_files::fronte(deck, index);
-            const engine::Image card = load(kAssets / deck_files::cartella(deck) / name);
+            const engine::Image card = load(deckFolder(deck) / name);
             ASSERT_EQ(card.width(), width) << name;
             ASSERT_EQ(card.height(), height) << name;
             // Rounded corners: see-through at the very corner, solid inside.
@@ -79,6 +110,16 @@ TEST(PackagedAssetsTest, EveryBuiltInDeckHasItsFortyOneCardsAtTheTablesCardSize)
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
         }
         EXPECT_EQ(distinct.size(), 41u) << "every picture of deck " << deck << " is its own";
+    }
+}
+
+TEST(PackagedAssetsTest, EachDownloadableDeckIsOneArchiveOfItsFortyOneFilesAtItsRootAndNotAnAsset) {
+    for (int deck = deck_files::kMazziIncorporati; deck < deck_files::kMazzi; ++deck) {
+        const engine::ZipExtraction& unpacked = UnpackedDecks::results[deck];
+        ASSERT_TRUE(unpacked.ok()) << deck << ": " << engine::describe(unpacked.refusal) << " " << unpacked.detail;
+        EXPECT_EQ(unpacked.filesWritten, deck_files::kFileDelMazzo) << deck;
+        EXPECT_EQ(deck_files::presenti(deckFolder(deck), deck), deck_files::kFileDelMazzo) << deck;
+        EXPECT_FALSE(std::filesystem::exists(kAssets / deck_files::cartella(deck))) << deck << " is downloaded, not packaged";
     }
 }
 
@@ -118,9 +159,7 @@ Mean dominantColour(const engine::Image& image) {
 }
 
 TEST(PackagedAssetsTest, EachDecksBackIsItsOwnColour) {
-    const auto back = [](int deck) {
-        return dominantColour(load(kAssets / deck_files::cartella(deck) / deck_files::retro(deck)));
-    };
+    const auto back = [](int deck) { return dominantColour(load(deckFolder(deck) / deck_files::retro(deck))); };
     const Mean piacentine = back(0), napoletane = back(1), siciliane = back(2), francesi = back(3);
     EXPECT_GT(piacentine.r, piacentine.g + 40) << "red";
     EXPECT_GT(napoletane.b, napoletane.r + 40) << "blue";
@@ -128,12 +167,20 @@ TEST(PackagedAssetsTest, EachDecksBackIsItsOwnColour) {
     EXPECT_GT(siciliane.g, siciliane.b + 20) << "green";
     EXPECT_GT(francesi.r, francesi.g + 40) << "wine red";
     EXPECT_LT(francesi.r, piacentine.r) << "darker than the Piacentine red";
+    // No two of the twelve backs alike: the colour they are mostly of, or
+    // else the pattern over it, tells each deck apart.
+    std::set<std::size_t> backs;
+    for (int deck = 0; deck < deck_files::kMazzi; ++deck) {
+        const auto bytes = load(deckFolder(deck) / deck_files::retro(deck)).bytes();
+        backs.insert(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
+    EXPECT_EQ(backs.size(), 12u);
 }
 
 TEST(PackagedAssetsTest, CourtCardsAreFiguresNotMarks) {
-    // The page, the knight (the queen in the French deck) and the king stand
+    // The page, the knight (the queen in the French decks) and the king stand
     // in a framed panel, so their centre column is busy with many colours.
-    for (int deck = 0; deck < deck_files::kMazziIncorporati; ++deck) {
+    for (int deck = 0; deck < deck_files::kMazzi; ++deck) {
         for (int index : {7, 8, 9, 37, 38, 39}) {
             const engine::Image card = face(deck, index);
             std::set<unsigned> colours;
