@@ -23,8 +23,11 @@ bool isImpressionId(std::string_view text) {
     return true;
 }
 
-AdService::AdService(AdCatalogue catalogue, SqliteConsentStore& consents, MillisecondClock clock)
-    : catalogue_(std::move(catalogue)), consents_(consents), clock_(std::move(clock)) {}
+AdService::AdService(AdCatalogue catalogue, ConsentStore& consents, MillisecondClock clock, ImpressionBook* impressions)
+    : catalogue_(std::move(catalogue)),
+      consents_(consents),
+      clock_(std::move(clock)),
+      impressions_(impressions != nullptr ? *impressions : ownImpressions_) {}
 
 ServedAd AdService::banner(int width) {
     // The widest that fits; among the creatives of that width, each in turn.
@@ -49,46 +52,27 @@ ServedAd AdService::interstitial() {
 ServedAd AdService::rewarded() {
     const RewardedAd& chosen = catalogue_.rewarded[next(rewardedTurn_, catalogue_.rewarded.size())];
     ServedAd served{newImpressionId(), chosen.file, 0, 0, 0, chosen.seconds};
-    const std::int64_t now = clock_();
-    std::lock_guard lock(mutex_);
-    forgetOld(now);
-    impressions_.emplace(served.impression, Impression{now, static_cast<std::int64_t>(std::ceil(chosen.seconds * 1000.0)), false});
-    order_.emplace_back(now, served.impression);
+    impressions_.remember(served.impression, clock_(), static_cast<std::int64_t>(std::ceil(chosen.seconds * 1000.0)));
     return served;
 }
 
 CompletionReceipt AdService::complete(const std::string& impression) {
     const std::int64_t now = clock_();
-    std::lock_guard lock(mutex_);
-    forgetOld(now);
-    const auto it = impressions_.find(impression);
-    if (it == impressions_.end()) throw notFound("no rewarded video was served with this impression, or it is over an hour old");
-    Impression& shown = it->second;
-    if (shown.completed) throw ApiError(409, "this impression was completed already");
-    const std::int64_t left = shown.servedAtMs + shown.lengthMs - now;
-    if (left > 0) {
-        const int wait = static_cast<int>((left + 999) / 1000);
-        throw ApiError(409, "the video cannot have played to its end yet: " + std::to_string(left) + " ms left", wait);
+    const auto [completion, left] = impressions_.complete(impression, now);
+    switch (completion) {
+        case ImpressionBook::Completion::Completed: break;
+        case ImpressionBook::Completion::Unknown:
+            throw notFound("no rewarded video was served with this impression, or it is over an hour old");
+        case ImpressionBook::Completion::AlreadyCompleted: throw ApiError(409, "this impression was completed already");
+        case ImpressionBook::Completion::TooEarly:
+            throw ApiError(409, "the video cannot have played to its end yet: " + std::to_string(left) + " ms left",
+                           static_cast<int>((left + 999) / 1000));
     }
-    shown.completed = true;
     return {newImpressionId(), impression, now};
 }
 
 void AdService::declareConsent(const std::string& installId, bool personalised) {
     consents_.declare(installId, {personalised, clock_() / 1000});
-}
-
-std::size_t AdService::openImpressions() const {
-    std::lock_guard lock(mutex_);
-    return impressions_.size();
-}
-
-void AdService::forgetOld(std::int64_t now) {
-    while (!order_.empty() &&
-           (order_.front().first + kImpressionLifetimeMs <= now || impressions_.size() >= kMaxOpenImpressions)) {
-        impressions_.erase(order_.front().second);
-        order_.pop_front();
-    }
 }
 
 }  // namespace scopa::services

@@ -2,15 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "ad_catalogue.h"
 #include "services_settings.h"
-#include "sqlite_consent_store.h"
+#include "consent_store.h"
+#include "impression_book.h"
 
 namespace scopa::services {
 
@@ -35,17 +33,15 @@ struct CompletionReceipt {
 };
 
 // The ad service: picks the house ad to show and remembers the rewarded
-// videos it handed out, so that each is completed (and rewarded) once, and
-// not before the video could have played to its end. Safe to call from
-// several request threads. Impressions live in memory only: one the server
-// forgot (a restart, an hour gone by) can no longer complete, which denies
-// a reward but never grants one twice.
+// videos it handed out (in an ImpressionBook), so that each is completed
+// (and rewarded) once, and not before the video could have played to its
+// end. Safe to call from several request threads.
 class AdService {
 public:
-    static constexpr std::int64_t kImpressionLifetimeMs = 60LL * 60 * 1000;
-    static constexpr std::size_t kMaxOpenImpressions = 100'000;
+    static constexpr std::int64_t kImpressionLifetimeMs = ImpressionBook::kLifetimeMs;
 
-    AdService(AdCatalogue catalogue, SqliteConsentStore& consents, MillisecondClock clock);
+    // Without `impressions`, a book in this server's memory.
+    AdService(AdCatalogue catalogue, ConsentStore& consents, MillisecondClock clock, ImpressionBook* impressions = nullptr);
 
     // The widest banner no wider than `width`; ApiError 404 when none fits.
     ServedAd banner(int width);
@@ -58,29 +54,18 @@ public:
 
     void declareConsent(const std::string& installId, bool personalised);
 
-    std::size_t openImpressions() const;
-
 private:
-    struct Impression {
-        std::int64_t servedAtMs = 0;
-        std::int64_t lengthMs = 0;
-        bool completed = false;
-    };
-
     // Round-robin among `count` creatives, per kind.
     std::size_t next(std::atomic<std::size_t>& turn, std::size_t count) { return turn.fetch_add(1) % count; }
-    void forgetOld(std::int64_t now);
 
     const AdCatalogue catalogue_;
-    SqliteConsentStore& consents_;
+    ConsentStore& consents_;
     MillisecondClock clock_;
     std::atomic<std::size_t> bannerTurn_{0};
     std::atomic<std::size_t> interstitialTurn_{0};
     std::atomic<std::size_t> rewardedTurn_{0};
-    mutable std::mutex mutex_;
-    std::unordered_map<std::string, Impression> impressions_;
-    // Oldest first, for forgetting.
-    std::deque<std::pair<std::int64_t, std::string>> order_;
+    MemoryImpressionBook ownImpressions_;
+    ImpressionBook& impressions_;
 };
 
 // 32 lower-case hexadecimal digits of the system's random generator.

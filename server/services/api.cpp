@@ -12,6 +12,7 @@
 #include "avatar_picture.h"
 #include "deck_archives.h"
 #include "json_text.h"
+#include "player_directory.h"
 
 namespace scopa::services {
 namespace {
@@ -19,6 +20,9 @@ namespace {
 using namespace api_fields;
 
 constexpr std::size_t kMaxListItems = 32;  // names in ?names= and ?fields=
+// Seconds a client waits before trying again while a store is away: the
+// services try to reach it again for every request after that.
+constexpr int kRetryWhenUnavailable = 2;
 
 std::vector<std::string> commaList(const std::string& text, const char* name) {
     std::vector<std::string> items;
@@ -129,7 +133,7 @@ ApiResponse errorAnswer(int status, const std::string& message, int retryAfterSe
 }  // namespace
 
 Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, DeckArchives& decks,
-         const ServicesSettings& settings, ServicesLog& log, AdsApi* ads)
+         const ServicesSettings& settings, ServicesLog& log, AdsApi* ads, SharedRequestBudget* sharedAddressBudget)
     : identity_(identity),
       players_(players),
       analytics_(analytics),
@@ -137,7 +141,8 @@ Api::Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analyt
       log_(log),
       ads_(ads),
       perTicket_(settings.perTicket),
-      perAddress_(settings.perAddress) {
+      perAddress_(settings.perAddress),
+      sharedPerAddress_(sharedAddressBudget) {
     if (settings.analyticsKey) summaryKey_ = hashSecret(*settings.analyticsKey);
 }
 
@@ -145,12 +150,17 @@ std::string Api::errorBody(int status, const std::string& message) { return erro
 
 ApiResponse Api::handle(const ApiRequest& request) {
     try {
-        if (const int wait = perAddress_.take(request.remoteAddress); wait > 0) {
+        const int wait = sharedPerAddress_ != nullptr ? sharedPerAddress_->take(request.remoteAddress) : perAddress_.take(request.remoteAddress);
+        if (wait > 0) {
             throw ApiError(429, "too many requests from this address", wait);
         }
         return route(request);
     } catch (const ApiError& error) {
         return errorAnswer(error.status(), error.what(), error.retryAfterSeconds());
+    } catch (const StoreUnavailable& error) {
+        // Said at most a few times a second while a store is away.
+        log_.refusal(request.method + " " + request.path + ": " + error.what());
+        return errorAnswer(503, std::string("the services' storage cannot be reached now: ") + error.what(), kRetryWhenUnavailable);
     } catch (const StoreError& error) {
         log_.error(request.method + " " + request.path + ": storage failure: " + error.what());
         return errorAnswer(500, "storage failure; nothing was changed");

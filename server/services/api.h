@@ -9,6 +9,7 @@
 #include "analytics_collector.h"
 #include "identity.h"
 #include "player_services.h"
+#include "redis_budget.h"
 #include "request_budget.h"
 #include "services_log.h"
 #include "services_settings.h"
@@ -48,8 +49,10 @@ class DeckArchives;
 class Api {
 public:
     // Without `ads`, the ad service's and the promotion's paths are unknown.
+    // With `sharedAddressBudget`, each address's budget is the one the
+    // servers that share their data keep together; otherwise this server's.
     Api(Identity& identity, PlayerServices& players, AnalyticsCollector& analytics, DeckArchives& decks,
-        const ServicesSettings& settings, ServicesLog& log, AdsApi* ads = nullptr);
+        const ServicesSettings& settings, ServicesLog& log, AdsApi* ads = nullptr, SharedRequestBudget* sharedAddressBudget = nullptr);
     ApiResponse handle(const ApiRequest& request);
 
     // The JSON error body for a status the HTTP server itself answers (an
@@ -92,8 +95,12 @@ private:
     std::optional<Digest> summaryKey_;
     ServicesLog& log_;
     AdsApi* ads_;
+    // A ticket's budget is this server's own, even where servers share
+    // their data: a client sticking to one server gets one budget, and one
+    // spreading its requests over n servers at most n.
     RequestBudget perTicket_;
     RequestBudget perAddress_;
+    SharedRequestBudget* sharedPerAddress_;
 };
 
 }  // namespace scopa::services

@@ -1,20 +1,18 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "declared_statistics.h"
 #include "identity.h"
-#include "leaderboards.h"
-#include "player_directory.h"
+#include "player_data.h"
+#include "player_directory.h"  // player ids as clients see them
 #include "store.h"
 #include "wall_clock.h"
 
@@ -46,50 +44,25 @@ struct SocialLoginResult {
     std::optional<std::string> displayName;
 };
 
-struct StatisticValue {
-    std::string name;
-    std::int64_t value = 0;
-    friend bool operator==(const StatisticValue&, const StatisticValue&) = default;
-};
-
-// One row of a leaderboard, handed to the caller's visit while the
-// services hold their read lock: the display name is valid only during the
-// visit, and the visit must not call back into the services.
-struct LeaderboardRow {
-    std::size_t position = 0;
-    std::int64_t value = 0;
-    std::uint64_t publicId = 0;  // 0 only for a standing whose player the store lacks
-    std::optional<std::string_view> displayName;
-    std::uint64_t socialUserId = 0;
-    AvatarPicture avatar = AvatarPicture::None;
-};
-using RowVisit = std::function<void(const LeaderboardRow&)>;
-
 struct PlayerProfile {
     std::string playerId;
     std::optional<std::string> displayName;
     std::string avatarUrl;
 };
 
-struct Champion {
-    std::string name;
-    std::uint64_t userId = 0;
-    std::int64_t score = 0;
-    int rank = 0;
-    int month = 0;
-    int year = 0;
-};
-
-// The player and leaderboard service. Players, their standings and the live
-// session tickets are held in memory, loaded from the store at start;
-// every change is made durable in the store first and then applied in
-// memory, under one writer lock so that both see changes in the same order.
-// Reads share a lock and never touch the store, except the winners list.
-// Every operation throws ApiError for what it refuses, before it changes
+// The player and leaderboard service: what the requests may ask and post,
+// checked before anything is kept, over the player data that keeps and
+// finds it (one server's memory, or stores that servers share). Every
+// operation throws ApiError for what it refuses, before it changes
 // anything.
 class PlayerServices {
 public:
+    // Over `data`, which outlives the services.
+    PlayerServices(PlayerData& data, Identity& identity, PlayerServicesSettings settings, WallClock clock);
+    // One server's services, their data held in memory over `store`
+    // (MemoryPlayerData), loaded now.
     PlayerServices(Store& store, Identity& identity, PlayerServicesSettings settings, WallClock clock);
+    ~PlayerServices();
 
     SocialLoginResult loginWithSocial(const SocialLogin& login);
     // The player a live ticket belongs to, or 401.
@@ -136,49 +109,18 @@ public:
     static constexpr std::size_t kMaxDisplayName = 25;
 
 private:
-    struct DigestHash {
-        std::size_t operator()(const Digest& digest) const {
-            std::size_t value = 0;
-            for (std::size_t i = 0; i < sizeof value; ++i) value = value << 8 | digest[i];
-            return value;
-        }
-    };
-    struct Ticket {
-        std::uint32_t player = 0;
-        UnixSeconds expiresAt = 0;
-    };
-
-    void load();
-    std::uint32_t createPlayer(std::uint64_t socialUserId);
     std::string issueTicket(std::uint32_t player);
     void forgetExpiredNowAndThen();
     const DeclaredStatistic& declaration(std::string_view statistic) const;
-    // The caller holds `state_`.
-    void visitRows(const Board& board, std::size_t start, std::size_t count, const RowVisit& visit) const;
     PlayerProfile profileOf(const PlayerRecord& player) const;
-    // The number of the player a client's player id names: 400 for no id,
-    // 404 for nobody. The caller holds `state_`.
-    std::uint32_t numberOf(std::string_view playerId) const;
+    PlayerRecord playerOf(std::uint32_t number) const;
 
-    Store& store_;
+    std::unique_ptr<PlayerData> ownData_;  // when the services made their data
+    PlayerData& data_;
     Identity& identity_;
     PlayerServicesSettings settings_;
     WallClock clock_;
-
-    // Taken by every change, around the store's write and the memory update.
-    std::mutex writing_;
-    // Guards everything below it. Readers share it; a writer holds it only
-    // while it applies a change already stored.
-    mutable std::shared_mutex state_;
-    PlayerDirectory players_;
-    Leaderboards boards_;
-    std::unordered_map<Digest, Ticket, DigestHash> tickets_;
-    std::uint64_t lastReached_ = 0;  // written under `writing_`
-    UnixSeconds nextPurge_ = 0;
-
-    std::mutex championsMutex_;
-    int championsMonth_ = -1;
-    std::vector<MonthWinner> winners_;
+    std::atomic<UnixSeconds> nextPurge_{0};
 };
 
 }  // namespace scopa::services

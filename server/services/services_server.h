@@ -6,21 +6,16 @@
 #include <string>
 
 #include "engine/log.h"
+#include "services_backend.h"
 #include "services_settings.h"
 
 namespace scopa::services {
 
 class PlayerServices;
 
-// The services cannot start: the database cannot be opened, belongs to
-// another title, or the address cannot be listened on. One line.
-class ServicesStartError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
-// The player services behind an HTTP/1.1 listener: the database under the
-// data folder, everything loaded into memory, and a pool of request threads.
+// The player services behind an HTTP/1.1 listener: their data where the
+// settings say (ServicesBackend), and a pool of request threads.
 // The log is written from those threads through a lock; read it only after
 // stop().
 class ServicesServer {
@@ -40,6 +35,7 @@ public:
     // "http://HOST:PORT", once started.
     std::string baseUrl() const;
     PlayerServices& players();
+    const ServicesBackend& backend() const;
 
 private:
     struct Parts;

@@ -8,6 +8,8 @@
 
 #include "engine/files.h"
 #include "engine/flag_values.h"
+#include "postgres.h"
+#include "redis.h"
 
 namespace scopa::services {
 namespace {
@@ -39,17 +41,39 @@ std::string checkedPublicUrl(std::string_view text) {
     return url;
 }
 
-// The key in a file (a secret never goes on a command line, where every user
-// of the machine can read it), without the line end editors add.
-std::string keyFromFile(std::string_view path) {
+// A secret in a file (a secret never goes on a command line, where every
+// user of the machine can read it), without the line end editors add.
+std::string secretFromFile(std::string_view flag, std::string_view path, std::size_t least) {
     std::ifstream file{std::string(path)};
-    if (!file) throw ServicesUsageError("--analytics-key-file: cannot read " + std::string(path));
+    if (!file) throw ServicesUsageError(std::string(flag) + ": cannot read " + std::string(path));
     std::string key{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-    const bool fine = key.size() >= 16 && key.size() <= 256 &&
+    const bool fine = key.size() >= least && key.size() <= 256 &&
                       std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 127; });
-    if (!fine) throw ServicesUsageError("--analytics-key-file: the key must be 16 to 256 printable characters without blanks");
+    if (!fine) {
+        throw ServicesUsageError(std::string(flag) + ": the secret must be " + std::to_string(least) +
+                                 " to 256 printable characters without blanks");
+    }
     return key;
+}
+
+std::string checkedStoreUrl(std::string_view text) {
+    const std::string url(text);
+    if (!url.starts_with("postgresql://") && !url.starts_with("postgres://")) {
+        throw ServicesUsageError("--store: expected a PostgreSQL address, postgresql://[USER@]HOST[:PORT]/DATABASE[?...]");
+    }
+    if (const auto problem = pg::conninfoProblem(url)) throw ServicesUsageError("--store: " + *problem);
+    if (pg::holdsPassword(url)) {
+        throw ServicesUsageError("--store: a password in the address would show in the process list; "
+                                 "put it in a password file (PGPASSFILE, ~/.pgpass) instead");
+    }
+    return url;
+}
+
+std::string checkedLeaderboardsUrl(std::string_view text) {
+    const redis::ParsedUrl parsed = redis::parseUrl(text);
+    if (!parsed.address) throw ServicesUsageError("--leaderboards: " + parsed.problem + ", got '" + std::string(text) + "'");
+    return std::string(text);
 }
 
 int parseCount(std::string_view flag, std::string_view text, int min, int max) {
@@ -72,7 +96,8 @@ constexpr std::string_view kFlags[] = {
     "--http-request-timeout", "--http-max-headers", "--http-max-header-bytes", "--http-max-body-bytes",
     "--http-connections-per-address", "--password-cost", "--token-days", "--ticket-hours",
     "--login-failures", "--tickets-per-player",
-    "--analytics-key-file", "--statistic", "--services-public-url", "--ads", "--promo"};
+    "--analytics-key-file", "--statistic", "--services-public-url", "--ads", "--promo",
+    "--store", "--leaderboards", "--leaderboards-password-file"};
 
 bool isServicesFlag(std::string_view word) { return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags); }
 
@@ -128,7 +153,13 @@ void apply(std::string_view flag, std::string_view value, ServicesSettings& sett
     } else if (flag == "--token-days") {
         settings.tokenLifetime = std::chrono::hours{static_cast<long long>(parseNumber(flag, value, 1, 3650) * 24)};
     } else if (flag == "--analytics-key-file") {
-        settings.analyticsKey = keyFromFile(value);
+        settings.analyticsKey = secretFromFile(flag, value, 16);
+    } else if (flag == "--store") {
+        settings.storeUrl = checkedStoreUrl(value);
+    } else if (flag == "--leaderboards") {
+        settings.leaderboardsUrl = checkedLeaderboardsUrl(value);
+    } else if (flag == "--leaderboards-password-file") {
+        settings.leaderboardsPassword = secretFromFile(flag, value, 1);
     } else if (flag == "--login-failures") {
         settings.loginFailuresPerMinute = parseCount(flag, value, 1, 1'000'000);
     } else if (flag == "--tickets-per-player") {
@@ -191,6 +222,12 @@ ServicesCommandLine splitServicesFlags(std::span<const std::string_view> words) 
     if (!servicesAsked && !firstFlag.empty()) {
         throw ServicesUsageError(std::string(firstFlag) + " needs --services HOST:PORT");
     }
+    if (!settings.leaderboardsUrl.empty() && settings.storeUrl.empty()) {
+        throw ServicesUsageError("--leaderboards needs --store postgresql://...: the ranks in Redis are rebuilt from a store the servers share");
+    }
+    if (settings.leaderboardsPassword && settings.leaderboardsUrl.empty()) {
+        throw ServicesUsageError("--leaderboards-password-file needs --leaderboards");
+    }
     if (!statistics.empty()) {
         try {
             checkDeclaredStatistics(statistics);
@@ -217,13 +254,17 @@ std::string servicesHelpText() {
            "                    [--token-days N] [--ticket-hours N] [--tickets-per-player N]\n"
            "                    [--analytics-key-file FILE] [--statistic NAME:KIND:LEAST:MOST]...\n"
            "                    [--services-public-url URL] [--ads DIR] [--promo DIR]\n"
+           "                    [--store postgresql://...] [--leaderboards redis://HOST:PORT[/DB]]\n"
+           "                    [--leaderboards-password-file FILE]\n"
            "\n"
            "With --services it serves the player services over HTTP/1.1 with JSON bodies\n"
            "(docs/services.md): the sign-in stand-in (/social/...), the player and\n"
            "leaderboard service (/client/...), the winners list (/champions), the\n"
-           "analytics collector (/analytics/...), stored in SQLite under --data, the ad\n"
-           "service (/ads/...), the promotion folder (/promo/...) and the downloadable\n"
-           "decks' archives (/decks/4.zip to /decks/11.zip). Alone\n"
+           "analytics collector (/analytics/...), the ad service (/ads/...), the\n"
+           "promotion folder (/promo/...) and the downloadable decks' archives\n"
+           "(/decks/4.zip to /decks/11.zip), stored in SQLite under --data, or in\n"
+           "PostgreSQL with --store (and the leaderboards in Redis with --leaderboards,\n"
+           "so that several servers can serve the same players). Alone\n"
            "it runs no room service; with --rooms too it runs both. Prints 'services\n"
            "listening on HOST:PORT' once it accepts connections; stops cleanly on\n"
            "SIGTERM or SIGINT.\n"
@@ -233,6 +274,16 @@ std::string servicesHelpText() {
            "                           one. Loopback unless told otherwise.\n"
         << "  --data DIR               the folder of the database, made if missing (default "
         << d.dataDir.string() << ")\n"
+        << "  --store URL              keep everything in this PostgreSQL database\n"
+           "                           (postgresql://[USER@]HOST[:PORT]/DATABASE), made or brought\n"
+           "                           up to date at start, instead of SQLite under --data; a\n"
+           "                           password goes in PGPASSFILE or ~/.pgpass, not here\n"
+        << "  --leaderboards URL       keep the leaderboards in Redis (redis://HOST[:PORT][/DB])\n"
+           "                           instead of this server's memory, rebuilt from the store\n"
+           "                           when missing; needs --store. Servers with the same --store\n"
+           "                           and --leaderboards keep nothing of their own and can\n"
+           "                           answer the same clients, request by request\n"
+        << "  --leaderboards-password-file F  a file holding Redis's password\n"
         << "  --decks DIR              the folder of the deck archives, 4.zip to 11.zip (default\n"
            "                           the build's, "
         << d.decksDir.string() << ")\n"
@@ -307,8 +358,10 @@ std::string servicesHelpText() {
            "Every connection waits on one event loop, never on a thread of its own; the\n"
            "listen queue is the system's (SOMAXCONN). A request over a budget is answered\n"
            "429 with Retry-After. Exit status as above;\n"
-           "1 also when the database cannot be opened, belongs to another title or is\n"
-           "in use by another server, or when the ads' manifest cannot be read.\n";
+           "1 also when the database cannot be opened or reached, belongs to another title\n"
+           "or is in use by another server, or when the ads' manifest cannot be read.\n"
+           "While PostgreSQL or Redis cannot be reached, the requests that need them are\n"
+           "answered 503 with Retry-After; the server recovers by itself when they return.\n";
     return out.str();
 }
 

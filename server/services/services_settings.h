@@ -62,6 +62,16 @@ struct ServicesSettings {
     std::string host = "127.0.0.1";
     std::uint16_t port = 7451;  // 0: the system picks a free one
     std::filesystem::path dataDir = "scopa-services";
+    // Where the data is kept: empty for SQLite files in dataDir, this
+    // server's alone; a PostgreSQL connection string (postgresql://...)
+    // for a database that several servers may share.
+    std::string storeUrl;
+    // Where the leaderboards are: empty for this server's memory;
+    // redis://HOST[:PORT][/DB] for sorted sets in Redis that servers on one
+    // PostgreSQL store share, each keeping nothing of its own. Its
+    // password, if any, read from a file.
+    std::string leaderboardsUrl;
+    std::optional<std::string> leaderboardsPassword;
     // The folder of the deck archives GET /decks/<deck>.zip serves.
     std::filesystem::path decksDir = defaultDecksFolder();
     std::string titleId = "scopa";

@@ -6,27 +6,21 @@
 #include <optional>
 #include <string>
 
-#include "store.h"
+#include "consent_store.h"
 
 namespace scopa::services {
-
-// What a device declared about personalised ads, by its installation id.
-struct DeclaredConsent {
-    bool personalised = false;
-    UnixSeconds declaredAt = 0;
-};
 
 // The declared consents in an SQLite file of their own (ads.sqlite) beside
 // the other databases: one row per installation, the last declaration
 // standing. Write-ahead log, full sync at every commit.
-class SqliteConsentStore {
+class SqliteConsentStore final : public ConsentStore {
 public:
     // Throws StoreError when the file cannot be made or opened.
     explicit SqliteConsentStore(const std::filesystem::path& file);
-    ~SqliteConsentStore();
+    ~SqliteConsentStore() override;
 
-    void declare(const std::string& installId, const DeclaredConsent& consent);
-    std::optional<DeclaredConsent> consentOf(const std::string& installId);
+    void declare(const std::string& installId, const DeclaredConsent& consent) override;
+    std::optional<DeclaredConsent> consentOf(const std::string& installId) override;
 
     static constexpr const char* kFileName = "ads.sqlite";
 

@@ -139,9 +139,11 @@ struct SqliteStore::Statements {
     sqlite::Statement putStatistic{db,
                                    "INSERT INTO statistics(player, name, value, reached) VALUES(?1, ?2, ?3, ?4) "
                                    "ON CONFLICT(player, name) DO UPDATE SET value = ?3, reached = ?4"};
+    sqlite::Statement standing{db, "SELECT value FROM statistics WHERE player = ?1 AND name = ?2"};
     sqlite::Statement addMonthly{db,
                                  "INSERT INTO monthly_points(year_month, player, points, reached) VALUES(?1, ?2, ?3, ?4) "
-                                 "ON CONFLICT(year_month, player) DO UPDATE SET points = points + ?3, reached = ?4"};
+                                 "ON CONFLICT(year_month, player) DO UPDATE SET points = points + ?3, reached = ?4 "
+                                 "RETURNING points"};
     sqlite::Statement monthsBefore{db, "SELECT DISTINCT year_month FROM monthly_points WHERE year_month < ?1 ORDER BY year_month DESC"};
     sqlite::Statement monthTop{db,
                                "SELECT player, points FROM monthly_points WHERE year_month = ?1 "
@@ -282,21 +284,58 @@ void SqliteStore::setAvatar(std::uint32_t player, AvatarPicture picture) {
     update->bind(1, player).bind(2, static_cast<std::int64_t>(picture)).run();
 }
 
-void SqliteStore::addTicket(const SecretRecord& ticket) {
-    std::lock_guard lock(mutex_);
-    sqlite::Use insert(sql_->addTicket);
-    insert->bindBlob(1, ticket.hash).bind(2, asStored(ticket.owner)).bind(3, ticket.expiresAt).run();
-}
-
-void SqliteStore::writeStatistics(const std::vector<StatisticRecord>& values, const std::optional<MonthlyPointsChange>& monthly) {
+std::vector<Digest> SqliteStore::addTicket(const SecretRecord& ticket, std::size_t keep, UnixSeconds now) {
     std::lock_guard lock(mutex_);
     sqlite::Transaction transaction(sql_->db);
-    putStatistics(sql_->putStatistic, values);
-    if (monthly) {
-        sqlite::Use add(sql_->addMonthly);
-        add->bind(1, monthly->yearMonth).bind(2, monthly->player).bind(3, monthly->add).bind(4, asStored(monthly->reached)).run();
+    sqlite::Use(sql_->addTicket)->bindBlob(1, ticket.hash).bind(2, asStored(ticket.owner)).bind(3, ticket.expiresAt).run();
+    std::vector<Digest> revoked;
+    {
+        sqlite::Use query(sql_->oldTickets);
+        query->bind(1, asStored(ticket.owner)).bind(2, now).bind(3, static_cast<std::int64_t>(keep));
+        while (query->step()) revoked.push_back(toDigest(query->blob(0)));
+    }
+    for (const Digest& hash : revoked) sqlite::Use(sql_->revokeTicket)->bindBlob(1, hash).run();
+    transaction.commit();
+    return revoked;
+}
+
+PostOutcome SqliteStore::applyPost(std::uint32_t player, const std::vector<StatisticPost>& posts, int yearMonth, std::int64_t largest) {
+    std::lock_guard lock(mutex_);
+    if (!lastReached_) {
+        sqlite::Use query(sql_->maxReached);
+        query->step();
+        lastReached_ = asUnsigned(query->integer(0));
+    }
+    sqlite::Transaction transaction(sql_->db);
+    PostOutcome outcome;
+    std::uint64_t stamp = *lastReached_;
+    for (const StatisticPost& post : posts) {
+        std::optional<std::int64_t> current;
+        {
+            sqlite::Use query(sql_->standing);
+            query->bind(1, player).bind(2, post.name);
+            if (query->step()) current = query->integer(0);
+        }
+        const auto next = valueAfter(post, current, largest);
+        if (!next) {
+            outcome = {};
+            outcome.tooLarge = post.name;
+            return outcome;  // rolled back
+        }
+        if (current == next) continue;
+        const StatisticRecord change{player, post.name, *next, ++stamp};
+        putStatistics(sql_->putStatistic, {change});
+        outcome.changes.push_back(change);
+        if (post.countsMonthly && post.value > 0) {
+            sqlite::Use add(sql_->addMonthly);
+            add->bind(1, yearMonth).bind(2, player).bind(3, post.value).bind(4, asStored(stamp));
+            add->step();
+            outcome.month = MonthlyStanding{yearMonth, player, add->integer(0), stamp};
+        }
     }
     transaction.commit();
+    lastReached_ = stamp;
+    return outcome;
 }
 
 std::vector<MonthWinner> SqliteStore::monthWinners(int beforeYearMonth, int perMonth) {
@@ -350,13 +389,6 @@ void SqliteStore::forEachTicket(UnixSeconds now, const std::function<void(const 
     while (query->step()) visit(SecretRecord{toDigest(query->blob(0)), asUnsigned(query->integer(1)), query->integer(2)});
 }
 
-std::uint64_t SqliteStore::lastReached() {
-    std::lock_guard lock(mutex_);
-    sqlite::Use query(sql_->maxReached);
-    query->step();
-    return asUnsigned(query->integer(0));
-}
-
 void SqliteStore::purgeExpired(UnixSeconds now) {
     std::lock_guard lock(mutex_);
     sqlite::Transaction transaction(sql_->db);
@@ -376,20 +408,6 @@ bool SqliteStore::revokeTicket(const Digest& hash) {
     std::lock_guard lock(mutex_);
     sqlite::Use remove(sql_->revokeTicket);
     return remove->bindBlob(1, hash).run() > 0;
-}
-
-std::vector<Digest> SqliteStore::revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) {
-    std::lock_guard lock(mutex_);
-    sqlite::Transaction transaction(sql_->db);
-    std::vector<Digest> revoked;
-    {
-        sqlite::Use query(sql_->oldTickets);
-        query->bind(1, player).bind(2, now).bind(3, static_cast<std::int64_t>(keep));
-        while (query->step()) revoked.push_back(toDigest(query->blob(0)));
-    }
-    for (const Digest& hash : revoked) sqlite::Use(sql_->revokeTicket)->bindBlob(1, hash).run();
-    transaction.commit();
-    return revoked;
 }
 
 std::optional<UnixSeconds> SqliteStore::countLoginAttempt(const Digest& key, UnixSeconds now, UnixSeconds windowStart, int limit) {

@@ -33,10 +33,9 @@ public:
     void setDisplayName(std::uint32_t player, const std::string& name) override;
     std::optional<std::uint32_t> playerOfSocialUser(std::uint64_t socialUserId) override;
     void setAvatar(std::uint32_t player, AvatarPicture picture) override;
-    void addTicket(const SecretRecord& ticket) override;
+    std::vector<Digest> addTicket(const SecretRecord& ticket, std::size_t keep, UnixSeconds now) override;
 
-    void writeStatistics(const std::vector<StatisticRecord>& values,
-                         const std::optional<MonthlyPointsChange>& monthly) override;
+    PostOutcome applyPost(std::uint32_t player, const std::vector<StatisticPost>& posts, int yearMonth, std::int64_t largest) override;
     std::vector<MonthWinner> monthWinners(int beforeYearMonth, int perMonth) override;
 
     std::uint32_t lastPlayerNumber() override;
@@ -45,11 +44,9 @@ public:
     // (the players' load at start) rather than after them.
     void forEachStanding(const std::string& statistic, const std::function<void(const StandingRecord&)>& visit) override;
     void forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) override;
-    std::uint64_t lastReached() override;
     void purgeExpired(UnixSeconds now) override;
     bool revokeAccessToken(const Digest& hash) override;
     bool revokeTicket(const Digest& hash) override;
-    std::vector<Digest> revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) override;
     std::optional<UnixSeconds> countLoginAttempt(const Digest& key, UnixSeconds now, UnixSeconds windowStart, int limit) override;
     void takeBackLoginAttempt(const Digest& key, UnixSeconds at) override;
     void rekeyEmails(int form, const std::function<std::string(const std::string&)>& keyOf) override;
@@ -64,6 +61,8 @@ private:
     std::filesystem::path file_;
     std::mutex mutex_;
     std::unique_ptr<Statements> sql_;
+    // The last `reached` stamp written; read from the file at the first post.
+    std::optional<std::uint64_t> lastReached_;
 };
 
 }  // namespace scopa::services

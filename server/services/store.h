@@ -64,13 +64,42 @@ struct StandingRecord {
     std::uint32_t player = 0;
 };
 
-// Points of "total_score" won in one calendar month, kept for the winners list.
-struct MonthlyPointsChange {
+// A player's points of "total_score" won in one calendar month, kept for
+// the winners list.
+struct MonthlyStanding {
     int yearMonth = 0;  // year * 12 + month - 1
     std::uint32_t player = 0;
-    std::int64_t add = 0;
-    std::uint64_t reached = 0;
+    std::int64_t points = 0;
+    std::uint64_t reached = 0;  // when the player reached these points
 };
+
+// One value of a statistics post, checked against its declaration already.
+struct StatisticPost {
+    std::string name;
+    bool adds = false;  // a sum: the value is added to the total; otherwise it replaces it
+    std::int64_t value = 0;
+    bool countsMonthly = false;  // what it adds counts toward the month's points
+};
+
+// What a post changed, as the store keeps it now.
+struct PostOutcome {
+    // The new standings of the statistics whose value changed: a post that
+    // leaves a value as it was keeps the moment that value was reached.
+    std::vector<StatisticRecord> changes;
+    std::optional<MonthlyStanding> month;
+    // A statistic that would grow past what the store keeps: then nothing
+    // of the post was written.
+    std::string tooLarge;
+};
+
+// The value a post leaves on a statistic that holds `current` (none for no
+// value yet); none when it would be larger than `largest` either way.
+inline std::optional<std::int64_t> valueAfter(const StatisticPost& post, std::optional<std::int64_t> current, std::int64_t largest) {
+    std::int64_t next = post.value;
+    if (post.adds && current && __builtin_add_overflow(*current, post.value, &next)) return std::nullopt;
+    if (next > largest || next < -largest) return std::nullopt;
+    return next;
+}
 
 struct MonthWinner {
     int yearMonth = 0;
@@ -88,12 +117,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A store on another machine that cannot be reached now (down, restarting,
+// the network cut): the request is answered 503 with Retry-After, and the
+// next one tries again. Whether a write that met it was kept is not known
+// only when the connection broke during its commit; otherwise nothing was.
+class StoreUnavailable : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // Everything the services keep. Each call is one atomic, durable step: when
-// it returns, what it wrote survives the process being killed. The services
-// keep the hot data in memory and come here only to make changes durable and
-// to load everything once at start, so a bigger backend (PostgreSQL, or
-// Redis with its sorted sets taking over the ranks) needs only these calls.
-// Calls may come from several threads at once.
+// it returns, what it wrote survives the process being killed. One server
+// keeps the hot data in memory and comes here only to make changes durable
+// and to load everything once at start; servers that share a store
+// (PostgreSQL) read it per request instead (SharedPlayerData). Calls may
+// come from several threads at once.
 class Store {
 public:
     virtual ~Store() = default;
@@ -115,12 +153,19 @@ public:
     virtual std::optional<std::uint32_t> playerOfSocialUser(std::uint64_t socialUserId) = 0;
     virtual void setDisplayName(std::uint32_t player, const std::string& name) = 0;
     virtual void setAvatar(std::uint32_t player, AvatarPicture picture) = 0;
-    virtual void addTicket(const SecretRecord& ticket) = 0;
+    // Keeps a new ticket and revokes the player's live tickets but the
+    // `keep` that expire last (the newest, to the second), in one step: the
+    // hashes of those revoked.
+    virtual std::vector<Digest> addTicket(const SecretRecord& ticket, std::size_t keep, UnixSeconds now) = 0;
 
-    // New values of some statistics of one player, and the month's points
-    // when "total_score" grew, in one transaction.
-    virtual void writeStatistics(const std::vector<StatisticRecord>& values,
-                                 const std::optional<MonthlyPointsChange>& monthly) = 0;
+    // One post of a player's statistics, read, added up and written in one
+    // transaction against the values kept, so that posts through several
+    // servers at once add up: each changed value gets a new `reached`
+    // stamp, above every stamp before it, and the month's points grow by
+    // what a post that counts monthly adds. A value whose size would pass
+    // `largest` refuses the whole post (PostOutcome::tooLarge).
+    virtual PostOutcome applyPost(std::uint32_t player, const std::vector<StatisticPost>& posts, int yearMonth,
+                                  std::int64_t largest) = 0;
 
     // The top `perMonth` of every month before `beforeYearMonth`, the newest
     // month first and best first within a month; equal points by who reached
@@ -136,8 +181,6 @@ public:
     // are built from them as they come, without a sort.
     virtual void forEachStanding(const std::string& statistic, const std::function<void(const StandingRecord&)>& visit) = 0;
     virtual void forEachTicket(UnixSeconds now, const std::function<void(const SecretRecord&)>& visit) = 0;
-    // The highest `reached` stamp ever written, so that new ones stay above it.
-    virtual std::uint64_t lastReached() = 0;
 
     // Forgets tokens and tickets that have expired, and login attempts
     // older than an hour.
@@ -147,9 +190,6 @@ public:
     // when it is unknown.
     virtual bool revokeAccessToken(const Digest& hash) = 0;
     virtual bool revokeTicket(const Digest& hash) = 0;
-    // Revokes a player's live tickets but the `keep` that expire last (the
-    // newest, to the second): the hashes of those revoked.
-    virtual std::vector<Digest> revokeTicketsBeyond(std::uint32_t player, std::size_t keep, UnixSeconds now) = 0;
 
     // The attempts to log in to one address (`key`, a hash of the address
     // as addresses are compared), for its budget of failures. Counts an

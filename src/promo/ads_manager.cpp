@@ -100,7 +100,11 @@ void AdsManager::AddSkipAdsData() {
     const LocalMoment from = DateSkipAds > now ? DateSkipAds : now;
     const float hours = device().statics<ConstantVariables>().HoursAddToBoost;
     DateSkipAds = from + std::chrono::seconds{std::lround(static_cast<double>(hours) * 3600.0)};
-    device().prefs().setString(kSavedBoostTimeKey, boostTimeText(DateSkipAds));
+    // Written through at once: the hour is earned, and a run that ends
+    // without an orderly exit must not take it away.
+    engine::Prefs& prefs = device().prefs();
+    prefs.setString(kSavedBoostTimeKey, boostTimeText(DateSkipAds));
+    prefs.save();
 }
 
 void AdsManager::LoadSkipAdsData() {

@@ -285,9 +285,12 @@ engine::Coroutine VideoSponsorManager::DownloadNext(std::string url, std::string
         device().log().warning("sponsor: cannot keep the next video: " + error);
         co_return;
     }
+    // Written through at once, so that the file on disk is never without
+    // its name however this run ends.
     engine::Prefs& prefs = device().prefs();
     prefs.setString(kVideoSavedKey, name);
     prefs.setString(kVideoDestinazioneKey, store);
+    prefs.save();
 }
 
 void VideoSponsorManager::OnShowCalled(engine::VideoPlayer& player) {

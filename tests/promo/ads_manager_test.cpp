@@ -113,6 +113,23 @@ TEST_F(AdsManagerTest, EachWatchedVideoAddsAnHourAndTwoBackToBackGiveTwo) {
     EXPECT_EQ(manager.DateSkipAds, now() + 150min);
 }
 
+TEST_F(AdsManagerTest, AnEarnedHourOutlivesARunThatEndsWithoutAnOrderlyExit) {
+    AdsManager& manager = startManager();
+    manager.WatchVideoReward();
+    ads.endVideo(true);
+    // The first run is never shut down: the next reads only what is on disk.
+    passTime(10min);
+    FakeAds nextAds;
+    engine::Device next{engine::testing::testDeviceOptions(folder.path())};
+    AdsPlatform::of(next).package = &nextAds;
+    next.facts().setClock([this] { return wallClock; });
+    AdsManager& restarted = next.createObject("AdsManager").addComponent<AdsManager>();
+    next.step(0.02);
+    EXPECT_EQ(restarted.DateSkipAds, manager.DateSkipAds);
+    EXPECT_NEAR(restarted.secondsLeft(), 50.0 * 60.0, 1.0);
+    EXPECT_EQ(nextAds.count("ShowBanner"), 0) << "no banner in the hour that was earned";
+}
+
 TEST_F(AdsManagerTest, DuringAdFreeTimeNeitherBannerNorInterstitialShowsWhileRewardedVideosStillDo) {
     AdsManager& manager = startManager();
     manager.AddSkipAdsData();

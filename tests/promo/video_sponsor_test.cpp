@@ -117,6 +117,16 @@ TEST_F(SponsorStarts, TheFirstStartStreamsAndTheNextPlaysFromStorageWhileAnother
     EXPECT_EQ(third.manager->vp->sourceKind(), engine::VideoPlayer::SourceKind::Url);
 }
 
+TEST_F(SponsorStarts, AVideoDownloadedInARunThatNeverEndsInOrderStillPlaysFromStorageNextTime) {
+    Start first = start();
+    ASSERT_TRUE(first.fromWeb);
+    // The first device is never shut down: the next start reads what is on disk.
+    Start second = start();
+    EXPECT_FALSE(second.fromWeb);
+    EXPECT_EQ(second.manager->vp->sourceKind(), engine::VideoPlayer::SourceKind::File);
+    EXPECT_EQ(second.manager->NameAppToOpen, first.device->prefs().getString("VideoSaved"));
+}
+
 TEST_F(SponsorStarts, AFailedDownloadLeavesThePreferencesAsTheyWere) {
     Start first = start();
     first.device.reset();

@@ -9,7 +9,6 @@
 
 #include "loopback_server.h"
 #include "services_harness.h"
-#include "sqlite_store.h"
 
 namespace scopa::services::testing {
 namespace {
@@ -144,8 +143,7 @@ TEST_F(AccountsTest, AWrongPasswordTakesAsLongAsAnUnknownAddressWhateverTheCostO
     // The right password upgrades the hash to the cost the server runs at.
     ASSERT_EQ(logIn("cheap@example.org", "password1").status, 200);
     stop();
-    SqliteStore store(folder_.path() / "data" / "services.sqlite");
-    const auto user = store.socialUserByEmail("cheap@example.org");
+    const auto user = backend_.openStore(folder_.path() / "data")->socialUserByEmail("cheap@example.org");
     ASSERT_TRUE(user);
     EXPECT_FALSE(passwordNeedsRehash(user->passwordHash, PasswordCost::Interactive)) << user->passwordHash;
 }

@@ -14,6 +14,7 @@
 #include "engine/scratch_folder.h"
 #include "loopback_server.h"
 #include "services_harness.h"
+#include "sqlite_consent_store.h"
 #include "support/raw_http_client.h"
 
 namespace scopa::services::testing {

@@ -87,9 +87,7 @@ TEST_F(HttpServerTest, PostsFromManyConnectionsAtOnceAreAllCounted) {
 TEST_F(HttpServerTest, TwoServersNeverShareOneDataFolder) {
     ServicesSettings settings;
     start(settings);
-    settings.port = 0;
-    settings.dataDir = folder_.path() / "data";
-    EXPECT_THROW(ServicesServer(settings, log_), ServicesStartError);
+    EXPECT_THROW((ServicesServer{onTestData(settings), log_}), ServicesStartError);
 }
 
 TEST_F(HttpServerTest, DataOfAnotherTitleIsNotServed) {
@@ -98,8 +96,7 @@ TEST_F(HttpServerTest, DataOfAnotherTitleIsNotServed) {
     server_->stop();
     server_.reset();
     settings.titleId = "another";
-    settings.dataDir = folder_.path() / "data";
-    EXPECT_THROW(ServicesServer(settings, log_), ServicesStartError);
+    EXPECT_THROW((ServicesServer{onTestData(settings), log_}), ServicesStartError);
 }
 
 }  // namespace

@@ -170,11 +170,11 @@ TEST(Identity, OnlyTheHashOfAPasswordAndOfATokenIsStored) {
     ASSERT_TRUE(user);
     EXPECT_TRUE(user->passwordHash.starts_with("$argon2id$")) << user->passwordHash;
     services.reopen();  // everything on disk, the log files folded in or not
+    for (const auto& [where, bytes] : services.storedContents()) {
+        EXPECT_EQ(bytes.find("my-secret-password"), std::string::npos) << where;
+        EXPECT_EQ(bytes.find(token), std::string::npos) << where;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(services.folder())) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes.find("my-secret-password"), std::string::npos) << entry.path();
-        EXPECT_EQ(bytes.find(token), std::string::npos) << entry.path();
         EXPECT_EQ(std::filesystem::status(entry.path()).permissions() & std::filesystem::perms::others_read, std::filesystem::perms::none);
     }
 }

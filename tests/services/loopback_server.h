@@ -9,21 +9,27 @@
 #include "engine/scratch_folder.h"
 #include "http_client.h"
 #include "services_server.h"
+#include "support/test_backend.h"
 
 namespace scopa::services::testing {
 
 // A real server on 127.0.0.1 and a free port, in the test's process, on a
-// data folder of the test's own; stopped when the test ends, whatever
-// happened.
+// data folder of the test's own (or its own schema of the shared stores,
+// see TestBackend); stopped when the test ends, whatever happened.
 class LoopbackServerTest : public ::testing::Test {
 protected:
-    // Password hashes cost the least unless a test asks for the real cost.
-    void start(ServicesSettings settings, PasswordCost cost = PasswordCost::Minimum) {
+    // The settings of a server on the test's data. Password hashes cost
+    // the least unless a test asks for the real cost.
+    ServicesSettings onTestData(ServicesSettings settings, PasswordCost cost = PasswordCost::Minimum) const {
         settings.host = "127.0.0.1";
         settings.port = 0;
         settings.dataDir = folder_.path() / "data";
         settings.passwordCost = cost;
-        server_ = std::make_unique<ServicesServer>(settings, log_);
+        backend_.apply(settings);
+        return settings;
+    }
+    void start(ServicesSettings settings, PasswordCost cost = PasswordCost::Minimum) {
+        server_ = std::make_unique<ServicesServer>(onTestData(std::move(settings), cost), log_);
         port_ = server_->start();
         base_ = server_->baseUrl();
     }
@@ -48,6 +54,7 @@ protected:
     std::string userIdOf(const std::string& ticket) const { return userIds_.at(ticket); }
 
     engine::testing::ScratchFolder folder_;
+    TestBackend backend_;
     engine::Log log_{"services"};
     std::unique_ptr<ServicesServer> server_;
     std::string base_;

@@ -10,6 +10,7 @@
 #include "engine/scratch_folder.h"
 #include "http_client.h"
 #include "server/child_process.h"
+#include "support/test_backend.h"
 
 namespace scopa::services::testing {
 namespace {
@@ -22,8 +23,10 @@ using namespace std::chrono_literals;
 // line it prints once it listens.
 class ServicesProcess {
 public:
-    explicit ServicesProcess(const std::filesystem::path& data, std::vector<std::string> extra = {}) {
+    ServicesProcess(const std::filesystem::path& data, const TestBackend& backend, std::vector<std::string> extra = {}) {
         std::vector<std::string> arguments{"--services", "127.0.0.1:0", "--data", data.string(), "--password-cost", "minimum"};
+        const std::vector<std::string> stores = backend.flags();
+        arguments.insert(arguments.end(), stores.begin(), stores.end());
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process_ = std::make_unique<ChildProcess>(SCOPA_SERVER_PATH, arguments);
         const std::string line = process_->readLine(30s);
@@ -48,10 +51,11 @@ std::string logIn(HttpClient& http, const std::string& base) {
 
 TEST(ServicesProcess, APostAnswered200SurvivesAKillRightAfter) {
     engine::testing::ScratchFolder folder;
+    TestBackend backend;
     HttpClient http;
     std::string ticket;
     for (int round = 1; round <= 3; ++round) {
-        ServicesProcess server(folder.path() / "data");
+        ServicesProcess server(folder.path() / "data", backend);
         ASSERT_FALSE(server.base().empty());
         if (ticket.empty()) ticket = logIn(http, server.base());
         const auto before = http.get(server.base() + "/client/statistics?names=total_score", {"X-Session-Ticket: " + ticket});
@@ -68,7 +72,8 @@ TEST(ServicesProcess, APostAnswered200SurvivesAKillRightAfter) {
 
 TEST(ServicesProcess, SigtermStopsItCleanlyAndBadFlagsAreRefused) {
     engine::testing::ScratchFolder folder;
-    ServicesProcess server(folder.path() / "data");
+    TestBackend backend;
+    ServicesProcess server(folder.path() / "data", backend);
     ASSERT_FALSE(server.base().empty());
     // The connection stays open, idle: a stop closes it at once rather than
     // wait for its keep-alive time.
@@ -90,7 +95,8 @@ TEST(ServicesProcess, SigtermStopsItCleanlyAndBadFlagsAreRefused) {
 // rest, and each of those connects would wait a second for its retry.
 TEST(ServicesProcess, ConnectsWhileTheServerIsBusyAllWaitInTheListenQueue) {
     engine::testing::ScratchFolder folder;
-    ServicesProcess server(folder.path() / "data");
+    TestBackend backend;
+    ServicesProcess server(folder.path() / "data", backend);
     ASSERT_FALSE(server.base().empty());
     const auto port = static_cast<std::uint16_t>(std::stoi(server.base().substr(server.base().rfind(':') + 1)));
     constexpr int kConnects = 32;
@@ -135,7 +141,8 @@ TEST(ServicesProcess, ServicesAndRoomsRunTogether) {
 
 TEST(ServicesProcess, TheLoadGeneratorSignsUpPostsReadsAndReportsEveryKind) {
     engine::testing::ScratchFolder folder;
-    ServicesProcess server(folder.path() / "data", {"--address-rate", "0", "--ticket-rate", "0"});
+    TestBackend backend;
+    ServicesProcess server(folder.path() / "data", backend, {"--address-rate", "0", "--ticket-rate", "0"});
     ASSERT_FALSE(server.base().empty());
     const std::string address = server.base().substr(std::string("http://").size());
     ChildProcess load(SCOPA_SIM_PATH, {"services-load", "--services", address, "--players", "12", "--seconds", "1", "--rate", "200",

@@ -14,9 +14,9 @@
 #include "engine/scratch_folder.h"
 #include "identity.h"
 #include "player_services.h"
+#include "services_backend.h"
 #include "settings_parts.h"
-#include "sqlite_analytics_store.h"
-#include "sqlite_store.h"
+#include "support/test_backend.h"
 
 namespace scopa::services::testing {
 
@@ -25,9 +25,10 @@ inline constexpr UnixSeconds kMidMarch2024 = 1710504000;
 // Where the harness's services say they are, with no server listening.
 inline constexpr const char* kHarnessPublicUrl = "http://services.test:7451";
 
-// The services without HTTP, on a database in a scratch folder, with a clock
-// the test moves. reopen() starts them again on the same files, as a
-// restarted server would.
+// The services without HTTP, with a clock the test moves, on a database in
+// a scratch folder, or in the shared configuration on a fresh schema of
+// the shared PostgreSQL and the ranks in Redis (see TestBackend). reopen()
+// starts them again on the same data, as a restarted server would.
 class ServicesHarness {
 public:
     explicit ServicesHarness(ServicesSettings base = fastSettings()) {
@@ -49,10 +50,9 @@ public:
         if (settings) adopt(std::move(*settings));
         api_.reset();
         analytics_.reset();
-        analyticsStore_.reset();
         players_.reset();
         identity_.reset();
-        store_.reset();
+        backend_.reset();
         open();
     }
 
@@ -106,8 +106,10 @@ public:
 
     PlayerServices& players() { return *players_; }
     Api& api() { return *api_; }
-    SqliteStore& store() { return *store_; }
+    Store& store() { return backend_->store(); }
     const std::filesystem::path& folder() const { return folder_.path(); }
+    // Everything the services stored, as text, by where (see TestBackend).
+    std::vector<std::pair<std::string, std::string>> storedContents() const { return testBackend_.storedContents(folder_.path()); }
 
     std::atomic<UnixSeconds> now{kMidMarch2024};
 
@@ -117,25 +119,25 @@ private:
         if (settings_.publicUrl.empty()) settings_.publicUrl = kHarnessPublicUrl;
         settings_.dataDir = folder_.path();
         settings_.clock = [this] { return now.load(); };
+        testBackend_.apply(settings_);
     }
     void open() {
-        store_ = std::make_unique<SqliteStore>(folder_.path() / "services.sqlite");
-        identity_ = std::make_unique<Identity>(*store_, identitySettings(settings_), settings_.clock);
-        players_ = std::make_unique<PlayerServices>(*store_, *identity_, playerSettings(settings_), settings_.clock);
-        analyticsStore_ = std::make_unique<SqliteAnalyticsStore>(folder_.path() / SqliteAnalyticsStore::kFileName);
-        analytics_ = std::make_unique<AnalyticsCollector>(*analyticsStore_, settings_.clock);
+        backend_ = std::make_unique<ServicesBackend>(settings_, log_);
+        identity_ = std::make_unique<Identity>(backend_->store(), identitySettings(settings_), settings_.clock);
+        players_ = std::make_unique<PlayerServices>(backend_->players(), *identity_, playerSettings(settings_), settings_.clock);
+        analytics_ = std::make_unique<AnalyticsCollector>(backend_->analytics(), settings_.clock);
         decks_ = std::make_unique<DeckArchives>(settings_.decksDir);
-        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, *decks_, settings_, log_);
+        api_ = std::make_unique<Api>(*identity_, *players_, *analytics_, *decks_, settings_, log_, nullptr, backend_->sharedAddressBudget());
     }
 
     engine::testing::ScratchFolder folder_;
+    TestBackend testBackend_;
     ServicesSettings settings_;
     engine::Log engineLog_{"services"};
     ServicesLog log_{engineLog_};
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<ServicesBackend> backend_;
     std::unique_ptr<Identity> identity_;
     std::unique_ptr<PlayerServices> players_;
-    std::unique_ptr<SqliteAnalyticsStore> analyticsStore_;
     std::unique_ptr<AnalyticsCollector> analytics_;
     std::unique_ptr<DeckArchives> decks_;
     std::unique_ptr<Api> api_;

@@ -58,8 +58,7 @@ TEST(SqliteStore, AFormerDatabaseKeepsOnlyThePlayersOwnPicturesAsReferences) {
 TEST(SqliteStore, StandingsComeInBoardOrder) {
     engine::testing::ScratchFolder folder;
     SqliteStore store(folder.path() / "services.sqlite");
-    store.writeStatistics({{1, "total_score", 500, 7}, {2, "total_score", 900, 3}, {3, "total_score", 500, 2}, {4, "other", 1000, 1}},
-                          std::nullopt);
+    store.addInBulk({}, {{1, "total_score", 500, 7}, {2, "total_score", 900, 3}, {3, "total_score", 500, 2}, {4, "other", 1000, 1}});
     std::vector<std::uint32_t> order;
     store.forEachStanding("total_score", [&](const StandingRecord& standing) { order.push_back(standing.player); });
     EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 3, 1}));
