@@ -68,6 +68,14 @@ std::string DeckArchives::etagOf(const std::filesystem::path& file) {
     return known.etag;
 }
 
+std::vector<int> DeckArchives::missingDecks() const {
+    std::vector<int> missing;
+    for (int deck = kFirstDeck; deck <= kLastDeck; ++deck) {
+        if (!files_.find(std::to_string(deck) + ".zip")) missing.push_back(deck);
+    }
+    return missing;
+}
+
 ApiResponse DeckArchives::serve(const ApiRequest& request, std::string_view deckText) {
     const std::optional<int> deck = deckNumber(deckText);
     // One spelling per deck: "04" and "+4" name no archive.

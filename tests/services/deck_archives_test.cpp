@@ -88,6 +88,23 @@ TEST_F(DeckArchivesTest, OtherDecksAndMissingArchivesAre404) {
     EXPECT_EQ(http_.post(server_->baseUrl() + "/decks/8.zip", "{}").status, 404);
 }
 
+TEST_F(DeckArchivesTest, AStartWithArchivesMissingSaysWhichInOneWarning) {
+    EXPECT_FALSE(log_.contains("no archive of deck"));
+    std::filesystem::remove(decks() / "9.zip");
+    std::filesystem::remove(decks() / "11.zip");
+    ServicesSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.dataDir = folder_.path() / "other-data";
+    settings.decksDir = decks();
+    engine::Log log("services");
+    ServicesServer lacking(settings, log);
+    lacking.start();
+    lacking.stop();
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.contains("no archive of deck 9, 11 in the decks folder " + decks().string())) << log.recent().back();
+}
+
 TEST_F(DeckArchivesTest, HeadGivesTheArchivesHeaderFieldsAndNoBody) {
     const HttpReply whole = get("/decks/7.zip");
     scopa::testing::RawHttpConnection client(port_);
