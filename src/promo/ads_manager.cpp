@@ -24,7 +24,13 @@ bool AdsManager::SkipAds() const { return secondsLeft() > 0.0; }
 
 void AdsManager::Start() {
     AdsStatics& statics = device().statics<AdsStatics>();
-    if (statics.Instance && statics.Instance.get() != this) return;
+    if (statics.Instance && statics.Instance.get() != this) {
+        // The launcher scene built again (after a match, or after the data
+        // reset erased the deadline): the one in charge reads the deadline
+        // as it is stored now, before the start screen asks for the banner.
+        statics.Instance->LoadSkipAdsData();
+        return;
+    }
     if (AdsPackage* ads = package()) {
         ads->Initialize();
         ads->SetConsent(true);

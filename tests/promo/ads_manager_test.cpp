@@ -130,6 +130,26 @@ TEST_F(AdsManagerTest, AnEarnedHourOutlivesARunThatEndsWithoutAnOrderlyExit) {
     EXPECT_EQ(nextAds.count("ShowBanner"), 0) << "no banner in the hour that was earned";
 }
 
+TEST_F(AdsManagerTest, ErasingTheDataEndsTheAdFreeTimeWhenTheLauncherIsBuiltAgain) {
+    // As the launcher scene does: a manager of its own, that finds one in charge.
+    device.scenes().add("Launcher", [](engine::Device& d) { d.createObject("AdsManager").addComponent<AdsManager>(); });
+    AdsManager& manager = startManager();
+    manager.WatchVideoReward();
+    ads.endVideo(true);
+    device.scenes().load("Launcher");
+    device.step(0.02);
+    ASSERT_TRUE(manager.SkipAds()) << "a return to the launcher keeps the hour";
+
+    device.prefs().deleteAll();
+    device.scenes().load("Launcher");
+    device.step(0.02);
+    ASSERT_EQ(AdsManager::Instance(device), &manager);
+    EXPECT_FALSE(manager.SkipAds());
+    ads.calls.clear();
+    manager.ShowBanner();
+    EXPECT_EQ(ads.calls, (std::vector<std::string>{"ShowBanner"}));
+}
+
 TEST_F(AdsManagerTest, DuringAdFreeTimeNeitherBannerNorInterstitialShowsWhileRewardedVideosStillDo) {
     AdsManager& manager = startManager();
     manager.AddSkipAdsData();

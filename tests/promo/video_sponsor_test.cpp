@@ -242,6 +242,7 @@ TEST_F(SponsorTable, TakesTheAllowedRowsForThisDeviceAndSkipsWhatDoesNotRead) {
         {"empty lines, short lines and no video", "\"1|2|3|4\"",
          header + "\n" + "E,http://127.0.0.1:1/e.mp4,p,s\n" + "F,,p,s,ALL\n" + line("G", "ALL"), SystemLanguage::Italian, {"G"}},
         {"the header is never a row", "\"0|1\"", four, SystemLanguage::Italian, {"A"}},
+        {"an allowed list out of order, with repeats", "\"4|1|4|3|1\"", four, SystemLanguage::Italian, {"A", "C", "D"}},
         {"a video that is no web address", "\"1|2\"", header + "A,file:///etc/passwd,p,s,ALL\n" + line("B", "ALL"),
          SystemLanguage::Italian, {"B"}},
     };
