@@ -218,7 +218,13 @@ void PanelIniziale::ActualLaciatoreConnect(bool falsetta) {
 }
 
 void PanelIniziale::ActivateConnecting() {
-    if (ThereIsNOConnection(device())) return;
+    // The new match asked for by the table shows the connecting panel a
+    // second ahead; with no network nothing connects, so it gives way to
+    // the message rather than spin for ever.
+    if (ThereIsNOConnection(device())) {
+        setActive(PannelloConnecting, false);
+        return;
+    }
     connetti();
 }
 
