@@ -6,24 +6,28 @@
 #   - two shared: two servers on that PostgreSQL and that Redis, the load
 #     spread over both (scopa-sim services-load --services A,B).
 # For each: the around-player read under rising load (the highest rate
-# whose p99 stays within 10 ms with every request answered 200), then the
-# statistics posts per second when every connection posts as fast as it
-# can. And the time the first shared server takes to rebuild the Redis
-# sets from PostgreSQL at its start.
+# whose p99 stays within 10 ms with every request answered 200); the reads,
+# then the statistics posts, per second when every connection goes as fast
+# as it can, with the CPU time each took of the servers, of Redis and of
+# PostgreSQL. And the time the first shared server takes to rebuild the
+# Redis sets from PostgreSQL at its start.
 #
 #   bench/scale_figures.sh [-a NODE_CPU_A] [-c NODE_CPU_B] [-d STORES_CPU] [-l LOAD_CPUS]
-#                          [-p PLAYERS] [-n CONNECTIONS] [-t SECONDS] [-m "RATES"] [-b BUILD_DIR]
+#                          [-p PLAYERS] [-n CONNECTIONS] [-t SECONDS] [-m "RATES"] [-T THREADS]
+#                          [-b BUILD_DIR]
 #
 # Each server runs on one core of its own (A; B for the second), PostgreSQL
 # and Redis share one more (STORES_CPU), the load another (LOAD_CPUS):
-# defaults 4, 5, 6 and 7, a million players, 16 connections, 10 s per
-# rate, rates 2000 4000 6000 8000 10000 12000 14000 16000 20000,
-# build/release. PostgreSQL keeps its default durability (each commit
-# flushed), as SQLite does in the embedded server. The board is seeded into
-# a scratch folder and a scratch PostgreSQL cluster, both removed at the
-# end (about 1 GB at a million players). Run as root, PostgreSQL runs as
-# the system's postgres user. Other work on the machine moves the figures:
-# the load average is printed with them.
+# defaults 4, 5, 6 and 7, a million players, 48 connections, 10 s per
+# rate, rates 2000 4000 6000 8000 10000 12000 16000 20000 24000 32000
+# 40000 48000 (after two rates in a row past the bound, the rest are left
+# out), 16 request threads a server (a shared server's thread waits on the
+# stores' answers), build/release. PostgreSQL keeps its default
+# durability (each commit flushed), as SQLite does in the embedded server.
+# The board is seeded into a scratch folder and a scratch PostgreSQL
+# cluster, both removed at the end (about 1 GB at a million players). Run
+# as root, PostgreSQL runs as the system's postgres user. Other work on the
+# machine moves the figures: the load average is printed with them.
 set -eu
 
 node_a=4
@@ -31,11 +35,12 @@ node_b=5
 stores_cpu=6
 load_cpus=7
 players=1000000
-connections=16
+connections=48
 seconds=10
-rates="2000 4000 6000 8000 10000 12000 14000 16000 20000"
+rates="2000 4000 6000 8000 10000 12000 16000 20000 24000 32000 40000 48000"
+threads=16
 build=build/release
-while getopts a:c:d:l:p:n:t:m:b: option; do
+while getopts a:c:d:l:p:n:t:m:T:b: option; do
   case $option in
     a) node_a=$OPTARG ;;
     c) node_b=$OPTARG ;;
@@ -45,8 +50,9 @@ while getopts a:c:d:l:p:n:t:m:b: option; do
     n) connections=$OPTARG ;;
     t) seconds=$OPTARG ;;
     m) rates=$OPTARG ;;
+    T) threads=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,26p' "$0"; exit 2 ;;
+    *) sed -n '2,28p' "$0"; exit 2 ;;
   esac
 done
 server=$build/server/scopa-server
@@ -71,6 +77,12 @@ trap 'exit 1' INT TERM
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+# CPU ticks of the processes given, all together.
+ticks() { for p in "$@"; do awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || true; done | awk '{s += $1} END {print s + 0}'; }
+postgres_pids() {
+  postmaster=$(head -n 1 "$work/pg/data/postmaster.pid")
+  echo "$postmaster" $(ps --ppid "$postmaster" -o pid=)
+}
 
 # A services server on core $1 with log $2 and the flags after; appends its
 # pid to pids and sets port.
@@ -79,7 +91,7 @@ serve() {
   log=$2
   shift 2
   taskset -c "$cpu" "$server" --services 127.0.0.1:0 --address-rate 0 --ticket-rate 0 --password-cost minimum \
-    --http-connections-per-address 0 --http-threads 4 "$@" >"$log" 2>&1 &
+    --http-connections-per-address 0 --http-threads "$threads" "$@" >"$log" 2>&1 &
   pids="$pids $!"
   for _ in $(seq 6000); do
     grep -q "services listening on" "$log" 2>/dev/null && break
@@ -126,15 +138,35 @@ PY
     fi
   done
   echo "$name: around-player reads with p99 within 10 ms: $best/s" | tee -a "$work/summary"
-  taskset -c "$load_cpus" "$sim" services-load --services "$addresses" --players 200 --seconds "$seconds" --writes \
-    --connections "$connections" >"$work/load" 2>/dev/null || true
-  python3 - "$name" "$work/load" <<'PY' | tee -a "$work/summary"
+  flat_out "$name" "$addresses" reads
+  flat_out "$name" "$addresses" writes
+}
+
+# As fast as the connections go, reads ($3 = reads) or posts (writes): the
+# rate, the p99, and the CPU time per request of the servers, Redis and
+# PostgreSQL (the run's sign-ups included).
+flat_out() {
+  mode=
+  [ "$3" = reads ] || mode=--writes
+  # shellcheck disable=SC2086
+  set -- "$1" "$2" "$3" "$(ticks $pids)" "$(ticks $redis_pid)" "$(ticks $(postgres_pids))"
+  # shellcheck disable=SC2086
+  taskset -c "$load_cpus" "$sim" services-load --services "$2" --players 200 --seconds "$seconds" --connections "$connections" \
+    $mode >"$work/load" 2>/dev/null || true
+  # shellcheck disable=SC2086
+  python3 - "$1" "$3" "$work/load" "$(getconf CLK_TCK)" "$4" "$(ticks $pids)" "$5" "$(ticks $redis_pid)" "$6" \
+    "$(ticks $(postgres_pids))" <<'PY' | tee -a "$work/summary"
 import json, sys
-name, path = sys.argv[1:]
+name, mode, path, hz = sys.argv[1:5]
+servers, redis, postgres = [(int(sys.argv[i + 1]) - int(sys.argv[i])) / int(hz) for i in (5, 7, 9)]
 report = json.loads(open(path).read() or "{}")
-write = report.get("kinds", {}).get("write", {})
-print(f"{name}: statistics posts {report.get('writes_per_second', 0):.0f}/s  p50 {write.get('p50_ms', 0):.2f} ms  "
-      f"p99 {write.get('p99_ms', 0):.2f} ms  errors {report.get('errors', '?')}")
+kind = report.get("kinds", {}).get("around" if mode == "reads" else "write", {})
+rate = report.get("reads_per_second" if mode == "reads" else "writes_per_second", 0)
+requests = max(1, report.get("requests", 0))
+what = "around-player reads" if mode == "reads" else "statistics posts"
+print(f"{name}: {what} as fast as they go {rate:.0f}/s  p50 {kind.get('p50_ms', 0):.2f} ms  p99 {kind.get('p99_ms', 0):.2f} ms  "
+      f"errors {report.get('errors', '?')}; CPU per request: servers {servers / requests * 1e6:.0f} us, "
+      f"Redis {redis / requests * 1e6:.0f} us, PostgreSQL {postgres / requests * 1e6:.0f} us")
 PY
 }
 
