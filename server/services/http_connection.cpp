@@ -202,8 +202,18 @@ void HttpConnection::write(ApiResponse answer) {
     response_.body() = std::move(answer.body);
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();
+    serializer_.emplace(response_);
+    writeSome();
+}
+
+// The answer goes out a piece at a time, each with the request time of its
+// own: a large answer reaches a slow reader whole as long as it keeps
+// reading, and a reader that stops is cut off one request time later.
+void HttpConnection::writeSome() {
     stream_.expires_after(context_.limits.requestTimeout);
-    http::async_write(stream_, response_, [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+    http::async_write_some(stream_, *serializer_, [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+        if (!error && !self->serializer_->is_done()) return self->writeSome();
+        self->serializer_.reset();
         self->response_ = {};
         if (error) return;
         if (self->keepAlive_) return self->waitForRequest();
