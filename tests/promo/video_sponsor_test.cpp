@@ -117,6 +117,16 @@ TEST_F(SponsorStarts, TheFirstStartStreamsAndTheNextPlaysFromStorageWhileAnother
     EXPECT_EQ(third.manager->vp->sourceKind(), engine::VideoPlayer::SourceKind::Url);
 }
 
+TEST_F(SponsorStarts, AVideoDownloadedInARunThatNeverEndsInOrderStillPlaysFromStorageNextTime) {
+    Start first = start();
+    ASSERT_TRUE(first.fromWeb);
+    // The first device is never shut down: the next start reads what is on disk.
+    Start second = start();
+    EXPECT_FALSE(second.fromWeb);
+    EXPECT_EQ(second.manager->vp->sourceKind(), engine::VideoPlayer::SourceKind::File);
+    EXPECT_EQ(second.manager->NameAppToOpen, first.device->prefs().getString("VideoSaved"));
+}
+
 TEST_F(SponsorStarts, AFailedDownloadLeavesThePreferencesAsTheyWere) {
     Start first = start();
     first.device.reset();
@@ -232,6 +242,7 @@ TEST_F(SponsorTable, TakesTheAllowedRowsForThisDeviceAndSkipsWhatDoesNotRead) {
         {"empty lines, short lines and no video", "\"1|2|3|4\"",
          header + "\n" + "E,http://127.0.0.1:1/e.mp4,p,s\n" + "F,,p,s,ALL\n" + line("G", "ALL"), SystemLanguage::Italian, {"G"}},
         {"the header is never a row", "\"0|1\"", four, SystemLanguage::Italian, {"A"}},
+        {"an allowed list out of order, with repeats", "\"4|1|4|3|1\"", four, SystemLanguage::Italian, {"A", "C", "D"}},
         {"a video that is no web address", "\"1|2\"", header + "A,file:///etc/passwd,p,s,ALL\n" + line("B", "ALL"),
          SystemLanguage::Italian, {"B"}},
     };

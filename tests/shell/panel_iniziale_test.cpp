@@ -211,5 +211,19 @@ TEST_F(AutoRestartTest, ARandomMatchIsSoughtOneSecondAfterTheLauncherOpensInTheM
     EXPECT_FALSE(setup.IsScopaFalsetta);
 }
 
+TEST_F(AutoRestartTest, WithoutANetworkTheConnectingPanelGivesWayToTheMessage) {
+    device.prefs().setInt(kPrivacyKey, 1);
+    device.prefs().setInt(kAutoRestartKey, 1);
+    device.facts().setNetworkReachable(false);
+    device.scenes().load(kLauncherScene);
+    frame();
+    ASSERT_NE(schermata(), nullptr);
+    EXPECT_TRUE(shows(schermata()->PannelloConnecting));
+    seconds(PanelIniziale::kAttesaRiavvio + 0.1);
+    EXPECT_FALSE(Launcher::Instance(device)->isConnecting);
+    EXPECT_FALSE(shows(schermata()->PannelloConnecting));
+    EXPECT_TRUE(shows(schermata()->PannelloNoConnection));
+}
+
 }  // namespace
 }  // namespace scopa::testing

@@ -140,11 +140,15 @@ int run(const Arguments& arguments, std::ostream& out) {
         const StartOutcome outcome = runStart(i, data, base, language);
         allSettled = allSettled && outcome.settled;
         if (json) {
-            out << nlohmann::json{{"start", i},
-                                   {"source", outcome.fromWeb ? "web" : "storage"},
-                                   {"entry", outcome.entry ? nlohmann::json(*outcome.entry) : nlohmann::json(nullptr)},
-                                   {"prepared", outcome.prepared}}
-                       .dump()
+            // The fields in the order the line is documented in; a name from
+            // the remote table that is not UTF-8 is printed with its broken
+            // bytes replaced rather than ending the run.
+            using Line = nlohmann::ordered_json;
+            out << Line{{"start", i},
+                        {"source", outcome.fromWeb ? "web" : "storage"},
+                        {"entry", outcome.entry ? Line(*outcome.entry) : Line(nullptr)},
+                        {"prepared", outcome.prepared}}
+                       .dump(-1, ' ', false, Line::error_handler_t::replace)
                 << '\n';
         } else {
             out << "start " << i << ": " << (outcome.fromWeb ? "streamed" : "from storage") << ", "

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ protected:
         const scopa::testing::ProgramRun run =
             scopa::testing::runProgram(SCOPA_SIM_PATH, arguments, folder.path() / ("run" + std::to_string(++runs)));
         EXPECT_EQ(run.status, 0) << run.err;
+        out = run.out;
         std::vector<json> lines;
         std::istringstream out(run.out);
         for (std::string line; std::getline(out, line);) lines.push_back(json::parse(line, nullptr, false));
@@ -49,6 +51,8 @@ protected:
     engine::Log log{"services"};
     std::unique_ptr<scopa::services::ServicesServer> server;
     int runs = 0;
+    // What the last run printed, as it printed it.
+    std::string out;
 };
 
 TEST_F(SponsorCommand, TheFirstStartStreamsTheNextPlayFromStorageAndALostDownloadStreamsAgain) {
@@ -76,7 +80,27 @@ TEST_F(SponsorCommand, AnEnglishDeviceNeverTakesTheItalianOnlyRow) {
 TEST_F(SponsorCommand, NoConfigurationTakesNoRow) {
     const std::vector<json> lines = starts({}, server->baseUrl() + "/promo/nothing-here/");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], (json{{"start", 1}, {"source", "web"}, {"entry", nullptr}, {"prepared", false}}));
+    EXPECT_EQ(out, "{\"start\":1,\"source\":\"web\",\"entry\":null,\"prepared\":false}\n") << "the fields in their documented order";
+}
+
+TEST_F(SponsorCommand, ANameInTheRemoteTableThatIsNotUtf8IsPrintedReplacedNotFatal) {
+    const std::filesystem::path promo = folder.path() / "hostile";
+    std::filesystem::create_directories(promo);
+    std::filesystem::copy_file(scopa::services::ServicesSettings{}.promoDir / "briscola.mp4", promo / "briscola.mp4");
+    std::ofstream(promo / "Quorvix.json") << "\"1\"";
+    std::ofstream(promo / "AllApps.json") << "\"sponsor.csv\"";
+    std::ofstream(promo / "sponsor.csv", std::ios::binary) << "Nome,Video,Android,iOS,Lingua\n"
+                                                              "Bri\xff\xfescola,briscola.mp4,https://a.example/,https://b.example/,ALL\n";
+    scopa::services::ServicesSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.dataDir = folder.path() / "hostile-services";
+    settings.promoDir = promo;
+    scopa::services::ServicesServer hostile(settings, log);
+    hostile.start();
+    const std::vector<json> lines = starts({}, hostile.baseUrl() + "/promo/");
+    ASSERT_EQ(lines.size(), 1u) << out;
+    EXPECT_EQ(lines[0], (json{{"start", 1}, {"source", "web"}, {"entry", "Bri\ufffd\ufffdscola"}, {"prepared", true}}));
 }
 
 TEST_F(SponsorCommand, RefusesBadFlags) {
