@@ -111,6 +111,7 @@ private:
     int served_ = 0;
     unsigned version_ = 11;
     bool keepAlive_ = false;
+    bool head_ = false;  // the request being answered is a HEAD
     std::size_t drained_ = 0;
 };
 

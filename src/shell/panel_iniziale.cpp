@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/idle.h"
 #include "engine/input/input.h"
+#include "engine/ui/modal.h"
 #include "online/disconnection_reason.h"
 #include "online/launcher.h"
 #include "online/pref_keys.h"
@@ -161,7 +162,7 @@ engine::Coroutine PanelIniziale::RiavvioAutomatico() {
 
 void PanelIniziale::Update() {
     if (!engine::Input::of(device()).keyDown(engine::Key::Escape)) return;
-    if (shown(PannelloPrivacyIniziale)) return;
+    if (shown(PannelloPrivacyIniziale) || engine::ui::Modal::backKeyTaken(device())) return;
     suonoClick();
     if (statoatuale != Principale) {
         AbilitaPannello(Principale);

@@ -78,21 +78,12 @@ public:
     // The next whole answer (its body by Content-Length), or none when the
     // connection closes or `wait` runs out first.
     std::optional<RawHttpAnswer> answer(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
-        const auto deadline = Clock::now() + wait;
-        std::size_t headEnd;
-        while ((headEnd = input_.find("\r\n\r\n")) == std::string::npos) {
-            if (!readSome(deadline)) return std::nullopt;
-        }
-        RawHttpAnswer answer;
-        answer.head = input_.substr(0, headEnd);
-        if (answer.head.size() > 12) answer.status = std::stoi(answer.head.substr(9, 3));
-        const std::size_t length = contentLength(answer.head);
-        while (input_.size() < headEnd + 4 + length) {
-            if (!readSome(deadline)) return std::nullopt;
-        }
-        answer.body = input_.substr(headEnd + 4, length);
-        input_.erase(0, headEnd + 4 + length);
-        return answer;
+        return nextAnswer(wait, true);
+    }
+    // The next answer to a HEAD: its status line and header fields, whatever
+    // length they announce, and no body.
+    std::optional<RawHttpAnswer> answerToHead(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
+        return nextAnswer(wait, false);
     }
 
     // Reads what has come (kept for answer()), waiting at most `wait`; false
@@ -108,6 +99,24 @@ public:
     }
 
 private:
+    std::optional<RawHttpAnswer> nextAnswer(std::chrono::milliseconds wait, bool withBody) {
+        const auto deadline = Clock::now() + wait;
+        std::size_t headEnd;
+        while ((headEnd = input_.find("\r\n\r\n")) == std::string::npos) {
+            if (!readSome(deadline)) return std::nullopt;
+        }
+        RawHttpAnswer answer;
+        answer.head = input_.substr(0, headEnd);
+        if (answer.head.size() > 12) answer.status = std::stoi(answer.head.substr(9, 3));
+        const std::size_t length = withBody ? contentLength(answer.head) : 0;
+        while (input_.size() < headEnd + 4 + length) {
+            if (!readSome(deadline)) return std::nullopt;
+        }
+        answer.body = input_.substr(headEnd + 4, length);
+        input_.erase(0, headEnd + 4 + length);
+        return answer;
+    }
+
     static std::size_t contentLength(const std::string& head) {
         std::string lower = head;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
