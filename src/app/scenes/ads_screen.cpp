@@ -31,9 +31,15 @@ public:
         if (platform.screen == this) platform.screen = nullptr;
     }
 
+    // As wide as the window shows this canvas, in its units (one unit is a
+    // banner picture's pixel): narrower than the reference in a tall window,
+    // wider in a wide one.
     int bannerWidth() const override {
         const auto* canvas = gameObject().getComponent<engine::ui::Canvas>();
-        return canvas ? static_cast<int>(canvas->referenceResolution.x) : 1280;
+        if (!canvas) return 1280;
+        const engine::Vector2 screen = engine::ui::EventSystem::of(device()).screenSize();
+        if (screen.x <= 0.0f || screen.y <= 0.0f) return static_cast<int>(canvas->referenceResolution.x);
+        return static_cast<int>(screen.x / canvas->scaleFactor(screen));
     }
 
     void showBanner(const engine::Picture& picture) override {
