@@ -9,6 +9,7 @@
 #include "engine/device.h"
 #include "engine/scratch_folder.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "promo/ads_package.h"
 #include "support/test_device.h"
 
@@ -37,6 +38,33 @@ TEST(AdsScreen, TheBannerAskedForIsAsWideAsTheWindowShowsTheCanvas) {
     for (const auto& c : cases) {
         engine::ui::EventSystem::of(device).setScreenSize(c.window);
         EXPECT_NEAR(screen->bannerWidth(), c.width, 1) << c.name;
+    }
+}
+
+TEST(AdsScreen, ARewardedVideoFitsATallWindowWholeAndKeepsItsSizeInAWideOne) {
+    engine::testing::ScratchFolder folder;
+    engine::Device device{engine::testing::testDeviceOptions(folder.path())};
+    engine::ui::EventSystem::attach(device);
+    installAds(device);
+    const struct {
+        const char* name;
+        engine::Vector2 window;
+        engine::Vector2 video;
+    } cases[] = {
+        {"a tall window", {400, 720}, {715.5f, 402.5f}},
+        {"the reference window", {1280, 720}, {1280, 720}},
+        {"a wide window", {2560, 720}, {1280, 720}},
+    };
+    for (const auto& c : cases) {
+        engine::ui::EventSystem::of(device).setScreenSize(c.window);
+        AdsPlatform::of(device).screen->showRewardedVideo(folder.path() / "none.mp4", [](bool) {});
+        engine::GameObject* shown = device.world().find("RewardedVideo");
+        ASSERT_NE(shown, nullptr) << c.name;
+        const engine::Vector2 size = shown->findChild("Video")->getComponent<engine::ui::RectTransform>()->size();
+        EXPECT_NEAR(size.x, c.video.x, 1.0f) << c.name;
+        EXPECT_NEAR(size.y, c.video.y, 1.0f) << c.name;
+        device.destroy(*shown);
+        device.step(0.02);
     }
 }
 
