@@ -283,6 +283,23 @@ TEST_P(GamesAcrossNodes, PlayToTheEndWithTheGuestSentOnToTheHostsNode) {
     }
 }
 
+// A cut holds for the connections a redirect opens too: the guest, sent on
+// to the host's node when they met, cannot take its seat back there while its
+// link is down, and a cut past its wait ends the match as a lost link ends it.
+TEST_F(NodesTest, ACutGuestSentOnToAnotherNodeStaysCutThere) {
+    TestNode a(*redis, "a");
+    TestNode b(*redis, "b");
+    ChildProcess play(SCOPA_SIM_PATH, {"play", "--server", a.text() + "," + b.text(), "--games", "1", "--seed", "11",
+                                       "--json", "--time-scale", "50", "--pairing", "random", "--drop", "1:14"});
+    const std::string line = play.readLine(120'000ms);
+    ASSERT_EQ(play.waitForExit(5'000ms), 0) << line;
+    const auto report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["cuts"]["guest"], 1) << "the seed no longer cuts the guest";
+    EXPECT_EQ(report["ended_by_drop"], 1);
+    EXPECT_EQ(report["resumed"], 0);
+    EXPECT_EQ(report["failures"], nlohmann::json::array());
+}
+
 // The game's rooms setting may list several nodes: one that cannot be
 // reached is passed over for the next, and what was sent goes there.
 TEST(FirstReachableNode, ANodeThatRefusesIsPassedOverForTheNextWithWhatWasSent) {
