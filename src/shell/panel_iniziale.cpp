@@ -254,6 +254,9 @@ void PanelIniziale::AbilitaPannello(int idx) {
         device().log().warning("AbilitaPannello: no page " + std::to_string(idx));
         return;
     }
+    // A page refused for the missing network leaves the screen as it was,
+    // banner included.
+    if (idx == Classifica && ThereIsNOConnection(device())) return;
     // With ads, the main page brings the banner back and any other page
     // takes it away.
     if (BannerPort* port = device().statics<ShellPorts>().banner) {
@@ -264,12 +267,6 @@ void PanelIniziale::AbilitaPannello(int idx) {
             return;
         }
         port->HideBanner();
-    }
-    if (idx == Classifica) {
-        if (ThereIsNOConnection(device())) return;
-        statoatuale = idx;
-        mostraSolo(idx);
-        return;
     }
     statoatuale = idx;
     if (idx == GiocaConAmici || idx == Impostazioni) {

@@ -65,6 +65,23 @@ TEST_F(PanelInizialeTest, TheBannerShowsOnTheMainPageOnlyAndGoesWhenMatchmakingS
     EXPECT_EQ(pagesShown(), std::vector<int>{3});
 }
 
+// The leaderboard refused for want of a network keeps the main page as it
+// was: its banner stays.
+TEST_F(PanelInizialeTest, ARefusedLeaderboardLeavesTheBannerOnTheMainPage) {
+    FakeBanner banner;
+    device.statics<ShellPorts>().banner = &banner;
+    device.facts().setNetworkReachable(false);
+    schermata()->AbilitaPannello(PanelIniziale::Classifica);
+    EXPECT_EQ(banner.calls, "");
+    EXPECT_EQ(pagesShown(), std::vector<int>{0});
+    EXPECT_TRUE(shows(schermata()->PannelloNoConnection));
+    device.facts().setNetworkReachable(true);
+    schermata()->AbilitaPannello(PanelIniziale::Classifica);
+    EXPECT_EQ(banner.calls, "hide ");
+    EXPECT_EQ(pagesShown(), std::vector<int>{1});
+    device.statics<ShellPorts>().banner = nullptr;
+}
+
 TEST_F(PanelInizialeTest, WithoutANetworkTheLeaderboardAndMatchmakingAreRefusedWithTheMessage) {
     device.facts().setNetworkReachable(false);
     schermata()->AbilitaPannello(PanelIniziale::Personalizza);
