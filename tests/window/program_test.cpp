@@ -135,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"scriptAndAutoplay", {"--autoplay", "--script", "x"}, "choose one"},
                       Refused{"unknownSetting", {"--set", "colour=red"}, "no setting 'colour'"},
                       Refused{"badServer", {"--server", "nohost"}, "rooms=nohost (--set): expected HOST:PORT"},
+                      Refused{"privacyLinkNotWeb", {"--set", "privacy_url=javascript:alert(1)"},
+                              "privacy_url=javascript:alert(1) (--set): expected an http or https address"},
+                      Refused{"reviewLinkNotWeb", {"--set", "review_url=file:///etc/passwd"},
+                              "review_url=file:///etc/passwd (--set): expected an http or https address"},
                       Refused{"missingScript", {"--script", "/nonexistent/script.txt"}, "cannot read the script"},
                       Refused{"badScript", {"--script", "SCRIPT"}, "script.txt:1: jump Menu: unknown command jump"}),
     [](const auto& param) { return std::string(param.param.name); });
