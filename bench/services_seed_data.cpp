@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "pg_store.h"
 #include "sqlite_store.h"
 
 namespace scopa::services::bench {
+namespace {
 
-std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t players, std::uint64_t seed) {
-    std::filesystem::create_directories(dataDir);
-    SqliteStore store(dataDir / "services.sqlite");
+// Seeds players numbered after the ones `store` holds, 100 000 to a
+// transaction, into a store made for the default title if it has none yet.
+template <class BulkStore>
+std::uint32_t seedAfterLast(BulkStore& store, std::uint32_t players, std::uint64_t seed) {
     if (!store.titleId()) store.setTitleId("scopa");
     std::mt19937_64 random(seed);
     BoardTotals totalOf;
@@ -34,5 +37,15 @@ std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t pl
     }
     return players;
 }
+
+}  // namespace
+
+std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t players, std::uint64_t seed) {
+    std::filesystem::create_directories(dataDir);
+    SqliteStore store(dataDir / "services.sqlite");
+    return seedAfterLast(store, players, seed);
+}
+
+std::uint32_t seedPlayers(PgStore& store, std::uint32_t players, std::uint64_t seed) { return seedAfterLast(store, players, seed); }
 
 }  // namespace scopa::services::bench

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <random>
 
+namespace scopa::services {
+class PgStore;
+}
+
 namespace scopa::services::bench {
 
 // "total_score"s as a board of real players spreads them: games played
@@ -21,5 +25,7 @@ private:
 // after the ones it holds, each with a display name and a "total_score"
 // drawn from BoardTotals. Returns the players added.
 std::uint32_t seedPlayers(const std::filesystem::path& dataDir, std::uint32_t players, std::uint64_t seed);
+// The same in a PostgreSQL store that servers share.
+std::uint32_t seedPlayers(PgStore& store, std::uint32_t players, std::uint64_t seed);
 
 }  // namespace scopa::services::bench

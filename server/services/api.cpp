@@ -211,7 +211,8 @@ ApiResponse Api::route(const ApiRequest& request) {
     // A deck's archive: /decks/<deck>.zip.
     constexpr std::string_view kDecks = "/decks/";
     constexpr std::string_view kZip = ".zip";
-    if (request.method == "GET" && path.size() > kDecks.size() + kZip.size() && path.starts_with(kDecks) && path.ends_with(kZip)) {
+    const bool getOrHead = request.method == "GET" || request.method == "HEAD";
+    if (getOrHead && path.size() > kDecks.size() + kZip.size() && path.starts_with(kDecks) && path.ends_with(kZip)) {
         return decks_.serve(request, path.substr(kDecks.size(), path.size() - kDecks.size() - kZip.size()));
     }
     if (ads_ && AdsApi::handles(request.path)) return ads_->handle(request);

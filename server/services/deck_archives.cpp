@@ -17,16 +17,21 @@ std::optional<int> deckNumber(std::string_view text) {
     return deck;
 }
 
-// True when an If-None-Match or If-Range value names `etag`, or is "*".
-bool names(std::string_view list, const std::string& etag) {
+enum class Comparison { Weak, Strong };
+
+// True when an If-None-Match or If-Range value names `etag`, or is "*". A
+// weak tag ("W/...") matches only under the weak comparison: If-Range asks
+// for the strong one, since its range is joined to bytes already held.
+bool names(std::string_view list, const std::string& etag, Comparison comparison) {
     std::size_t from = 0;
     while (from < list.size()) {
         const std::size_t comma = std::min(list.find(',', from), list.size());
         std::string_view tag = list.substr(from, comma - from);
         while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
         while (!tag.empty() && tag.back() == ' ') tag.remove_suffix(1);
-        if (tag.starts_with("W/")) tag.remove_prefix(2);  // a weak tag compares by its text
-        if (tag == "*" || tag == etag) return true;
+        const bool weak = tag.starts_with("W/");
+        if (weak) tag.remove_prefix(2);
+        if (tag == "*" || (tag == etag && !(weak && comparison == Comparison::Strong))) return true;
         from = comma + 1;
     }
     return false;
@@ -63,9 +68,18 @@ std::string DeckArchives::etagOf(const std::filesystem::path& file) {
     return known.etag;
 }
 
+std::vector<int> DeckArchives::missingDecks() const {
+    std::vector<int> missing;
+    for (int deck = kFirstDeck; deck <= kLastDeck; ++deck) {
+        if (!files_.find(std::to_string(deck) + ".zip")) missing.push_back(deck);
+    }
+    return missing;
+}
+
 ApiResponse DeckArchives::serve(const ApiRequest& request, std::string_view deckText) {
     const std::optional<int> deck = deckNumber(deckText);
-    if (!deck || *deck < kFirstDeck || *deck > kLastDeck || deckText.front() == '+') {
+    // One spelling per deck: "04" and "+4" name no archive.
+    if (!deck || *deck < kFirstDeck || *deck > kLastDeck || deckText != std::to_string(*deck)) {
         throw notFound("no deck archive " + request.path + "; decks 4 to 11 are served");
     }
     const std::string name = std::to_string(*deck) + ".zip";
@@ -73,12 +87,12 @@ ApiResponse DeckArchives::serve(const ApiRequest& request, std::string_view deck
     if (!file) throw notFound("this server has no archive of deck " + std::to_string(*deck));
     const std::string etag = etagOf(*file);
     ApiResponse response;
-    if (!request.ifNoneMatch.empty() && names(request.ifNoneMatch, etag)) {
+    if (!request.ifNoneMatch.empty() && names(request.ifNoneMatch, etag, Comparison::Weak)) {
         response.status = 304;
         response.contentType = "application/zip";
     } else {
         // A resumed download of an archive that has changed since starts over.
-        const bool rangeHolds = request.ifRange.empty() || names(request.ifRange, etag);
+        const bool rangeHolds = request.ifRange.empty() || names(request.ifRange, etag, Comparison::Strong);
         response = files_.serve(name, rangeHolds ? request.range : std::string());
         if (response.status != 416) response.contentType = "application/zip";
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "api.h"
 #include "served_files.h"
@@ -28,6 +29,9 @@ public:
     // The answer for the deck `deck` (the text between "/decks/" and
     // ".zip"). Throws ApiError 404 for a deck that is not served.
     ApiResponse serve(const ApiRequest& request, std::string_view deck);
+    // The decks whose archive the folder does not hold now, for a warning
+    // at start: a folder named wrongly serves nothing.
+    std::vector<int> missingDecks() const;
 
 private:
     struct Tagged {

@@ -124,6 +124,7 @@ void HttpConnection::readRequest() {
     phase_ = Phase::Reading;
     const HttpLimits& limits = context_.limits;
     parser_.emplace(limits.maxHeaders, limits.maxHeaderBytes, limits.maxBodyBytes);
+    head_ = false;
     // From the request's first byte: the header, then the body, all within it.
     stream_.expires_after(limits.requestTimeout);
     http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](const beast::error_code& error, std::size_t) {
@@ -150,6 +151,7 @@ void HttpConnection::handOver() {
     keepAlive_ = parser_->keep_alive() && served_ < context_.limits.requestsPerConnection && !context_.stopping();
     version_ = parser_->version();
     ApiRequest request = std::move(parser_->request());
+    head_ = request.method == "HEAD";
     request.remoteAddress = peer_;
     parser_.reset();
     FairWorkerPool& pool = context_.routes.hashesPassword(request) ? context_.passwordWorkers : context_.workers;
@@ -202,8 +204,27 @@ void HttpConnection::write(ApiResponse answer) {
     response_.body() = std::move(answer.body);
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();
+    // A 304 or 204 has no body to measure, and a length of 0 would claim the
+    // thing itself is empty.
+    if (answer.status == 304 || answer.status == 204) response_.erase(http::field::content_length);
+    if (head_) {
+        // The header of the answer a GET would have, with its length, and no body.
+        const std::size_t length = response_.body().size();
+        response_.body().clear();
+        response_.content_length(length);
+    }
+    serializer_.emplace(response_);
+    writeSome();
+}
+
+// The answer goes out a piece at a time, each with the request time of its
+// own: a large answer reaches a slow reader whole as long as it keeps
+// reading, and a reader that stops is cut off one request time later.
+void HttpConnection::writeSome() {
     stream_.expires_after(context_.limits.requestTimeout);
-    http::async_write(stream_, response_, [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+    http::async_write_some(stream_, *serializer_, [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+        if (!error && !self->serializer_->is_done()) return self->writeSome();
+        self->serializer_.reset();
         self->response_ = {};
         if (error) return;
         if (self->keepAlive_) return self->waitForRequest();

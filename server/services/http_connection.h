@@ -4,6 +4,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
+#include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/string_body.hpp>
 
 #include <atomic>
@@ -93,6 +94,7 @@ private:
     void handOver();
     void refuseRequest(const boost::beast::error_code& error);
     void write(ApiResponse answer);
+    void writeSome();
     void closeSoftly();
     void drain();
 
@@ -104,10 +106,12 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<HttpRequestParser> parser_;
     boost::beast::http::response<boost::beast::http::string_body> response_;
+    std::optional<boost::beast::http::response_serializer<boost::beast::http::string_body>> serializer_;
     Phase phase_ = Phase::Waiting;
     int served_ = 0;
     unsigned version_ = 11;
     bool keepAlive_ = false;
+    bool head_ = false;  // the request being answered is a HEAD
     std::size_t drained_ = 0;
 };
 

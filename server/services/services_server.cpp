@@ -84,7 +84,17 @@ std::uint16_t ServicesServer::start() {
                                 ", which no client can reach; set --services-public-url to the address clients use");
         }
     });
+    warnOfMissingDecks();
     return parts_->port;
+}
+
+void ServicesServer::warnOfMissingDecks() {
+    const std::vector<int> missing = parts_->decks.missingDecks();
+    if (missing.empty()) return;
+    std::string decks;
+    for (const int deck : missing) decks += (decks.empty() ? "" : ", ") + std::to_string(deck);
+    parts_->log.warning("services: no archive of deck " + decks + " in the decks folder " + parts_->decks.folder().string() +
+                        " (--decks DIR): GET /decks/N.zip answers 404 for those decks");
 }
 
 void ServicesServer::stop() {

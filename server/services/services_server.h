@@ -38,6 +38,7 @@ public:
     const ServicesBackend& backend() const;
 
 private:
+    void warnOfMissingDecks();
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

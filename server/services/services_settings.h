@@ -27,8 +27,9 @@ std::int64_t systemMilliseconds();
 // loop, never on a thread of their own; requests are handed to worker
 // threads, and their answers written back from the loop.
 struct HttpLimits {
-    // A whole request, from its first byte to the end of its body, and the
-    // writing of its answer. A client slower than this is cut off.
+    // A whole request, from its first byte to the end of its body; and each
+    // step of writing its answer, so that a large answer reaches a slow
+    // reader whole while one that stops reading is cut off.
     std::chrono::seconds requestTimeout{10};
     std::size_t maxHeaders = 64;
     // The request line and every header field together.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -105,6 +106,10 @@ std::string libraryError(zip_t* archive) { return zip_error_strerror(zip_get_err
 std::optional<Failure> plan(zip_t* archive, const ZipDirectory& directory, const ZipLimits& limits,
                             std::vector<Planned>& out, std::size_t& at) {
     std::uint64_t total = 0;
+    // Every path a file lands on: a second file there would silently replace
+    // the first, and which of the two a reader of the archive sees depends on
+    // the reader.
+    std::set<std::vector<std::string>> files;
     for (at = 0; at < directory.names.size(); ++at) {
         const std::string& name = directory.names[at];
         if (const ZipRefusal named = checkName(name); named != ZipRefusal::None) return Failure{named};
@@ -124,6 +129,7 @@ std::optional<Failure> plan(zip_t* archive, const ZipDirectory& directory, const
             return Failure{ZipRefusal::Encrypted};
         }
         entry.kind = folder ? Kind::Folder : Kind::File;
+        if (!folder && !files.insert(entry.parts).second) return Failure{ZipRefusal::DuplicateName};
         entry.declared = folder ? 0 : stat.size;
         if (entry.declared > limits.maxEntryBytes) return Failure{ZipRefusal::EntryTooLarge, std::to_string(stat.size) + " bytes declared"};
         total += entry.declared;
@@ -230,6 +236,7 @@ const char* describe(ZipRefusal refusal) {
         case ZipRefusal::DriveLetter: return "an entry's name holds a drive letter";
         case ZipRefusal::Backslash: return "an entry's name holds a backslash";
         case ZipRefusal::NulInName: return "an entry's name holds a NUL byte";
+        case ZipRefusal::DuplicateName: return "two entries land on the same path";
         case ZipRefusal::Link: return "an entry is a symbolic link";
         case ZipRefusal::Device: return "an entry is a device, a pipe or a socket";
         case ZipRefusal::Encrypted: return "an entry is encrypted";

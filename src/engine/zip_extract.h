@@ -27,6 +27,7 @@ enum class ZipRefusal {
     DriveLetter,     // "C:..."
     Backslash,
     NulInName,
+    DuplicateName,   // two entries that land on the same path ("a.png", "./a.png")
     Link,            // a symbolic link, by its external attributes
     Device,          // a device, pipe or socket, by its external attributes
     Encrypted,

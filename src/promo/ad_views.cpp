@@ -4,13 +4,23 @@
 
 #include "engine/device.h"
 #include "engine/idle.h"
+#include "engine/input/input.h"
 
 namespace scopa {
+namespace {
+
+bool backKeyPressed(engine::Device& device) { return engine::Input::of(device).keyDown(engine::Key::Escape); }
+
+}  // namespace
 
 void InterstitialAd::Start() { showWait(); }
 
 void InterstitialAd::Update() {
-    if (attesa <= 0.0f) return pauseUpdates();
+    if (attesa <= 0.0f) {
+        // The back key closes it as the control does, and not before.
+        if (backKeyPressed(device())) Close();
+        return;
+    }
     attesa -= static_cast<float>(time().deltaTime);
     showWait();
 }
@@ -25,9 +35,10 @@ void InterstitialAd::showWait() {
     if (waiting) attesaTesto->text = "Chiudi tra " + std::to_string(static_cast<int>(std::ceil(attesa))) + " s";
 }
 
-// Wakes when the whole seconds shown change, and when the control appears.
+// Wakes when the whole seconds shown change and when the control appears;
+// then, for a key, which may be the back key.
 double InterstitialAd::updateIdleUntil(double frameStep) const {
-    if (attesa <= 0.0f) return engine::kNoWork;
+    if (attesa <= 0.0f) return engine::Input::of(device()).quiet() ? engine::kNoWork : engine::kNextFrame;
     const float nextShown = std::ceil(attesa) - 1.0f;
     return engine::countDownReachesAt(time().time, attesa, std::max(nextShown, 0.0f), frameStep);
 }
@@ -57,6 +68,8 @@ void RewardedVideoAd::Start() {
 }
 
 void RewardedVideoAd::Update() {
+    // The back key closes it early, as the control does.
+    if (backKeyPressed(device())) return Close();
     if (!countdown || !player || !player->isPrepared()) return;
     const double left = std::max(0.0, player->length() - player->playTime());
     countdown->text = "Ricompensa tra " + std::to_string(static_cast<int>(std::ceil(left))) + " s";

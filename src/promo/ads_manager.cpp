@@ -24,7 +24,13 @@ bool AdsManager::SkipAds() const { return secondsLeft() > 0.0; }
 
 void AdsManager::Start() {
     AdsStatics& statics = device().statics<AdsStatics>();
-    if (statics.Instance && statics.Instance.get() != this) return;
+    if (statics.Instance && statics.Instance.get() != this) {
+        // The launcher scene built again (after a match, or after the data
+        // reset erased the deadline): the one in charge reads the deadline
+        // as it is stored now, before the start screen asks for the banner.
+        statics.Instance->LoadSkipAdsData();
+        return;
+    }
     if (AdsPackage* ads = package()) {
         ads->Initialize();
         ads->SetConsent(true);
@@ -100,7 +106,11 @@ void AdsManager::AddSkipAdsData() {
     const LocalMoment from = DateSkipAds > now ? DateSkipAds : now;
     const float hours = device().statics<ConstantVariables>().HoursAddToBoost;
     DateSkipAds = from + std::chrono::seconds{std::lround(static_cast<double>(hours) * 3600.0)};
-    device().prefs().setString(kSavedBoostTimeKey, boostTimeText(DateSkipAds));
+    // Written through at once: the hour is earned, and a run that ends
+    // without an orderly exit must not take it away.
+    engine::Prefs& prefs = device().prefs();
+    prefs.setString(kSavedBoostTimeKey, boostTimeText(DateSkipAds));
+    prefs.save();
 }
 
 void AdsManager::LoadSkipAdsData() {

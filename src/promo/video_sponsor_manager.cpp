@@ -1,5 +1,6 @@
 #include "promo/video_sponsor_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -87,6 +88,10 @@ void VideoSponsorManager::Start() {
     });
     vp->errorReceived.addListener([self](engine::VideoPlayer& player, const std::string& messaggio) {
         if (self) self->OnErrorVideo(player, messaggio);
+    });
+    // Played through: the errors before it no longer count as in a row.
+    vp->loopPointReached.addListener([self](engine::VideoPlayer&) {
+        if (self) self->erroriDiFila_ = 0;
     });
     FaiPartireVideo();
     device().statics<VideoSponsorStatics>().Instance = this;
@@ -226,6 +231,9 @@ void VideoSponsorManager::ElaboraData(const std::string& input) {
             device().log().warning("sponsor: allowed entry '" + entry + "' is not a whole number: ignored");
         }
     }
+    // Sorted for the look-up of every line: a remote list and table of a
+    // hundred thousand each must not hold the frame loop for seconds.
+    std::sort(consentiti.begin(), consentiti.end());
     const bool italian = device().facts().systemLanguage() == engine::SystemLanguage::Italian;
     const bool android = device().facts().platform() == engine::Platform::Android;
     const std::vector<std::string> lines = splitOn(input, '\n');
@@ -237,7 +245,7 @@ void VideoSponsorManager::ElaboraData(const std::string& input) {
             device().log().warning("sponsor: table line " + std::to_string(i) + " has no video or too few fields: skipped");
             continue;
         }
-        if (std::find(consentiti.begin(), consentiti.end(), static_cast<int>(i)) == consentiti.end()) continue;
+        if (!std::binary_search(consentiti.begin(), consentiti.end(), static_cast<int>(i))) continue;
         if (fields[4] == "ITA" && !italian) continue;
         const std::optional<std::string> video = engine::resolveWebAddress(tableAddress_, fields[1]);
         if (!video) {
@@ -285,13 +293,15 @@ engine::Coroutine VideoSponsorManager::DownloadNext(std::string url, std::string
         device().log().warning("sponsor: cannot keep the next video: " + error);
         co_return;
     }
+    // Written through at once, so that the file on disk is never without
+    // its name however this run ends.
     engine::Prefs& prefs = device().prefs();
     prefs.setString(kVideoSavedKey, name);
     prefs.setString(kVideoDestinazioneKey, store);
+    prefs.save();
 }
 
 void VideoSponsorManager::OnShowCalled(engine::VideoPlayer& player) {
-    erroriDiFila_ = 0;
     showPanel(true);
     player.Play();
     Activated = true;

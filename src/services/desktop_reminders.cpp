@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,17 @@ constexpr const char* kTintedIconsFolder = "notification-icons";
 
 std::int64_t systemSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// A moment as a calendar event of the service manager, in UTC:
+// "2024-03-17 00:00:00 UTC".
+std::string calendarMoment(std::int64_t seconds) {
+    const std::time_t moment = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&moment, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
 }
 
 std::string describeEnd(const ProgramEnd& end) {
@@ -93,13 +105,17 @@ void DesktopReminders::schedule(const LocalNotification& notification) {
             keep(notification, due);
             return;
         }
-        const std::string delay = std::to_string(std::max<std::int64_t>(1, due - options_.nowSeconds())) + "s";
+        // A calendar timer, not one counted from now: the monotonic clock of
+        // those stands still while the computer sleeps, so a laptop closed
+        // every night would put a 1.5-day reminder off by days. A calendar
+        // one that fell due during sleep fires on waking.
+        const std::int64_t at = std::max<std::int64_t>(due, options_.nowSeconds() + 1);
         std::vector<std::string> arguments{"--user",
                                            "--quiet",
                                            "--collect",
                                            "--unit=" + unitPrefix(options_.profile) + std::to_string(notification.id),
                                            "--description=Scopa reminder",
-                                           "--on-active=" + delay,
+                                           "--on-calendar=" + calendarMoment(at),
                                            "--timer-property=AccuracySec=1min",
                                            "--timer-property=RemainAfterElapse=no",
                                            "--",

@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/idle.h"
 #include "engine/input/input.h"
+#include "engine/ui/modal.h"
 #include "online/disconnection_reason.h"
 #include "online/launcher.h"
 #include "online/pref_keys.h"
@@ -161,7 +162,7 @@ engine::Coroutine PanelIniziale::RiavvioAutomatico() {
 
 void PanelIniziale::Update() {
     if (!engine::Input::of(device()).keyDown(engine::Key::Escape)) return;
-    if (shown(PannelloPrivacyIniziale)) return;
+    if (shown(PannelloPrivacyIniziale) || engine::ui::Modal::backKeyTaken(device())) return;
     suonoClick();
     if (statoatuale != Principale) {
         AbilitaPannello(Principale);
@@ -217,7 +218,13 @@ void PanelIniziale::ActualLaciatoreConnect(bool falsetta) {
 }
 
 void PanelIniziale::ActivateConnecting() {
-    if (ThereIsNOConnection(device())) return;
+    // The new match asked for by the table shows the connecting panel a
+    // second ahead; with no network nothing connects, so it gives way to
+    // the message rather than spin for ever.
+    if (ThereIsNOConnection(device())) {
+        setActive(PannelloConnecting, false);
+        return;
+    }
     connetti();
 }
 
@@ -247,6 +254,9 @@ void PanelIniziale::AbilitaPannello(int idx) {
         device().log().warning("AbilitaPannello: no page " + std::to_string(idx));
         return;
     }
+    // A page refused for the missing network leaves the screen as it was,
+    // banner included.
+    if (idx == Classifica && ThereIsNOConnection(device())) return;
     // With ads, the main page brings the banner back and any other page
     // takes it away.
     if (BannerPort* port = device().statics<ShellPorts>().banner) {
@@ -257,12 +267,6 @@ void PanelIniziale::AbilitaPannello(int idx) {
             return;
         }
         port->HideBanner();
-    }
-    if (idx == Classifica) {
-        if (ThereIsNOConnection(device())) return;
-        statoatuale = idx;
-        mostraSolo(idx);
-        return;
     }
     statoatuale = idx;
     if (idx == GiocaConAmici || idx == Impostazioni) {

@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/idle.h"
 #include "engine/input/input.h"
+#include "engine/ui/modal.h"
 
 namespace scopa {
 namespace {
@@ -21,7 +22,7 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
 void TableHud::Start() { device().statics<TableHudStatics>().Instance = this; }
 
 void TableHud::Update() {
-    if (engine::Input::of(device()).keyDown(engine::Key::Escape)) voidChiamatoUscita();
+    if (engine::Input::of(device()).keyDown(engine::Key::Escape) && !engine::ui::Modal::backKeyTaken(device())) voidChiamatoUscita();
 }
 
 double TableHud::updateIdleUntil(double) const {

@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Hostile{"onlyDots", {"./", ""}, ZipRefusal::EmptyName},
                       Hostile{"link", unixEntry("link.png", "/etc/passwd", S_IFLNK | 0777), ZipRefusal::Link},
                       Hostile{"device", unixEntry("tty", "", S_IFCHR | 0666), ZipRefusal::Device},
-                      Hostile{"pipe", unixEntry("pipe", "", S_IFIFO | 0666), ZipRefusal::Device}),
+                      Hostile{"pipe", unixEntry("pipe", "", S_IFIFO | 0666), ZipRefusal::Device},
+                      Hostile{"sameFileAgain", {"./carta0.png", "not the picture"}, ZipRefusal::DuplicateName},
+                      Hostile{"sameFileInAnotherSpelling", {".//carta40.png", "x"}, ZipRefusal::DuplicateName}),
     [](const ::testing::TestParamInfo<Hostile>& param) { return std::string(param.param.label); });
 
 TEST_F(ZipExtractTest, ANulInANameIsRefusedThoughTheLibraryShowsABlank) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "net/faulty_link.h"
+#include "engine/random.h"
 #include "online/auto_start_ia.h"
+#include "online/close_room_and_start_ia.h"
+#include "rules/constant_variables.h"
 #include "online_fixture.h"
 #include "rules/match_setup.h"
 
@@ -59,6 +62,23 @@ TEST_F(BotMatchTest, FiveSecondsAloneInARandomRoomBringTheBotAndAWholeGame) {
         ASSERT_TRUE(finche([&] { return solo.tavolo()->CarteMaster.size() == 3; }, 10.0));
         EXPECT_EQ(solo.tavolo(), stessoTavolo.get()) << "no scene reload";
     }
+}
+
+// A fresh profile draws its nickname from the device's generator; with a
+// fixed seed a later run's bot draws the same name first. The bot must still
+// be named apart from the player.
+TEST_F(BotMatchTest, TheBotIsNeverNamedAsThePlayer) {
+    constexpr std::uint64_t kSeme = 7;
+    engine::Random stessoSeme(kSeme);
+    const std::string nome = ConstantVariables::RandomPlayerName(stessoSeme);
+    Giocatore& solo = aggiungi(nome);
+    solo.chiediPartita(casuale(false));
+    ASSERT_TRUE(finche([&] { return solo.scena() == kWaitingTableScene; }));
+    solo.device.random().reseed(kSeme);
+    StartIAMatch(solo.device);
+    const std::string& bot = solo.device.statics<MatchSetup>().PublicRandomPlayerName;
+    EXPECT_NE(bot, nome);
+    EXPECT_TRUE(std::regex_match(bot, std::regex("Player[0-9]{6}"))) << bot;
 }
 
 // A falsetta waiting for its answer holds captures for 20 s. Leaving the

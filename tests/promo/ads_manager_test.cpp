@@ -113,6 +113,43 @@ TEST_F(AdsManagerTest, EachWatchedVideoAddsAnHourAndTwoBackToBackGiveTwo) {
     EXPECT_EQ(manager.DateSkipAds, now() + 150min);
 }
 
+TEST_F(AdsManagerTest, AnEarnedHourOutlivesARunThatEndsWithoutAnOrderlyExit) {
+    AdsManager& manager = startManager();
+    manager.WatchVideoReward();
+    ads.endVideo(true);
+    // The first run is never shut down: the next reads only what is on disk.
+    passTime(10min);
+    FakeAds nextAds;
+    engine::Device next{engine::testing::testDeviceOptions(folder.path())};
+    AdsPlatform::of(next).package = &nextAds;
+    next.facts().setClock([this] { return wallClock; });
+    AdsManager& restarted = next.createObject("AdsManager").addComponent<AdsManager>();
+    next.step(0.02);
+    EXPECT_EQ(restarted.DateSkipAds, manager.DateSkipAds);
+    EXPECT_NEAR(restarted.secondsLeft(), 50.0 * 60.0, 1.0);
+    EXPECT_EQ(nextAds.count("ShowBanner"), 0) << "no banner in the hour that was earned";
+}
+
+TEST_F(AdsManagerTest, ErasingTheDataEndsTheAdFreeTimeWhenTheLauncherIsBuiltAgain) {
+    // As the launcher scene does: a manager of its own, that finds one in charge.
+    device.scenes().add("Launcher", [](engine::Device& d) { d.createObject("AdsManager").addComponent<AdsManager>(); });
+    AdsManager& manager = startManager();
+    manager.WatchVideoReward();
+    ads.endVideo(true);
+    device.scenes().load("Launcher");
+    device.step(0.02);
+    ASSERT_TRUE(manager.SkipAds()) << "a return to the launcher keeps the hour";
+
+    device.prefs().deleteAll();
+    device.scenes().load("Launcher");
+    device.step(0.02);
+    ASSERT_EQ(AdsManager::Instance(device), &manager);
+    EXPECT_FALSE(manager.SkipAds());
+    ads.calls.clear();
+    manager.ShowBanner();
+    EXPECT_EQ(ads.calls, (std::vector<std::string>{"ShowBanner"}));
+}
+
 TEST_F(AdsManagerTest, DuringAdFreeTimeNeitherBannerNorInterstitialShowsWhileRewardedVideosStillDo) {
     AdsManager& manager = startManager();
     manager.AddSkipAdsData();

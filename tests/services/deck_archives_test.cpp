@@ -1,6 +1,6 @@
 // GET /decks/<deck>.zip through the real HTTP layer: the archive whole with
-// its length and tag, one byte range, the conditional requests, and 404 for
-// any deck that is not served.
+// its length and tag, one byte range, the conditional requests, HEAD, and 404
+// for any deck that is not served.
 
 #include <fstream>
 #include <set>
@@ -10,6 +10,7 @@
 #include "engine/scratch_folder.h"
 #include "http_client.h"
 #include "services_server.h"
+#include "support/raw_http_client.h"
 
 namespace scopa::services::testing {
 namespace {
@@ -26,7 +27,7 @@ protected:
         settings.decksDir = decks();
         settings.perAddress = {};
         server_ = std::make_unique<ServicesServer>(settings, log_);
-        server_->start();
+        port_ = server_->start();
     }
     ~DeckArchivesTest() override { server_->stop(); }
 
@@ -46,6 +47,7 @@ protected:
     engine::testing::ScratchFolder folder_;
     engine::Log log_{"services"};
     std::unique_ptr<ServicesServer> server_;
+    std::uint16_t port_ = 0;
     HttpClient http_;
 };
 
@@ -76,7 +78,7 @@ TEST_F(DeckArchivesTest, EachDeckFrom4To11ComesWholeWithItsLengthAndATagOfItsByt
 
 TEST_F(DeckArchivesTest, OtherDecksAndMissingArchivesAre404) {
     for (const char* path : {"/decks/3.zip", "/decks/12.zip", "/decks/0.zip", "/decks/-4.zip", "/decks/+5.zip",
-                             "/decks/04x.zip", "/decks/.zip", "/decks/8.zip.zip", "/decks/..%2F8.zip", "/decks/8"}) {
+                             "/decks/04x.zip", "/decks/04.zip", "/decks/008.zip", "/decks/.zip", "/decks/8.zip.zip", "/decks/..%2F8.zip", "/decks/8"}) {
         const HttpReply reply = get(path);
         EXPECT_EQ(reply.status, 404) << path;
         EXPECT_EQ(reply.json()["code"], 404) << path;
@@ -84,6 +86,46 @@ TEST_F(DeckArchivesTest, OtherDecksAndMissingArchivesAre404) {
     std::filesystem::remove(decks() / "9.zip");
     EXPECT_EQ(get("/decks/9.zip").status, 404);
     EXPECT_EQ(http_.post(server_->baseUrl() + "/decks/8.zip", "{}").status, 404);
+}
+
+TEST_F(DeckArchivesTest, AStartWithArchivesMissingSaysWhichInOneWarning) {
+    EXPECT_FALSE(log_.contains("no archive of deck"));
+    std::filesystem::remove(decks() / "9.zip");
+    std::filesystem::remove(decks() / "11.zip");
+    ServicesSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.dataDir = folder_.path() / "other-data";
+    settings.decksDir = decks();
+    engine::Log log("services");
+    ServicesServer lacking(settings, log);
+    lacking.start();
+    lacking.stop();
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.contains("no archive of deck 9, 11 in the decks folder " + decks().string())) << log.recent().back();
+}
+
+TEST_F(DeckArchivesTest, HeadGivesTheArchivesHeaderFieldsAndNoBody) {
+    const HttpReply whole = get("/decks/7.zip");
+    scopa::testing::RawHttpConnection client(port_);
+    // On one connection: any byte of a body after a HEAD would spoil the answers behind it.
+    ASSERT_TRUE(client.send("HEAD /decks/7.zip HTTP/1.1\r\nHost: services\r\n\r\n"
+                            "HEAD /decks/3.zip HTTP/1.1\r\nHost: services\r\n\r\n"
+                            "GET /decks/7.zip HTTP/1.1\r\nHost: services\r\n\r\n"));
+    const auto head = client.answerToHead();
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_NE((head->head + "\r\n").find("\r\nContent-Length: " + std::to_string(archiveOf(7).size()) + "\r\n"),
+              std::string::npos)
+        << head->head;
+    EXPECT_NE(head->head.find("ETag: " + whole.header("etag")), std::string::npos) << head->head;
+    const auto missing = client.answerToHead();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    const auto after = client.answer();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+    EXPECT_EQ(after->body, archiveOf(7));
 }
 
 TEST_F(DeckArchivesTest, OneRangeIsServedPartiallyAndOnePastTheEndIs416) {
@@ -121,14 +163,20 @@ TEST_F(DeckArchivesTest, ConditionalRequestsFollowTheTag) {
     const HttpReply unchanged = get("/decks/6.zip", {"If-None-Match: " + tag});
     EXPECT_EQ(unchanged.status, 304);
     EXPECT_TRUE(unchanged.body.empty());
+    EXPECT_EQ(unchanged.header("content-length"), "") << "a 304 gives no length but the archive's own";
     EXPECT_EQ(unchanged.header("etag"), tag);
     EXPECT_EQ(get("/decks/6.zip", {"If-None-Match: \"other\", " + tag}).status, 304);
     EXPECT_EQ(get("/decks/6.zip", {"If-None-Match: \"other\""}).status, 200);
+    EXPECT_EQ(get("/decks/6.zip", {"If-None-Match: W/" + tag}).status, 304) << "If-None-Match compares weakly";
     // A resumed download of an archive that has changed since gets it whole.
     EXPECT_EQ(get("/decks/6.zip", {"Range: bytes=0-9", "If-Range: " + tag}).status, 206);
     const HttpReply changed = get("/decks/6.zip", {"Range: bytes=0-9", "If-Range: \"older\""});
     EXPECT_EQ(changed.status, 200);
     EXPECT_EQ(changed.body, archiveOf(6));
+    // If-Range compares strongly: a weak tag never vouches for the bytes.
+    const HttpReply weak = get("/decks/6.zip", {"Range: bytes=0-9", "If-Range: W/" + tag});
+    EXPECT_EQ(weak.status, 200);
+    EXPECT_EQ(weak.body, archiveOf(6));
 }
 
 }  // namespace

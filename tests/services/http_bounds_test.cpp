@@ -1,6 +1,8 @@
 // The HTTP layer's bounds against a real server on loopback: slow and idle
 // clients hold no thread, and every part of a request is bounded as it
 // arrives. Clients on 127.0.0.1 and 127.0.1.1 are two address groups.
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -72,6 +74,51 @@ TEST_F(HttpBoundsTest, UnfinishedRequestsHoldNoThreadAndAreCutOffAtTheRequestTim
         for (auto& connection : slow) connection->send("X-Slow: " + std::to_string(line) + "\r\n");
     }
     for (auto& connection : slow) EXPECT_TRUE(connection->closedByServer(3s));
+}
+
+// An answer larger than the system's buffers (10 MiB against at most 4 MiB
+// sent ahead) to a client with a small receive buffer.
+class LargeAnswerTest : public HttpBoundsTest {
+protected:
+    static constexpr std::size_t kArchiveBytes = std::size_t{10} << 20;
+    static constexpr int kReceiveBuffer = 64 * 1024;
+
+    void startWithLargeArchive() {
+        ServicesSettings settings = tightSettings();
+        settings.decksDir = folder_.path() / "decks";
+        std::filesystem::create_directories(settings.decksDir);
+        archive_.resize(kArchiveBytes);
+        for (std::size_t i = 0; i < archive_.size(); ++i) archive_[i] = static_cast<char>((i * 2654435761u) >> 13);
+        std::ofstream(settings.decksDir / "4.zip", std::ios::binary) << archive_;
+        start(settings);
+    }
+
+    std::string archive_;
+};
+
+TEST_F(LargeAnswerTest, AReaderSlowerThanTheRequestTimeGetsTheWholeAnswerWhileItKeepsReading) {
+    startWithLargeArchive();
+    RawHttpConnection client(port_, "127.0.0.1", kReceiveBuffer);
+    // About 3 MB/s: some 3 s for the whole, three times the request time.
+    client.pauseAfterEachRead(5ms);
+    ASSERT_TRUE(client.send("GET /decks/4.zip HTTP/1.1\r\nHost: services\r\n\r\n"));
+    const auto started = std::chrono::steady_clock::now();
+    const auto answer = client.answer(20s);
+    ASSERT_TRUE(answer) << "cut off after " << client.bytesReceived() << " of " << kArchiveBytes << " bytes";
+    EXPECT_GT(std::chrono::steady_clock::now() - started, 1s) << "the reader was not slower than the request time";
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_TRUE(answer->body == archive_);
+}
+
+TEST_F(LargeAnswerTest, AReaderThatStopsReadingIsCutOffAndHoldsNoThread) {
+    startWithLargeArchive();
+    RawHttpConnection stalled(port_, "127.0.0.1", kReceiveBuffer);
+    ASSERT_TRUE(stalled.send("GET /decks/4.zip HTTP/1.1\r\nHost: services\r\n\r\n"));
+    ASSERT_TRUE(stalled.receive(5s)) << "the answer does not start";
+    expectServedAtOnce();
+    std::this_thread::sleep_for(1500ms);  // the buffers fill, then one request time passes
+    EXPECT_TRUE(stalled.closedByServer(5s));
+    EXPECT_LT(stalled.bytesReceived(), kArchiveBytes);
 }
 
 TEST_F(HttpBoundsTest, KeptAliveConnectionsHoldNoThreadAndCloseWhenIdle) {

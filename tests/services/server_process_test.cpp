@@ -159,5 +159,40 @@ TEST(ServicesProcess, TheLoadGeneratorSignsUpPostsReadsAndReportsEveryKind) {
     EXPECT_GE(report["kinds"]["around"]["p99_ms"].get<double>(), report["kinds"]["around"]["p50_ms"].get<double>());
 }
 
+// Connection n talks to the n-th address: with the second one closed, every
+// request of the second connection fails and the first's all pass.
+TEST(ServicesProcess, TheLoadGeneratorSpreadsItsConnectionsOverTheAddressesAndTimesPosts) {
+    engine::testing::ScratchFolder folder;
+    TestBackend backend;
+    ServicesProcess server(folder.path() / "data", backend, {"--address-rate", "0", "--ticket-rate", "0"});
+    ASSERT_FALSE(server.base().empty());
+    const std::string address = server.base().substr(std::string("http://").size());
+    {
+        ChildProcess load(SCOPA_SIM_PATH, {"services-load", "--services", address + "," + address, "--players", "12", "--seconds", "1",
+                                           "--rate", "100", "--connections", "2", "--writes"});
+        const json report = json::parse(load.readLine(60s), nullptr, false);
+        EXPECT_EQ(load.waitForExit(60s), 0);
+        ASSERT_TRUE(report.is_object());
+        EXPECT_EQ(report["errors"], 0);
+        EXPECT_GT(report["kinds"]["write"].value("count", 0), 50);
+        EXPECT_LE(report["kinds"]["write"].value("count", 0), 101) << "the rate is kept";
+        EXPECT_GT(report.value("writes_per_second", 0.0), 50.0);
+        EXPECT_FALSE(report["kinds"].contains("around")) << "posts instead of reads";
+    }
+    const std::string closed = "127.0.0.1:" + std::to_string(scopa::testing::freeLoopbackPort());
+    ChildProcess load(SCOPA_SIM_PATH, {"services-load", "--services", address + "," + closed, "--players", "12", "--seconds", "1",
+                                       "--rate", "100", "--connections", "2"});
+    const json report = json::parse(load.readLine(60s), nullptr, false);
+    EXPECT_EQ(load.waitForExit(60s), 1);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["kinds"]["register"]["count"], 12);
+    EXPECT_EQ(report["kinds"]["register"]["errors"], 6) << "the second connection's players, on the closed address";
+    EXPECT_EQ(report["kinds"]["login_with_social"]["count"], 6);
+    const int reads = report["kinds"]["around"].value("count", 0) + report["kinds"]["leaderboard"].value("count", 0);
+    const int failed = report["kinds"]["around"].value("errors", 0) + report["kinds"]["leaderboard"].value("errors", 0);
+    EXPECT_GT(failed, 30);
+    EXPECT_LT(failed, reads - 30) << "the first connection's reads pass";
+}
+
 }  // namespace
 }  // namespace scopa::services::testing

@@ -65,6 +65,23 @@ TEST_F(PanelInizialeTest, TheBannerShowsOnTheMainPageOnlyAndGoesWhenMatchmakingS
     EXPECT_EQ(pagesShown(), std::vector<int>{3});
 }
 
+// The leaderboard refused for want of a network keeps the main page as it
+// was: its banner stays.
+TEST_F(PanelInizialeTest, ARefusedLeaderboardLeavesTheBannerOnTheMainPage) {
+    FakeBanner banner;
+    device.statics<ShellPorts>().banner = &banner;
+    device.facts().setNetworkReachable(false);
+    schermata()->AbilitaPannello(PanelIniziale::Classifica);
+    EXPECT_EQ(banner.calls, "");
+    EXPECT_EQ(pagesShown(), std::vector<int>{0});
+    EXPECT_TRUE(shows(schermata()->PannelloNoConnection));
+    device.facts().setNetworkReachable(true);
+    schermata()->AbilitaPannello(PanelIniziale::Classifica);
+    EXPECT_EQ(banner.calls, "hide ");
+    EXPECT_EQ(pagesShown(), std::vector<int>{1});
+    device.statics<ShellPorts>().banner = nullptr;
+}
+
 TEST_F(PanelInizialeTest, WithoutANetworkTheLeaderboardAndMatchmakingAreRefusedWithTheMessage) {
     device.facts().setNetworkReachable(false);
     schermata()->AbilitaPannello(PanelIniziale::Personalizza);
@@ -209,6 +226,20 @@ TEST_F(AutoRestartTest, ARandomMatchIsSoughtOneSecondAfterTheLauncherOpensInTheM
     frames(2);
     EXPECT_TRUE(Launcher::Instance(device)->isConnecting);
     EXPECT_FALSE(setup.IsScopaFalsetta);
+}
+
+TEST_F(AutoRestartTest, WithoutANetworkTheConnectingPanelGivesWayToTheMessage) {
+    device.prefs().setInt(kPrivacyKey, 1);
+    device.prefs().setInt(kAutoRestartKey, 1);
+    device.facts().setNetworkReachable(false);
+    device.scenes().load(kLauncherScene);
+    frame();
+    ASSERT_NE(schermata(), nullptr);
+    EXPECT_TRUE(shows(schermata()->PannelloConnecting));
+    seconds(PanelIniziale::kAttesaRiavvio + 0.1);
+    EXPECT_FALSE(Launcher::Instance(device)->isConnecting);
+    EXPECT_FALSE(shows(schermata()->PannelloConnecting));
+    EXPECT_TRUE(shows(schermata()->PannelloNoConnection));
 }
 
 }  // namespace

@@ -145,16 +145,21 @@ TEST_F(Reminders, WithAUserManagerTwoLaunchesLeaveFiveTimersOfTheSecond) {
     launch(kT + kDay, Manager::Fake);
     const auto afterSecond = timers();
     ASSERT_EQ(afterSecond.size(), 5u);
-    std::vector<std::string> delays;
+    // Calendar timers at the moments due (kT + a day + each delay), which
+    // keep to the wall clock across a sleeping computer.
+    std::vector<std::string> moments;
     for (const auto& [unit, words] : afterSecond) {
         EXPECT_FALSE(afterFirst.contains(unit)) << "the first launch's timers were stopped";
         EXPECT_TRUE(unit.starts_with("scopa-reminder-player-")) << unit;
         for (const std::string& word : words) {
-            if (word.starts_with("--on-active=")) delays.push_back(word.substr(12));
+            EXPECT_FALSE(word.starts_with("--on-active=")) << word;
+            if (word.starts_with("--on-calendar=")) moments.push_back(word.substr(14));
         }
     }
-    std::sort(delays.begin(), delays.end(), [](const std::string& a, const std::string& b) { return std::stol(a) < std::stol(b); });
-    EXPECT_EQ(delays, (std::vector<std::string>{"129600s", "604800s", "1382400s", "1900800s", "2764800s"}));
+    std::sort(moments.begin(), moments.end());
+    EXPECT_EQ(moments, (std::vector<std::string>{"2024-03-18 00:00:00 UTC", "2024-03-23 12:00:00 UTC",
+                                                 "2024-04-01 12:00:00 UTC", "2024-04-07 12:00:00 UTC",
+                                                 "2024-04-17 12:00:00 UTC"}));
     EXPECT_TRUE(keptInProfile().empty());
 }
 
@@ -166,7 +171,7 @@ TEST_F(Reminders, ATimerShowsItsReminderThroughTheNotificationService) {
     // after "--", as they were given.
     std::vector<std::string> command;
     for (const auto& [unit, words] : timers()) {
-        if (std::find(words.begin(), words.end(), "--on-active=129600s") == words.end()) continue;
+        if (std::find(words.begin(), words.end(), "--on-calendar=2024-03-17 00:00:00 UTC") == words.end()) continue;
         command.assign(std::find(words.begin(), words.end(), "--") + 1, words.end());
     }
     ASSERT_FALSE(command.empty());

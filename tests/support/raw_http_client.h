@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace scopa::testing {
 
@@ -29,8 +30,12 @@ class RawHttpConnection {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit RawHttpConnection(std::uint16_t port, const char* from = "127.0.0.1") {
+    // `receiveBuffer` bytes, when given, bound what the system takes in for
+    // the test before it reads (no growing buffer that would hide a slow
+    // reader from the server).
+    explicit RawHttpConnection(std::uint16_t port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         ::inet_pton(AF_INET, from, &local.sin_addr);
@@ -48,6 +53,10 @@ public:
     RawHttpConnection& operator=(const RawHttpConnection&) = delete;
 
     bool open() const { return open_; }
+    // Every byte read so far, kept or dropped.
+    std::size_t bytesReceived() const { return received_; }
+    // A reader that waits this long after each read of at most 16 KiB.
+    void pauseAfterEachRead(std::chrono::milliseconds pause) { pause_ = pause; }
 
     // False once the server has stopped reading (closed or reset the
     // connection); what it sent before can still be read.
@@ -69,22 +78,17 @@ public:
     // The next whole answer (its body by Content-Length), or none when the
     // connection closes or `wait` runs out first.
     std::optional<RawHttpAnswer> answer(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
-        const auto deadline = Clock::now() + wait;
-        std::size_t headEnd;
-        while ((headEnd = input_.find("\r\n\r\n")) == std::string::npos) {
-            if (!readSome(deadline)) return std::nullopt;
-        }
-        RawHttpAnswer answer;
-        answer.head = input_.substr(0, headEnd);
-        if (answer.head.size() > 12) answer.status = std::stoi(answer.head.substr(9, 3));
-        const std::size_t length = contentLength(answer.head);
-        while (input_.size() < headEnd + 4 + length) {
-            if (!readSome(deadline)) return std::nullopt;
-        }
-        answer.body = input_.substr(headEnd + 4, length);
-        input_.erase(0, headEnd + 4 + length);
-        return answer;
+        return nextAnswer(wait, true);
     }
+    // The next answer to a HEAD: its status line and header fields, whatever
+    // length they announce, and no body.
+    std::optional<RawHttpAnswer> answerToHead(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
+        return nextAnswer(wait, false);
+    }
+
+    // Reads what has come (kept for answer()), waiting at most `wait`; false
+    // when nothing came or the connection closed.
+    bool receive(std::chrono::milliseconds wait) { return readSome(Clock::now() + wait); }
 
     // Whether the server closes the connection within `wait`, reading and
     // dropping whatever comes before.
@@ -95,6 +99,24 @@ public:
     }
 
 private:
+    std::optional<RawHttpAnswer> nextAnswer(std::chrono::milliseconds wait, bool withBody) {
+        const auto deadline = Clock::now() + wait;
+        std::size_t headEnd;
+        while ((headEnd = input_.find("\r\n\r\n")) == std::string::npos) {
+            if (!readSome(deadline)) return std::nullopt;
+        }
+        RawHttpAnswer answer;
+        answer.head = input_.substr(0, headEnd);
+        if (answer.head.size() > 12) answer.status = std::stoi(answer.head.substr(9, 3));
+        const std::size_t length = withBody ? contentLength(answer.head) : 0;
+        while (input_.size() < headEnd + 4 + length) {
+            if (!readSome(deadline)) return std::nullopt;
+        }
+        answer.body = input_.substr(headEnd + 4, length);
+        input_.erase(0, headEnd + 4 + length);
+        return answer;
+    }
+
     static std::size_t contentLength(const std::string& head) {
         std::string lower = head;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -119,6 +141,8 @@ private:
             return false;
         }
         input_.append(buffer, static_cast<std::size_t>(n));
+        received_ += static_cast<std::size_t>(n);
+        if (pause_.count() > 0) std::this_thread::sleep_for(pause_);
         return true;
     }
 
@@ -126,6 +150,8 @@ private:
     bool open_ = false;
     bool sending_ = true;
     std::string input_;
+    std::size_t received_ = 0;
+    std::chrono::milliseconds pause_{0};
 };
 
 }  // namespace scopa::testing

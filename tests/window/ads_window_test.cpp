@@ -63,6 +63,36 @@ expect visible PannelliMenu[4]
 )");
 }
 
+TEST_F(AdsWindowTest, TheBackKeyClosesAnAdWhenItsControlWouldAndNeverReachesThePageOrTableBeneath) {
+    play(R"(click ConfirmPrivacy
+wait-until ButtonSkipAds visible 5
+wait 1
+click ButtonSkipAds
+wait-until RewardedVideo visible 10
+key Escape
+wait-until RewardedVideo hidden 2
+expect text TestoToastSimulato "Video not watched"
+expect hidden PannelloQuit
+click LanciatoreConnect(false)
+wait-until Card1 visible 20
+wait-until ConnectingPanel hidden 20
+wait-until Scritta0 visible 60
+key Escape
+click EsciStanza
+wait-until Interstitial visible 10
+key Escape
+wait 0.5
+expect visible Interstitial
+expect hidden PannelloQuit
+wait 3
+key Escape
+wait-until Interstitial hidden 2
+expect hidden PannelloQuit
+click AbilitaPannello(4)
+expect visible PannelliMenu[4]
+)");
+}
+
 TEST_F(AdsWindowTest, AVideoWatchedToItsEndGivesAnHourWithoutAdsAndOneClosedEarlyNothing) {
     play(R"(click ConfirmPrivacy
 wait-until ButtonSkipAds visible 5

@@ -65,6 +65,19 @@ TEST_F(CustomisationPageTest, TheCarouselsStoreTheirChoiceAtRestAndConfirmRefuse
     play(std::string(kMainPage) + "click AbilitaPannello(3)\nexpect text NomeMazzi \"FRANCESI\"\n");
 }
 
+TEST_F(CustomisationPageTest, TheBackgroundsCarouselShowsNoWhiteBoxWhileItsPicturesAreRead) {
+    // The page's first frame: the backgrounds are still being read.
+    const std::filesystem::path shot = folder.path() / "page.png";
+    play(std::string(kMainPage) + "click AbilitaPannello(3)\nscreenshot " + shot.string() + "\n");
+    std::string error;
+    const std::optional<engine::Image> page = engine::readPng(shot, error);
+    ASSERT_TRUE(page) << error;
+    // The middle of the carousel on the left (0.27 across, 0.52 up).
+    const engine::Rgba middle = page->pixel(static_cast<int>(page->width() * 0.27f), static_cast<int>(page->height() * 0.48f));
+    EXPECT_FALSE(middle.r > 230 && middle.g > 230 && middle.b > 230)
+        << "rgb " << int(middle.r) << " " << int(middle.g) << " " << int(middle.b);
+}
+
 TEST_F(CustomisationPageTest, ADeckDownloadedFromItsPageIsInstalledAndBecomesTheChoice) {
     const std::vector<std::string> address{"--set", "deck_archive_url.8=" + archiveOf(8) + "?token=segreto"};
     play(std::string(kMainPage) + "click AbilitaPannello(3)\n" + deckPagesOn(7) +

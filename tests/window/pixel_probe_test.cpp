@@ -160,6 +160,53 @@ TEST_F(InterfaceProbeTest, ADialogDimsWhatLiesBeneathAndShowsOverWhatWasBuiltAft
     EXPECT_LT(onTop.r, 10) << "the dialog's box lies over what was built after it";
 }
 
+std::string shapeName(const ::testing::TestParamInfo<engine::ui::Image::Shape>& shape) {
+    switch (shape.param) {
+        case engine::ui::Image::Shape::Rectangle:
+            return "Rectangle";
+        case engine::ui::Image::Shape::RoundedRectangle:
+            return "RoundedRectangle";
+        case engine::ui::Image::Shape::Ellipse:
+            break;
+    }
+    return "Ellipse";
+}
+
+class BorderedPanelProbe : public InterfaceProbeTest,
+                           public ::testing::WithParamInterface<engine::ui::Image::Shape> {};
+
+// A half-clear blue panel with an opaque red border over white: its body
+// shows the white through it, never the red of its border.
+TEST_P(BorderedPanelProbe, ATranslucentBodyShowsWhatLiesBeneathNotItsBorder) {
+    engine::GameObject& backdrop = device->createObject("Sfondo", &canvas);
+    backdrop.addComponent<engine::ui::RectTransform>().stretch();
+    backdrop.addComponent<engine::ui::Image>().color = engine::kWhite;
+    engine::GameObject& panel = device->createObject("Riquadro", &canvas);
+    panel.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {400, 300});
+    auto& image = panel.addComponent<engine::ui::Image>();
+    image.shape = GetParam();
+    image.color = {0.0f, 0.0f, 1.0f, 0.5f};
+    image.outlineWidth = 8.0f;
+    image.outlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    const sdl::Pixels pixels = drawn();
+    // At half of 1280 x 720 the panel is 200 x 150 pixels, its border 4.
+    const Rgb body = colourAt(pixels, {320.0f, 180.0f});
+    EXPECT_NEAR(body.r, 128, 4);
+    EXPECT_NEAR(body.g, 128, 4) << "white beneath, not the red border";
+    EXPECT_GT(body.b, 250);
+    const Rgb edge = colourAt(pixels, {320.0f + 98.0f, 180.0f});
+    EXPECT_GT(edge.r, 250);
+    EXPECT_LT(edge.g, 10);
+    EXPECT_LT(edge.b, 10);
+    EXPECT_EQ(brightness(colourAt(pixels, {320.0f + 104.0f, 180.0f})), 765) << "nothing outside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BorderedPanelProbe,
+                         ::testing::Values(engine::ui::Image::Shape::Rectangle,
+                                           engine::ui::Image::Shape::RoundedRectangle,
+                                           engine::ui::Image::Shape::Ellipse),
+                         shapeName);
+
 TEST_F(InterfaceProbeTest, ARawImageShowsThePartOfItsPixelsItIsGiven) {
     // Left half red, right half blue; the image shows only the right half.
     auto pixels = std::make_shared<engine::Image>(8, 2);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -49,9 +50,10 @@ constexpr std::string_view kHelp =
     "  --json             one JSON line instead of the readable report\n"
     "\n"
     "It prints the mean point difference per game of a over b with its 95 %\n"
-    "confidence interval (over the deals, each the mean of its two games), the\n"
-    "share of games a won (a draw counts half), and a's mean and slowest\n"
-    "thinking time per decision (moves and falsetta answers), on one core.\n"
+    "confidence interval (over the deals, each the mean of its two games; none\n"
+    "from a single deal, null in JSON), the share of games a won (a draw\n"
+    "counts half), and a's mean and slowest thinking time per decision (moves\n"
+    "and falsetta answers), on one core.\n"
     "\n"
     "Exit status: 0 when every game reached its results, 1 otherwise, 2 for\n"
     "bad flags.\n";
@@ -68,8 +70,9 @@ BotLevel levelOf(const Arguments& arguments, std::string_view flag) {
 struct DuelSummary {
     int deals = 0;
     double pointsPerGame = 0.0;
-    double low = 0.0;
-    double high = 0.0;
+    // No interval comes from one deal: its spread is unknown, not zero.
+    std::optional<double> low;
+    std::optional<double> high;
     double winShare = 0.0;
     double meanThink = 0.0;
     double slowest = 0.0;
@@ -98,10 +101,12 @@ DuelSummary summarise(const std::vector<std::array<DuelGame, 2>>& deals) {
     mean /= n;
     double squares = 0.0;
     for (const double d : perDeal) squares += (d - mean) * (d - mean);
-    const double halfWidth = n > 1 ? 1.96 * std::sqrt(squares / (n - 1) / n) : 0.0;
     summary.pointsPerGame = mean;
-    summary.low = mean - halfWidth;
-    summary.high = mean + halfWidth;
+    if (n > 1) {
+        const double halfWidth = 1.96 * std::sqrt(squares / (n - 1) / n);
+        summary.low = mean - halfWidth;
+        summary.high = mean + halfWidth;
+    }
     summary.winShare = wins / (2.0 * n);
     summary.meanThink = thinking.decisions > 0 ? thinking.totalSeconds / thinking.decisions : 0.0;
     summary.slowest = thinking.slowestSeconds;
@@ -113,6 +118,9 @@ std::string number(const char* format, double value) {
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
+
+// A bound of the interval in JSON: null when there is none.
+std::string bound(const std::optional<double>& value) { return value ? number("%.4f", *value) : "null"; }
 
 int run(const Arguments& arguments, std::ostream& out) {
     DuelOptions options;
@@ -162,8 +170,8 @@ int run(const Arguments& arguments, std::ostream& out) {
     const DuelSummary s = summarise(results);
     if (json) {
         out << "{\"deals\":" << s.deals << ",\"games\":" << 2 * s.deals << ",\"points_per_game\":"
-            << number("%.4f", s.pointsPerGame) << ",\"ci95\":{\"low\":" << number("%.4f", s.low)
-            << ",\"high\":" << number("%.4f", s.high) << "},\"win_share\":" << number("%.4f", s.winShare)
+            << number("%.4f", s.pointsPerGame) << ",\"ci95\":{\"low\":" << bound(s.low)
+            << ",\"high\":" << bound(s.high) << "},\"win_share\":" << number("%.4f", s.winShare)
             << ",\"mean_think_s\":" << number("%.6f", s.meanThink) << ",\"slowest_move_s\":"
             << number("%.6f", s.slowest) << "}\n";
         return 0;
@@ -171,8 +179,12 @@ int run(const Arguments& arguments, std::ostream& out) {
     out << "seed " << seed << '\n';
     out << arguments.text("--a") << " against " << arguments.text("--b") << ", "
         << (options.falsetta ? "falsetta" : "classic") << ": " << s.deals << " deals, " << 2 * s.deals << " games\n";
-    out << "points per game " << number("%+.3f", s.pointsPerGame) << " (95 % interval " << number("%+.3f", s.low)
-        << " to " << number("%+.3f", s.high) << ")\n";
+    out << "points per game " << number("%+.3f", s.pointsPerGame);
+    if (s.low && s.high) {
+        out << " (95 % interval " << number("%+.3f", *s.low) << " to " << number("%+.3f", *s.high) << ")\n";
+    } else {
+        out << " (no interval from a single deal)\n";
+    }
     out << "win share " << number("%.3f", s.winShare) << '\n';
     out << "thinking per decision: mean " << number("%.4f", s.meanThink) << " s, slowest "
         << number("%.4f", s.slowest) << " s\n";

@@ -118,9 +118,12 @@ public:
         return json{{"statistics", {{{"name", "total_score"}, {"value", static_cast<int>(random() % 201) * 100}}}}}.dump();
     }
 
+    // The server connection `n` talks to.
+    const std::string& baseOf(int n) const { return options_.baseUrls[static_cast<std::size_t>(n) % options_.baseUrls.size()]; }
+
     // Sign-up, logins, name and one post for players first, first + step, ...
     void setUp(int first, int step, std::uint64_t runTag, Samples& samples) {
-        Connection connection(options_.baseUrl);
+        Connection connection(baseOf(first));
         std::mt19937_64 random(options_.seed * 7919 + static_cast<std::uint64_t>(first));
         for (int n = first; n < options_.players; n += step) {
             const std::string email = "load" + std::to_string(runTag) + "." + std::to_string(n) + "@example.org";
@@ -138,7 +141,7 @@ public:
     // New players arriving while the reads run: each one's account and first
     // post, the moments when a service grows its tables for one more.
     void arrive(Clock::time_point start, Clock::time_point end, std::uint64_t runTag, Samples& samples) {
-        Connection connection(options_.baseUrl);
+        Connection connection(baseOf(options_.connections));
         std::mt19937_64 random(options_.seed * 15485863);
         const auto spacing = (end - start) / options_.newcomers;
         for (int n = 0; n < options_.newcomers; ++n) {
@@ -163,8 +166,9 @@ public:
         }
     }
 
-    void read(int thread, Clock::time_point start, Clock::time_point end, Samples& samples) {
-        Connection connection(options_.baseUrl);
+    // The timed phase of one connection: reads, or with `writes` posts.
+    void timedPhase(int thread, Clock::time_point start, Clock::time_point end, Samples& samples) {
+        Connection connection(baseOf(thread));
         std::mt19937_64 random(options_.seed * 104729 + static_cast<std::uint64_t>(thread));
         const double interval = options_.rate ? options_.connections / *options_.rate : 0.0;
         for (std::int64_t n = 0;; ++n) {
@@ -176,7 +180,10 @@ public:
                 break;
             }
             const Player& asker = players_[random() % players_.size()];
-            if (random() % 10 == 0) {
+            if (options_.writes) {
+                const std::string post = firstPost(random);
+                timed(connection, samples, "write", "/client/statistics", &post, asker.ticket);
+            } else if (random() % 10 == 0) {
                 const std::string path = "/client/leaderboard?statistic=total_score&max=20&start=" + std::to_string(random() % 1000);
                 timed(connection, samples, "leaderboard", path, nullptr, asker.ticket);
             } else {
@@ -207,7 +214,7 @@ public:
         std::vector<Samples> setUpSamples(static_cast<std::size_t>(threads));
         forEachThread(threads, [&](int t) { setUp(t, threads, runTag, setUpSamples[static_cast<std::size_t>(t)]); });
 
-        std::vector<Samples> readSamples(static_cast<std::size_t>(threads));
+        std::vector<Samples> timedSamples(static_cast<std::size_t>(threads));
         std::vector<Samples> newcomerSamples(1);
         ServicesLoadReport report;
         if (!players_.empty()) {
@@ -215,18 +222,18 @@ public:
             const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.seconds));
             std::thread newcomers;
             if (options_.newcomers > 0) newcomers = std::thread([&] { arrive(start, end, runTag, newcomerSamples.front()); });
-            forEachThread(threads, [&](int t) { read(t, start, end, readSamples[static_cast<std::size_t>(t)]); });
+            forEachThread(threads, [&](int t) { timedPhase(t, start, end, timedSamples[static_cast<std::size_t>(t)]); });
             if (newcomers.joinable()) newcomers.join();
-            report.readSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            report.timedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
         std::map<std::string, std::vector<double>> merged;
-        std::int64_t reads = 0;
-        for (auto* group : {&setUpSamples, &readSamples, &newcomerSamples}) {
+        std::int64_t timedRequests = 0;
+        for (auto* group : {&setUpSamples, &timedSamples, &newcomerSamples}) {
             for (Samples& samples : *group) {
                 for (auto& [kind, ms] : samples.ms) {
                     RequestFigures& figures = report.kinds[kind];
                     figures.count += static_cast<std::int64_t>(ms.size());
-                    if (group == &readSamples) reads += static_cast<std::int64_t>(ms.size());
+                    if (group == &timedSamples) timedRequests += static_cast<std::int64_t>(ms.size());
                     merged[kind].insert(merged[kind].end(), ms.begin(), ms.end());
                 }
                 for (const auto& [kind, count] : samples.errors) {
@@ -241,7 +248,7 @@ public:
             figures.ms = percentiles(std::move(ms));
             report.requests += figures.count;
         }
-        if (report.readSeconds > 0) report.readsPerSecond = static_cast<double>(reads) / report.readSeconds;
+        if (report.timedSeconds > 0) report.timedPerSecond = static_cast<double>(timedRequests) / report.timedSeconds;
         if (players_.empty() && report.firstError.empty()) report.firstError = "no player could log in";
         return report;
     }

@@ -11,7 +11,9 @@
 namespace scopa::sim {
 
 struct ServicesLoadOptions {
-    std::string baseUrl;  // http://HOST:PORT
+    // http://HOST:PORT of each server, which share their data; connection
+    // n talks to server n modulo their number.
+    std::vector<std::string> baseUrls;
     int players = 10;
     double seconds = 10.0;
     std::optional<double> rate;  // reads per second in all; none: as fast as the connections go
@@ -19,6 +21,9 @@ struct ServicesLoadOptions {
     // Players who sign up and make their first post while the reads run,
     // spread evenly over them; 0 for none.
     int newcomers = 0;
+    // The timed phase posts statistics instead of reading: each request a
+    // random player's new "total_score".
+    bool writes = false;
     std::string titleId = "scopa";
     std::uint64_t seed = 1;
 };
@@ -32,10 +37,13 @@ struct RequestFigures {
 struct ServicesLoadReport {
     std::int64_t requests = 0;
     std::int64_t errors = 0;
-    double readSeconds = 0.0;
-    double readsPerSecond = 0.0;
+    // The timed phase: its length, and its requests (reads, or writes) per
+    // second.
+    double timedSeconds = 0.0;
+    double timedPerSecond = 0.0;
     // By kind: register, login, login_with_social, display_name, post,
-    // leaderboard, around; with newcomers also newcomer_login and
+    // leaderboard, around (or write, the timed posts of `writes`); with
+    // newcomers also newcomer_login and
     // newcomer_post, and around_beside_newcomers for the windows read while
     // a newcomer's account or first post was on its way (those are not in
     // around).
@@ -46,8 +54,9 @@ struct ServicesLoadReport {
 // Signs up and logs in `players` players, gives each a name and a random
 // "total_score" post, then reads for `seconds`: nine in ten requests a
 // window of 100 around one of them, one in ten a top list of 20 from a
-// random place in the first thousand. Each connection is a thread with its
-// own keep-alive HTTP connection; newcomers arrive on one more.
+// random place in the first thousand (or, with `writes`, posts). Each
+// connection is a thread with its own keep-alive HTTP connection; newcomers
+// arrive on one more.
 ServicesLoadReport runServicesLoad(const ServicesLoadOptions& options);
 
 }  // namespace scopa::sim

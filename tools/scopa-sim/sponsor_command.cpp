@@ -75,9 +75,15 @@ StartOutcome runStart(int index, const std::filesystem::path& data, const std::s
     device.step(1.0 / 60.0);
     StartOutcome outcome;
     const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+    // Where the video that was prepared came from and which it was: a video
+    // may break off after it was shown, and the manager turn to another.
     std::optional<bool> sourceWhenPrepared;
+    std::optional<std::string> entryWhenPrepared;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (manager.Activated && !sourceWhenPrepared) sourceWhenPrepared = manager.isLoadFromWeb;
+        if (manager.Activated && !sourceWhenPrepared) {
+            sourceWhenPrepared = manager.isLoadFromWeb;
+            entryWhenPrepared = manager.NameAppToOpen;
+        }
         const bool videoSettled = manager.Activated || !(manager.vp && manager.vp->isPreparing());
         if (videoSettled && !manager.requestsUnderWay() && !manager.downloadUnderWay()) {
             outcome.settled = true;
@@ -88,7 +94,11 @@ StartOutcome runStart(int index, const std::filesystem::path& data, const std::s
     }
     outcome.fromWeb = sourceWhenPrepared.value_or(manager.isLoadFromWeb);
     outcome.prepared = manager.Activated;
-    if (manager.Activated || manager.entryTaken()) outcome.entry = manager.NameAppToOpen;
+    if (entryWhenPrepared) {
+        outcome.entry = entryWhenPrepared;
+    } else if (manager.entryTaken()) {
+        outcome.entry = manager.NameAppToOpen;
+    }
     return outcome;
 }
 
@@ -140,11 +150,15 @@ int run(const Arguments& arguments, std::ostream& out) {
         const StartOutcome outcome = runStart(i, data, base, language);
         allSettled = allSettled && outcome.settled;
         if (json) {
-            out << nlohmann::json{{"start", i},
-                                   {"source", outcome.fromWeb ? "web" : "storage"},
-                                   {"entry", outcome.entry ? nlohmann::json(*outcome.entry) : nlohmann::json(nullptr)},
-                                   {"prepared", outcome.prepared}}
-                       .dump()
+            // The fields in the order the line is documented in; a name from
+            // the remote table that is not UTF-8 is printed with its broken
+            // bytes replaced rather than ending the run.
+            using Line = nlohmann::ordered_json;
+            out << Line{{"start", i},
+                        {"source", outcome.fromWeb ? "web" : "storage"},
+                        {"entry", outcome.entry ? Line(*outcome.entry) : Line(nullptr)},
+                        {"prepared", outcome.prepared}}
+                       .dump(-1, ' ', false, Line::error_handler_t::replace)
                 << '\n';
         } else {
             out << "start " << i << ": " << (outcome.fromWeb ? "streamed" : "from storage") << ", "

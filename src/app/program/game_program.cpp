@@ -124,13 +124,16 @@ public:
             seat.today = engine::parseLocalDate(today);
             if (!seat.today) throw engine::SettingsError("today=" + today + " (" + settings.origin("today") + "): expected a date YYYY-MM-DD");
         }
-        seat.links = {settings.getString("privacy_url"), settings.getString("review_url")};
-        for (const char* key : {"sponsor_video_base", "sponsor_default_store_url"}) {
+        // Every address the game opens or fetches from; a link the browser
+        // would never be given is refused here rather than left on a button
+        // that does nothing.
+        for (const char* key : {"privacy_url", "review_url", "sponsor_video_base", "sponsor_default_store_url"}) {
             const std::string value = settings.getString(key);
             if (!value.empty() && !engine::isWebAddress(value)) {
                 throw engine::SettingsError(std::string(key) + "=" + value + " (" + settings.origin(key) + "): expected an http or https address");
             }
         }
+        seat.links = {settings.getString("privacy_url"), settings.getString("review_url")};
         seat.sponsor = {settings.getString("sponsor_video_base"), settings.getString("sponsor_default_store_url")};
         return seat;
     }

@@ -33,7 +33,8 @@ classic or falsetta match, which falls back to the bot after 5 s alone.
                        title_id (default scopa), winners_url (default: services),
                        network (auto, offline or online; default auto), today
                        (YYYY-MM-DD; default the system's date), privacy_url and
-                       review_url (the start screen's links; default none),
+                       review_url (the start screen's http or https links;
+                       default none),
                        sponsor_video_base (the sponsor videos' configuration;
                        default /promo/ of the services),
                        sponsor_default_store_url (the store page of the default

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal.h"
 #include "engine/video/video_player.h"
 #include "promo/ad_views.h"
 #include "promo/ads_package.h"
@@ -51,12 +52,20 @@ public:
         return text;
     }
 
+    // Over everything, with the back key its own: the ad's view answers it,
+    // the page or table beneath does not.
+    engine::GameObject& adDialog(std::string name) {
+        engine::GameObject& layer = dialog(device(), std::move(name), gameObject(), kCurtain);
+        layer.getComponent<engine::ui::Modal>()->takesBackKey = true;
+        return layer;
+    }
+
     void hideBanner() override {
         if (banner) banner->setActive(false);
     }
 
     void showInterstitial(const engine::Picture& picture, double minSeconds, std::function<void()> closed) override {
-        engine::GameObject& layer = dialog(device(), "Interstitial", gameObject(), kCurtain);
+        engine::GameObject& layer = adDialog("Interstitial");
         engine::ui::Image& image = stretch(area(device(), "Pubblicita", layer)).addComponent<engine::ui::Image>();
         image.picture = picture;
         image.preserveAspect = true;
@@ -72,7 +81,7 @@ public:
     }
 
     void showRewardedVideo(const std::filesystem::path& video, std::function<void(bool)> finished) override {
-        engine::GameObject& layer = dialog(device(), "RewardedVideo", gameObject(), kCurtain);
+        engine::GameObject& layer = adDialog("RewardedVideo");
         engine::GameObject& screen = place(area(device(), "Video", layer), {0.5f, 0.5f}, {1280, 720});
         auto& frames = screen.addComponent<engine::ui::RawImage>();
         auto& player = layer.addComponent<engine::VideoPlayer>();

@@ -13,6 +13,7 @@ namespace {
 
 constexpr engine::Color kIntera{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kCoperta{0.55f, 0.55f, 0.55f, 1.0f};
+constexpr engine::Color kTrasparente{1.0f, 1.0f, 1.0f, 0.0f};
 
 }  // namespace
 
@@ -49,18 +50,29 @@ engine::Coroutine AnteprimaMazzo::leggi(std::vector<std::filesystem::path> files
 }
 
 void AnteprimaSfondi::Start() {
-    if (engine::ui::EventSystem::attached(device())) StartCoroutine(attendi());
+    if (!engine::ui::EventSystem::attached(device())) return;
+    // A picture not yet read would draw as a plain white box: the frame
+    // shows through until the backgrounds are in.
+    for (auto* immagini : {&Sfondi, &Tappeti}) {
+        for (const auto& immagine : *immagini) {
+            if (immagine) immagine->color = kTrasparente;
+        }
+    }
+    StartCoroutine(attendi());
 }
 
 engine::Coroutine AnteprimaSfondi::attendi() {
     co_await engine::WaitUntil{[this] { return tableBackgrounds(device()).has_value(); }};
     const TableBackgrounds sfondi = *tableBackgrounds(device());
-    for (std::size_t i = 0; i < Sfondi.size() && i < sfondi.sfondi.size(); ++i) {
-        if (Sfondi[i]) Sfondi[i]->picture = sfondi.sfondi[i];
-    }
-    for (std::size_t i = 0; i < Tappeti.size() && i < sfondi.tappeti.size(); ++i) {
-        if (Tappeti[i]) Tappeti[i]->picture = sfondi.tappeti[i];
-    }
+    const auto mostra = [](std::vector<engine::Ref<engine::ui::Image>>& immagini, const std::vector<engine::Picture>& lette) {
+        for (std::size_t i = 0; i < immagini.size() && i < lette.size(); ++i) {
+            if (!immagini[i]) continue;
+            immagini[i]->picture = lette[i];
+            immagini[i]->color = kIntera;
+        }
+    };
+    mostra(Sfondi, sfondi.sfondi);
+    mostra(Tappeti, sfondi.tappeti);
 }
 
 }  // namespace scopa

@@ -16,17 +16,10 @@ int segmentsFor(float radius, float turn) {
     return std::clamp(static_cast<int>(std::ceil(std::sqrt(std::max(radius, 1.0f)) * 4.0f * turn)), 3, 96);
 }
 
-}  // namespace
-
-std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius) {
-    radius = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) / 2.0f);
-    if (radius < 0.5f) {
-        return {{rect.x + rect.width, rect.y},
-                {rect.x + rect.width, rect.y + rect.height},
-                {rect.x, rect.y + rect.height},
-                {rect.x, rect.y}};
-    }
-    const int perCorner = segmentsFor(radius, 0.25f);
+// A rounded rectangle's rim with `perCorner` steps to each corner; a radius
+// of 0 repeats the corner, so that a band's square inner rim matches a round
+// outer one point for point.
+std::vector<Vector2> cornerArcs(const ui::Rect& rect, float radius, int perCorner) {
     const Vector2 centres[4] = {{rect.x + rect.width - radius, rect.y + radius},
                                 {rect.x + rect.width - radius, rect.y + rect.height - radius},
                                 {rect.x + radius, rect.y + rect.height - radius},
@@ -45,10 +38,13 @@ std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius) {
     return points;
 }
 
-std::vector<Vector2> ellipse(const ui::Rect& rect) {
+float cornerRadiusIn(const ui::Rect& rect, float radius) {
+    return std::clamp(radius, 0.0f, std::min(rect.width, rect.height) / 2.0f);
+}
+
+std::vector<Vector2> ellipseIn(const ui::Rect& rect, int segments) {
     const Vector2 centre = rect.center();
     const Vector2 radii{rect.width / 2.0f, rect.height / 2.0f};
-    const int segments = segmentsFor(std::max(radii.x, radii.y), 1.0f);
     std::vector<Vector2> points;
     points.reserve(static_cast<std::size_t>(segments));
     for (int i = 0; i < segments; ++i) {
@@ -56,6 +52,39 @@ std::vector<Vector2> ellipse(const ui::Rect& rect) {
         points.push_back(centre + radii * Vector2{std::cos(a), std::sin(a)});
     }
     return points;
+}
+
+ui::Rect insetBy(const ui::Rect& rect, float by) {
+    return {rect.x + by, rect.y + by, std::max(0.0f, rect.width - 2.0f * by), std::max(0.0f, rect.height - 2.0f * by)};
+}
+
+}  // namespace
+
+std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius) {
+    radius = cornerRadiusIn(rect, radius);
+    if (radius < 0.5f) {
+        return {{rect.x + rect.width, rect.y},
+                {rect.x + rect.width, rect.y + rect.height},
+                {rect.x, rect.y + rect.height},
+                {rect.x, rect.y}};
+    }
+    return cornerArcs(rect, radius, segmentsFor(radius, 0.25f));
+}
+
+std::vector<Vector2> ellipse(const ui::Rect& rect) {
+    return ellipseIn(rect, segmentsFor(std::max(rect.width, rect.height) / 2.0f, 1.0f));
+}
+
+Band roundedRectangleBand(const ui::Rect& rect, float radius, float width) {
+    radius = cornerRadiusIn(rect, radius);
+    const ui::Rect inside = insetBy(rect, width);
+    const int perCorner = radius < 0.5f ? 1 : segmentsFor(radius, 0.25f);
+    return {cornerArcs(rect, radius, perCorner), cornerArcs(inside, cornerRadiusIn(inside, radius - width), perCorner)};
+}
+
+Band ellipseBand(const ui::Rect& rect, float width) {
+    const int segments = segmentsFor(std::max(rect.width, rect.height) / 2.0f, 1.0f);
+    return {ellipseIn(rect, segments), ellipseIn(insetBy(rect, width), segments)};
 }
 
 std::vector<Vector2> sector(const ui::Rect& rect, float amount) {
@@ -107,6 +136,24 @@ void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color
         list.addVertex(context.toWindow(turn.apply(point)), color, {uv.x + s * uv.width, uv.y + t * uv.height});
     }
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) list.addTriangle(first, first + i, first + i + 1);
+}
+
+void fillBand(DrawContext& context, const Band& band, Color color, Turn turn) {
+    const std::size_t count = band.outer.size();
+    if (count < 3 || band.inner.size() != count || color.a <= 0.0f) return;
+    DrawList& list = context.list;
+    const std::uint32_t first = list.begin(kNoTexture);
+    // Outer and inner rims alternate, so that each step round is a quad.
+    for (std::size_t i = 0; i < count; ++i) {
+        list.addVertex(context.toWindow(turn.apply(band.outer[i])), color, {0.0f, 0.0f});
+        list.addVertex(context.toWindow(turn.apply(band.inner[i])), color, {0.0f, 0.0f});
+    }
+    const auto n = static_cast<std::uint32_t>(count);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t next = (i + 1) % n;
+        list.addTriangle(first + 2 * i, first + 2 * i + 1, first + 2 * next);
+        list.addTriangle(first + 2 * next, first + 2 * i + 1, first + 2 * next + 1);
+    }
 }
 
 }  // namespace engine::render::shapes

@@ -15,6 +15,17 @@ namespace engine::render::shapes {
 // right, in screen pixels.
 std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius);
 std::vector<Vector2> ellipse(const ui::Rect& rect);
+
+// A border: the rim of a shape and the rim of the same shape `width` pixels
+// inside it, point for point, so that the band between them can be filled
+// alone and a translucent body inside it shows what lies beneath, not the
+// border's colour.
+struct Band {
+    std::vector<Vector2> outer;
+    std::vector<Vector2> inner;
+};
+Band roundedRectangleBand(const ui::Rect& rect, float radius, float width);
+Band ellipseBand(const ui::Rect& rect, float width);
 // The share `amount` (0..1) of the ellipse in `rect` swept clockwise from
 // the top, as a fan round its centre: the centre first, then the rim. The
 // share is rounded to whole pixels of the rim.
@@ -37,5 +48,8 @@ void fillTurnedRect(DrawContext& context, const ui::Rect& rect, Turn turn, Textu
 // part `uv` of the texture (fractions of it, from its top-left corner).
 void fill(DrawContext& context, const std::vector<Vector2>& polygon, Color color, const ui::Rect& rect,
           TextureId texture = kNoTexture, Turn turn = {}, const ui::Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f});
+
+// Fills the band between a border's two rims, turned by `turn`.
+void fillBand(DrawContext& context, const Band& band, Color color, Turn turn = {});
 
 }  // namespace engine::render::shapes

@@ -23,6 +23,11 @@ std::vector<Vector2> outline(Image::Shape shape, const Rect& rect, float radius)
     return render::shapes::roundedRectangle(rect, 0.0f);
 }
 
+render::shapes::Band borderBand(Image::Shape shape, const Rect& rect, float radius, float width) {
+    if (shape == Image::Shape::Ellipse) return render::shapes::ellipseBand(rect, width);
+    return render::shapes::roundedRectangleBand(rect, shape == Image::Shape::RoundedRectangle ? radius : 0.0f, width);
+}
+
 }  // namespace
 
 void Image::drawPicture(render::DrawContext& context, const DrawArea& area) const {
@@ -79,7 +84,9 @@ void Image::draw(render::DrawContext& context, const DrawArea& area) const {
     if (border > 0.0f) {
         Color edge = outlineColor;
         edge.a *= area.alpha;
-        render::shapes::fill(context, outline(shape, body, radius), edge, body, render::kNoTexture, turn);
+        // Only the band: under a translucent body the border's colour would
+        // show through.
+        render::shapes::fillBand(context, borderBand(shape, body, radius, border), edge, turn);
         body = inset(body, border);
     }
     render::shapes::fill(context, outline(shape, body, std::max(0.0f, radius - border)), tinted, rect,

@@ -22,4 +22,10 @@ void Modal::OnDisable() {
 
 const std::vector<Ref<Modal>>& Modal::opened(Device& device) { return device.statics<OpenedModals>().modals; }
 
+bool Modal::backKeyTaken(Device& device) {
+    const std::vector<Ref<Modal>>& modals = opened(device);
+    const auto top = std::find_if(modals.rbegin(), modals.rend(), [](const Ref<Modal>& modal) { return bool(modal); });
+    return top != modals.rend() && (*top)->takesBackKey;
+}
+
 }  // namespace engine::ui

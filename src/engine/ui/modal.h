@@ -26,8 +26,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // While this dialog is on top the back key is its own: what lies
+    // beneath leaves it alone (see backKeyTaken). For a dialog that answers
+    // the key itself, such as an ad that the key closes.
+    bool takesBackKey = false;
+
     // The device's live modals, in the order they were opened.
     static const std::vector<Ref<Modal>>& opened(Device& device);
+    // Whether the dialog on top takes the back key.
+    static bool backKeyTaken(Device& device);
 };
 
 }  // namespace engine::ui

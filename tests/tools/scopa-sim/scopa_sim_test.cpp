@@ -360,6 +360,23 @@ TEST(ScopaSimDuel, ASeedReplaysADuel) {
     EXPECT_NE(readable.out.find("normale against greedy, classic: 1 deals, 2 games\n"), std::string::npos) << readable.out;
 }
 
+// One deal tells nothing of the spread: no interval, rather than one of
+// width zero that would claim the mean exactly.
+TEST(ScopaSimDuel, ASingleDealGivesNoInterval) {
+    const std::vector<std::string> oneDeal{"duel", "--a", "difficile", "--b", "greedy", "--deals", "1", "--seed", "5"};
+    const SimRun readable = runSim(oneDeal);
+    ASSERT_EQ(readable.status, 0) << readable.err;
+    EXPECT_NE(readable.out.find("(no interval from a single deal)\n"), std::string::npos) << readable.out;
+    std::vector<std::string> json = oneDeal;
+    json.push_back("--json");
+    const SimRun run = runSim(json);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto summary = nlohmann::json::parse(run.out);
+    EXPECT_TRUE(summary["ci95"]["low"].is_null()) << run.out;
+    EXPECT_TRUE(summary["ci95"]["high"].is_null()) << run.out;
+    EXPECT_TRUE(summary["points_per_game"].is_number()) << run.out;
+}
+
 TEST(ScopaSimDuel, RefusesBadFlags) {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"duel", "--a", "difficile", "--deals", "2"},
