@@ -33,6 +33,26 @@ std::optional<E> as(const std::optional<net::Event>& event) {
     return std::nullopt;
 }
 
+// Makers who hang up right after asking for a room, before the directory
+// has answered: the names the directory took for them go again, so that no
+// random join is ever sent to a room that never was.
+TEST_F(NodesTest, ARoomWhoseMakerLeftBeforeTheDirectoryAnsweredLeavesNothingInIt) {
+    TestNode a(*redis, "a");
+    for (int i = 0; i < 12; ++i) {
+        NodeClient maker(a.endpoint(), "GONE" + std::to_string(i));
+        ASSERT_FALSE(maker.key.empty());
+        maker.client->send(net::CreateRoomRequest{std::nullopt, kRandomRoom});
+        maker.client.reset();
+    }
+    // One who stays, so that the node has certainly answered them all.
+    NodeClient stays(a.endpoint(), "STAYS");
+    ASSERT_TRUE(as<net::JoinedRoomEvent>(stays.ask(net::CreateRoomRequest{std::nullopt, kRandomRoom})));
+    const auto onlyTheStayersRoom = [&] {
+        return openRooms(*redis, "a") == 1 && redis->ask({"HLEN", "scopa:node:a:rooms"}) == std::vector<std::string>{"1"};
+    };
+    EXPECT_TRUE(eventually(onlyTheStayersRoom)) << openRooms(*redis, "a") << " open rooms listed";
+}
+
 TEST_F(NodesTest, AFriendOnAnotherNodeIsFoundAndJoinedThroughARedirect) {
     TestNode a(*redis, "a");
     TestNode b(*redis, "b");
