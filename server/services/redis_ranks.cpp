@@ -81,13 +81,15 @@ end
 return #gens
 )lua";
 
+// The windows' scripts answer {1, first position, rows, the generation's
+// key prefix}; the rows' cards are fetched after (see RedisRanks::window).
 // ARGV: prefix, statistic, start, count.
 constexpr const char* kTop = R"lua(
 local q = liveKeys()
 if not q then return {0} end
 local first = tonumber(ARGV[3])
 local rows = redis.call('ZRANGE', q .. 'b:' .. ARGV[2], first, first + tonumber(ARGV[4]) - 1, 'WITHSCORES')
-return {1, first, rows, cardsOf(q, rows)}
+return {1, first, rows, q}
 )lua";
 
 // ARGV: prefix, statistic, public id (8 bytes), count. The window is placed
@@ -107,7 +109,7 @@ if member then position = redis.call('ZRANK', set, member) or size end
 local count = tonumber(ARGV[4])
 local first = math.min(math.max(0, position - math.floor((count - 1) / 2)), math.max(0, size - count))
 local rows = redis.call('ZRANGE', set, first, first + count - 1, 'WITHSCORES')
-return {1, first, rows, cardsOf(q, rows)}
+return {1, first, rows, q}
 )lua";
 
 // ARGV: prefix, the first month left out (year * 12 + month - 1), places per month.
@@ -226,13 +228,6 @@ void checkLive(redis::Value reply) {
     if (reply[0].integer() == 0) throw StoreUnavailable("the leaderboards are being rebuilt; try again shortly");
 }
 
-void visitRows(redis::Value reply, const RowVisit& visit) {
-    const auto first = static_cast<std::size_t>(reply[1].integer());
-    const redis::Value rows = reply[2];
-    const redis::Value cards = reply[3];
-    for (std::size_t i = 0; i + 1 < rows.size(); i += 2) visit(rowOf(first + i / 2, rows[i + 1], cards[i / 2]));
-}
-
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
@@ -301,20 +296,38 @@ RedisRanks::RedisRanks(redis::Pool& pool, std::string prefix, std::vector<std::s
       statisticsList_(joined(statistics_)) {}
 
 void RedisRanks::top(std::string_view statistic, std::size_t start, std::size_t count, const RowVisit& visit) {
-    const redis::Reply reply =
-        pool_.acquire()->run(scripts().top, {prefix_, std::string(statistic), std::to_string(start), std::to_string(count)});
-    checkLive(reply.value());
-    visitRows(reply.value(), visit);
+    window(scripts().top, {prefix_, std::string(statistic), std::to_string(start), std::to_string(count)}, visit);
 }
 
 bool RedisRanks::around(std::string_view statistic, std::uint64_t publicId, std::size_t count, const RowVisit& visit) {
     std::string id;
     appendBigEndian(id, publicId, 8);
-    const redis::Reply reply = pool_.acquire()->run(scripts().around, {prefix_, std::string(statistic), id, std::to_string(count)});
-    checkLive(reply.value());
-    if (reply.value()[0].integer() == 2) return false;
-    visitRows(reply.value(), visit);
-    return true;
+    return window(scripts().around, {prefix_, std::string(statistic), id, std::to_string(count)}, visit);
+}
+
+bool RedisRanks::window(const redis::Script& script, const std::vector<std::string>& arguments, const RowVisit& visit) {
+    for (int attempt = 1;; ++attempt) {
+        auto connection = pool_.acquire();
+        const redis::Reply reply = connection->run(script, arguments);
+        const redis::Value answer = reply.value();
+        checkLive(answer);
+        if (answer[0].integer() == 2) return false;
+        const auto first = static_cast<std::size_t>(answer[1].integer());
+        const redis::Value rows = answer[2];
+        if (rows.size() == 0) return true;
+        const std::string cardsKey = std::string(answer[3].text()) + "cards";
+        std::vector<std::string> numbers;
+        for (std::size_t i = 0; i < rows.size(); i += 2) numbers.push_back(std::to_string(playerOfMember(rows[i].text())));
+        std::vector<std::string_view> command{"HMGET", cardsKey};
+        command.insert(command.end(), numbers.begin(), numbers.end());
+        const redis::Reply cardsReply = connection->command(command);
+        const redis::Value cards = cardsReply.value();
+        bool everyCard = true;
+        for (std::size_t i = 0; i < cards.size(); ++i) everyCard = everyCard && !cards[i].isNil();
+        if (!everyCard && attempt == 1) continue;
+        for (std::size_t i = 0; i + 1 < rows.size(); i += 2) visit(rowOf(first + i / 2, rows[i + 1], cards[i / 2]));
+        return true;
+    }
 }
 
 std::vector<Champion> RedisRanks::champions(int beforeYearMonth, int perMonth) {

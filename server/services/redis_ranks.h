@@ -56,8 +56,8 @@ public:
     // Over `pool`, which outlives the ranks; their keys start with `prefix`.
     RedisRanks(redis::Pool& pool, std::string prefix, std::vector<std::string> statistics);
 
-    // Reads, each one script. StoreUnavailable when Redis cannot be
-    // reached, or holds no ranks for now (lost, being rebuilt).
+    // Reads. StoreUnavailable when Redis cannot be reached, or holds no
+    // ranks for now (lost, being rebuilt).
     void top(std::string_view statistic, std::size_t start, std::size_t count, const RowVisit& visit);
     // False when the ranks know no player with this public id.
     bool around(std::string_view statistic, std::uint64_t publicId, std::size_t count, const RowVisit& visit);
@@ -79,6 +79,13 @@ public:
     const redis::Address& address() const { return pool_.address(); }
 
 private:
+    // A window of rows read by `script` (one of the windows' scripts), then
+    // their players' cards by one HMGET: Redis spends far less on the native
+    // command than on carrying a hundred cards into Lua and out again. A
+    // rebuild that made another generation live in between may have dropped
+    // the cards the rows name: a window missing a card is read once more.
+    // False when the script knows no such player.
+    bool window(const redis::Script& script, const std::vector<std::string>& arguments, const RowVisit& visit);
     std::string runId(redis::Connection& connection);
     void forgetOtherGenerations(redis::Connection& connection, const std::string& keep);
 
