@@ -89,6 +89,10 @@ void VideoSponsorManager::Start() {
     vp->errorReceived.addListener([self](engine::VideoPlayer& player, const std::string& messaggio) {
         if (self) self->OnErrorVideo(player, messaggio);
     });
+    // Played through: the errors before it no longer count as in a row.
+    vp->loopPointReached.addListener([self](engine::VideoPlayer&) {
+        if (self) self->erroriDiFila_ = 0;
+    });
     FaiPartireVideo();
     device().statics<VideoSponsorStatics>().Instance = this;
 }
@@ -298,7 +302,6 @@ engine::Coroutine VideoSponsorManager::DownloadNext(std::string url, std::string
 }
 
 void VideoSponsorManager::OnShowCalled(engine::VideoPlayer& player) {
-    erroriDiFila_ = 0;
     showPanel(true);
     player.Play();
     Activated = true;

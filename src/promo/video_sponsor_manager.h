@@ -36,7 +36,8 @@ public:
     // Seconds the background download waits before it starts.
     static constexpr double kAttesaDownload = 3.0;
     // Errors in a row after which it stops trying: a video that never plays
-    // must not send the configuration's requests round without end.
+    // to its end (none prepares, or each breaks off once shown) must not
+    // send the configuration's requests round without end.
     static constexpr int kErroriDiFila = 3;
 
     std::string SavepathVideo;

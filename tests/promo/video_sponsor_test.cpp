@@ -127,6 +127,26 @@ TEST_F(SponsorStarts, AVideoDownloadedInARunThatNeverEndsInOrderStillPlaysFromSt
     EXPECT_EQ(second.manager->NameAppToOpen, first.device->prefs().getString("VideoSaved"));
 }
 
+TEST_F(SponsorStarts, AVideoThatPreparesAndThenBreaksOffIsGivenUpNotFetchedAgainWithoutEnd) {
+    // The only row: a video whose index is whole but whose frames stop short,
+    // so that it is prepared and shown before it fails.
+    const auto promo = folder.path() / "promo";
+    TestVideo::write(promo / "rotto.mp4", 30, true, false);
+    std::filesystem::resize_file(promo / "rotto.mp4", std::filesystem::file_size(promo / "rotto.mp4") * 6 / 10);
+    writeFile(promo / "Quorvix.json", "\"1\"");
+    writeFile(promo / "sponsor.csv", "Nome,Video,Android,iOS,Lingua\nRotto,rotto.mp4,https://play.example/r,https://store.example/r,ALL\n");
+    Start s = start(engine::SystemLanguage::Italian, false);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (s.manager->requestsUnderWay() || s.manager->downloadUnderWay() || s.manager->vp->isPreparing() ||
+           s.manager->vp->isPlaying()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "it fetched the configuration and the video again and again";
+        s.device->step(0.05);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(s.manager->Activated) << "the video was prepared before it broke off";
+    EXPECT_TRUE(s.device->log().contains("videos in a row did not play"));
+}
+
 TEST_F(SponsorStarts, AFailedDownloadLeavesThePreferencesAsTheyWere) {
     Start first = start();
     first.device.reset();

@@ -75,9 +75,15 @@ StartOutcome runStart(int index, const std::filesystem::path& data, const std::s
     device.step(1.0 / 60.0);
     StartOutcome outcome;
     const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+    // Where the video that was prepared came from and which it was: a video
+    // may break off after it was shown, and the manager turn to another.
     std::optional<bool> sourceWhenPrepared;
+    std::optional<std::string> entryWhenPrepared;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (manager.Activated && !sourceWhenPrepared) sourceWhenPrepared = manager.isLoadFromWeb;
+        if (manager.Activated && !sourceWhenPrepared) {
+            sourceWhenPrepared = manager.isLoadFromWeb;
+            entryWhenPrepared = manager.NameAppToOpen;
+        }
         const bool videoSettled = manager.Activated || !(manager.vp && manager.vp->isPreparing());
         if (videoSettled && !manager.requestsUnderWay() && !manager.downloadUnderWay()) {
             outcome.settled = true;
@@ -88,7 +94,11 @@ StartOutcome runStart(int index, const std::filesystem::path& data, const std::s
     }
     outcome.fromWeb = sourceWhenPrepared.value_or(manager.isLoadFromWeb);
     outcome.prepared = manager.Activated;
-    if (manager.Activated || manager.entryTaken()) outcome.entry = manager.NameAppToOpen;
+    if (entryWhenPrepared) {
+        outcome.entry = entryWhenPrepared;
+    } else if (manager.entryTaken()) {
+        outcome.entry = manager.NameAppToOpen;
+    }
     return outcome;
 }
 

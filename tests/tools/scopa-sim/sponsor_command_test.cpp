@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,24 +86,59 @@ TEST_F(SponsorCommand, NoConfigurationTakesNoRow) {
     EXPECT_EQ(out, "{\"start\":1,\"source\":\"web\",\"entry\":null,\"prepared\":false}\n") << "the fields in their documented order";
 }
 
+// A promotion folder of the build's video and the table `csv` over it,
+// served by a server of its own.
+class HostileFolder {
+public:
+    HostileFolder(const std::filesystem::path& folder, const std::string& allowed, const std::string& csv, engine::Log& log)
+        : promo_(folder / "hostile") {
+        std::filesystem::create_directories(promo_);
+        std::ifstream in(scopa::services::ServicesSettings{}.promoDir / "briscola.mp4", std::ios::binary);
+        video = std::string(std::istreambuf_iterator<char>(in), {});
+        write("Quorvix.json", "\"" + allowed + "\"");
+        write("AllApps.json", "\"sponsor.csv\"");
+        write("sponsor.csv", csv);
+        scopa::services::ServicesSettings settings;
+        settings.host = "127.0.0.1";
+        settings.port = 0;
+        settings.dataDir = folder / "hostile-services";
+        settings.promoDir = promo_;
+        server_ = std::make_unique<scopa::services::ServicesServer>(settings, log);
+        server_->start();
+    }
+    void write(const std::string& name, const std::string& bytes) { std::ofstream(promo_ / name, std::ios::binary) << bytes; }
+    std::string base() const { return server_->baseUrl() + "/promo/"; }
+
+    std::string video;
+
+private:
+    std::filesystem::path promo_;
+    std::unique_ptr<scopa::services::ServicesServer> server_;
+};
+
 TEST_F(SponsorCommand, ANameInTheRemoteTableThatIsNotUtf8IsPrintedReplacedNotFatal) {
-    const std::filesystem::path promo = folder.path() / "hostile";
-    std::filesystem::create_directories(promo);
-    std::filesystem::copy_file(scopa::services::ServicesSettings{}.promoDir / "briscola.mp4", promo / "briscola.mp4");
-    std::ofstream(promo / "Quorvix.json") << "\"1\"";
-    std::ofstream(promo / "AllApps.json") << "\"sponsor.csv\"";
-    std::ofstream(promo / "sponsor.csv", std::ios::binary) << "Nome,Video,Android,iOS,Lingua\n"
-                                                              "Bri\xff\xfescola,briscola.mp4,https://a.example/,https://b.example/,ALL\n";
-    scopa::services::ServicesSettings settings;
-    settings.host = "127.0.0.1";
-    settings.port = 0;
-    settings.dataDir = folder.path() / "hostile-services";
-    settings.promoDir = promo;
-    scopa::services::ServicesServer hostile(settings, log);
-    hostile.start();
-    const std::vector<json> lines = starts({}, hostile.baseUrl() + "/promo/");
+    HostileFolder hostile(folder.path(), "1", "Nome,Video,Android,iOS,Lingua\nBri\xff\xfescola,briscola.mp4,https://a.example/,https://b.example/,ALL\n", log);
+    hostile.write("briscola.mp4", hostile.video);
+    const std::vector<json> lines = starts({}, hostile.base());
     ASSERT_EQ(lines.size(), 1u) << out;
     EXPECT_EQ(lines[0], (json{{"start", 1}, {"source", "web"}, {"entry", "Bri\ufffd\ufffdscola"}, {"prepared", true}}));
+}
+
+TEST_F(SponsorCommand, APreparedStartNamesTheVideoThatWasPreparedEvenWhenItBrokeOffAfterwards) {
+    // "Rotto" is prepared and shown, then breaks off (a stretch of its frames
+    // zeroed); "Vuoto" never prepares. The manager gives up after three.
+    HostileFolder hostile(folder.path(), "1|2|3", "Nome,Video,Android,iOS,Lingua\nRotto,rotto.mp4,https://a.example/,https://b.example/,ALL\n"
+                          "Vuoto,vuoto.mp4,https://a.example/,https://b.example/,ALL\nVuoto,vuoto.mp4,https://a.example/,https://b.example/,ALL\n", log);
+    std::string broken = hostile.video;
+    std::fill(broken.begin() + static_cast<std::ptrdiff_t>(broken.size() * 3 / 10), broken.begin() + static_cast<std::ptrdiff_t>(broken.size() * 6 / 10), '\0');
+    hostile.write("rotto.mp4", broken);
+    hostile.write("vuoto.mp4", hostile.video.substr(0, 64));
+    int prepared = 0;
+    for (const json& start : starts({"--starts", "6"}, hostile.base())) {
+        EXPECT_EQ(start["entry"], start["prepared"] == true ? "Rotto" : "Vuoto") << start;
+        prepared += start["prepared"] == true ? 1 : 0;
+    }
+    EXPECT_GT(prepared, 0) << out;
 }
 
 TEST_F(SponsorCommand, RefusesBadFlags) {
