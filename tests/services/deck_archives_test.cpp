@@ -163,6 +163,7 @@ TEST_F(DeckArchivesTest, ConditionalRequestsFollowTheTag) {
     const HttpReply unchanged = get("/decks/6.zip", {"If-None-Match: " + tag});
     EXPECT_EQ(unchanged.status, 304);
     EXPECT_TRUE(unchanged.body.empty());
+    EXPECT_EQ(unchanged.header("content-length"), "") << "a 304 gives no length but the archive's own";
     EXPECT_EQ(unchanged.header("etag"), tag);
     EXPECT_EQ(get("/decks/6.zip", {"If-None-Match: \"other\", " + tag}).status, 304);
     EXPECT_EQ(get("/decks/6.zip", {"If-None-Match: \"other\""}).status, 200);
