@@ -21,7 +21,8 @@ namespace {
 
 class TableInputTest : public WindowTest {
 protected:
-    TableInputTest() : hub([this] { return static_cast<std::int64_t>(device->time().time * 1000.0); }) {
+    explicit TableInputTest(int width = 640, int height = 360)
+        : WindowTest(width, height), hub([this] { return static_cast<std::int64_t>(device->time().time * 1000.0); }) {
         registerGameScenes(*device);
         net::attachToHub(*device, hub);
         device->prefs().setString(kNomeFittizioKey, "Marco");
@@ -67,6 +68,22 @@ TEST_F(TableInputTest, TheComputerSwitchKeepsTheLevelAndTheBotGamePlaysAtIt) {
     const CustomScripts* controller = device->world().findObjectOfType<CustomScripts>();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GameBotLevel(), BotLevel::Difficile);
+}
+
+class TallWindowTest : public TableInputTest {
+protected:
+    TallWindowTest() : TableInputTest(360, 640) {}
+};
+
+// A window taller than wide has no room right of the play buttons: the
+// switch goes above them, on the screen, and still works.
+TEST_F(TallWindowTest, TheComputerSwitchIsOnTheScreenAndWorks) {
+    std::string problem;
+    const auto seen = finder.visibleOne("Computer", problem);
+    ASSERT_TRUE(seen && seen->point) << problem;
+    click(*seen->point + engine::Vector2{10.0f, 0.0f});
+    frames(2);
+    EXPECT_EQ(device->prefs().getString(kBotLevelKey), "difficile");
 }
 
 TEST_F(TableInputTest, ATapOnADrawnHandCardPlaysThatCard) {
