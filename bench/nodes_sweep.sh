@@ -33,6 +33,7 @@ rates="2 3 4 5 6 7"
 build=build/release
 counts="1 2"
 rt=
+case ${1:-} in -h | --help) sed -n '2,23p' "$0"; exit 0 ;; esac
 while getopts n:l:g:R:r:t:m:c:b:f option; do
   case $option in
     n) node_cpus=$OPTARG ;;

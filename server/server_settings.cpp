@@ -161,6 +161,10 @@ std::optional<ServerSettings> parseCommandLine(std::span<const std::string_view>
         } else if (flag == "--advertise") {
             const auto address = net::parseServerAddress(value);
             if (!address) throw UsageError("--advertise: expected HOST:PORT, got '" + std::string(value) + "'");
+            if (isWildcard(address->host)) {
+                throw UsageError("--advertise: clients are sent to this address, so it must be one they can reach, not '" +
+                                 std::string(value) + "'");
+            }
             advertised = true;
             advertise = engine::hostPort(address->host, address->port);
         } else {

@@ -70,6 +70,16 @@ private:
     int cutsSeen_;
 };
 
+// A connection opened through `open`, unless the link is cut just now.
+template <typename Open>
+std::unique_ptr<ClientTransport> openUnlessCut(const std::shared_ptr<LinkCut::State>& state, Open open) {
+    if (state->now() < state->cutUntil) return std::make_unique<RefusedTransport>();
+    std::unique_ptr<ClientTransport> opened = open();
+    if (!opened) return nullptr;
+    state->lastOpenedAt = state->now();
+    return std::make_unique<CuttableTransport>(std::move(opened), state);
+}
+
 }  // namespace
 
 LinkCut& LinkCut::install(engine::Device& device) {
@@ -77,13 +87,15 @@ LinkCut& LinkCut::install(engine::Device& device) {
     if (slot.cut) return *slot.cut;
     auto state = std::make_shared<State>(device);
     RoomClient& client = roomClient(device);
-    client.useTransport([inner = client.transportFactory(), state]() -> std::unique_ptr<ClientTransport> {
-        if (state->now() < state->cutUntil) return std::make_unique<RefusedTransport>();
-        std::unique_ptr<ClientTransport> opened = inner ? inner() : nullptr;
-        if (!opened) return nullptr;
-        state->lastOpenedAt = state->now();
-        return std::make_unique<CuttableTransport>(std::move(opened), state);
+    client.useTransport([inner = client.transportFactory(), state] {
+        return openUnlessCut(state, [&] { return inner ? inner() : nullptr; });
     });
+    // A node a redirect names is reached over the same cut link.
+    if (RoomClient::NodeOpener follow = client.redirectOpener()) {
+        client.followRedirects([follow = std::move(follow), state](const ServerAddress& node) {
+            return openUnlessCut(state, [&] { return follow(node); });
+        });
+    }
     slot.cut.emplace(state);
     return *slot.cut;
 }

@@ -56,10 +56,10 @@ public:
     // sends a client to the node that holds its room, and the client goes
     // there with its session's key and asks again. Without it a redirect
     // fails the request.
-    void followRedirects(std::function<std::unique_ptr<ClientTransport>(const ServerAddress&)> open) {
-        redirector_ = std::move(open);
-    }
+    using NodeOpener = std::function<std::unique_ptr<ClientTransport>(const ServerAddress&)>;
+    void followRedirects(NodeOpener open) { redirector_ = std::move(open); }
     const TransportFactory& transportFactory() const { return connector_; }
+    const NodeOpener& redirectOpener() const { return redirector_; }
 
     bool connect(std::string versionTag, std::string userId, std::string nickname);
     bool joinLobby();
@@ -221,7 +221,7 @@ private:
     JoinOperation joining_ = JoinOperation::JoinRoom;  // the join under way, while Joining
     std::optional<Request> joinRequest_;                // and its request, to ask again elsewhere
     // Following a Redirect, in room_client_redirect.cpp.
-    std::function<std::unique_ptr<ClientTransport>(const ServerAddress&)> redirector_;
+    NodeOpener redirector_;
     int redirects_ = 0;         // for the request under way
     bool redirecting_ = false;  // connected to the node sent to, not yet answered
     // The node this client was last sent to, which holds its room: a lost

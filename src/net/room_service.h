@@ -158,7 +158,9 @@ private:
     // refused, when it waits for too many already.
     bool mayAsk(ConnectionId connection, Session& session, JoinOperation operation);
     // A callback for the directory's answer that reaches the session only if
-    // it is still the one that asked.
+    // it is still the one that asked; `gone` takes the answer otherwise.
+    template <class Then, class Gone>
+    auto whenAnswered(ConnectionId connection, const Session& session, Then then, Gone gone);
     template <class Then>
     auto whenAnswered(ConnectionId connection, const Session& session, Then then);
     Session* stillAsking(ConnectionId connection, std::uint64_t serial);

@@ -37,14 +37,21 @@ bool RoomService::mayAsk(ConnectionId connection, Session& session, JoinOperatio
     return true;
 }
 
-template <class Then>
-auto RoomService::whenAnswered(ConnectionId connection, const Session& session, Then then) {
-    return [this, connection, serial = session.serial, then = std::move(then)](auto... answer) mutable {
+template <class Then, class Gone>
+auto RoomService::whenAnswered(ConnectionId connection, const Session& session, Then then, Gone gone) {
+    return [this, connection, serial = session.serial, then = std::move(then),
+            gone = std::move(gone)](auto... answer) mutable {
         Session* asking = stillAsking(connection, serial);
-        if (!asking) return;  // it left, or its link did, before the answer came
+        // It left, or its link did, before the answer came.
+        if (!asking) return gone(std::move(answer)...);
         --asking->waitingForDirectory;
         then(connection, *asking, std::move(answer)...);
     };
+}
+
+template <class Then>
+auto RoomService::whenAnswered(ConnectionId connection, const Session& session, Then then) {
+    return whenAnswered(connection, session, std::move(then), [](auto&&...) {});
 }
 
 void RoomService::refuseUnavailable(ConnectionId connection, JoinOperation operation, const std::string& why) {
@@ -136,9 +143,16 @@ void RoomService::createThroughDirectory(ConnectionId connection, Session& sessi
         }
         makeRoom(id, asking, name, options);
     };
+    // A maker gone before the answer leaves no name behind, here or in the
+    // directory, where random joins would be sent to a room that never was.
+    auto gone = [this, versionTag = session.versionTag, name](DirectoryAnswer answer) {
+        world(versionTag).namesBeingTaken.erase(name);
+        if (answer.kind == DirectoryAnswer::Kind::Here) directory_->publishRoom(versionTag, name, std::nullopt);
+    };
     // Its maker alone in it, active: as Room::takesRandomJoins will find it.
     const bool takesRandomJoins = options.isOpen && options.isVisible && options.maxPlayers != 1;
-    directory_->registerRoom(session.versionTag, name, takesRandomJoins, whenAnswered(connection, session, done));
+    directory_->registerRoom(session.versionTag, name, takesRandomJoins,
+                             whenAnswered(connection, session, std::move(done), std::move(gone)));
 }
 
 void RoomService::friendsFromDirectory(ConnectionId connection, Session& session, FindFriendsRequest request) {

@@ -67,9 +67,9 @@ double ManagerPointer::updateIdleUntil(double frameStep) const {
     const float abbandono = TimeTurno + static_cast<float>(kSecondiDiGrazia);
     const bool mio = indice == kIndiceMio;
     if (!ChechIfInGame()) {
-        // Stopped: only an end already passed acts, and then every frame.
-        const bool scaduto = (mio && ContaTurno >= TimeTurno) || ContaTurno >= abbandono;
-        return scaduto ? engine::kNextFrame : engine::kNoWork;
+        // Stopped: only the local player's turn already over acts (its move
+        // is played for it), and then every frame.
+        return mio && ContaTurno >= TimeTurno ? engine::kNextFrame : engine::kNoWork;
     }
     const double now = time().time;
     double until = engine::countUpReachesAt(now, ContaTurno, abbandono, frameStep);
@@ -135,8 +135,10 @@ void ManagerPointer::aggiornaOrologio(int indice, int secondiRimasti) {
         immagine->setFillAmount(1.0f - ContaTurno / TimeTurno);
     }
     // While the opponent's seat is held its silence is a lost link, which
-    // the room's time-to-live settles, not a player gone quiet.
-    if (secondiRimasti < -kSecondiDiGrazia && !avversarioAssente()) {
+    // the room's time-to-live settles, not a player gone quiet. Once the
+    // clocks stand still the match is ending its own way: the opponent's
+    // seat expired into the opponent-disconnected panel, or the results.
+    if (secondiRimasti < -kSecondiDiGrazia && ChechIfInGame() && !avversarioAssente()) {
         device().log().warning(std::string(indice == kIndiceMio ? "the local player's" : "the opponent's") +
                                " turn clock ran " + std::to_string(kSecondiDiGrazia) +
                                " s past its end: the match is given up");

@@ -251,6 +251,36 @@ TEST_F(Resume, ACutLongerThanTheTimeToLiveEndsAsALostConnectionAndTheStayerGetsT
     EXPECT_EQ(marco().scena(), kMatchTableScene);
 }
 
+// The opponent went quiet for most of its turn's grace, then its link went
+// for good: its clock passes the grace while the seat is held, and the seat's
+// end must still come as the opponent leaving, not as this device giving up.
+TEST_F(Resume, AStayerWhoseOpponentsClockPassedTheGraceWhileTheSeatWasHeldStillGetsTheAward) {
+    for (Giocatore* g : {&marco(), &luca()}) {
+        g->device.prefs().setInt(kTotalScoreKey, 1000);
+        g->device.prefs().setString(kNomeUtenteKey, g == &marco() ? "marco.rossi" : "luca.bianchi");
+    }
+    alTavolo(false);
+    aspettaPrimoTurno(marco(), luca());
+    const bool toccaAMarco = marco().orologio()->IsMyTurnToCunt == OrologioAttivo::Mio;
+    Giocatore& silenzioso = toccaAMarco ? marco() : luca();
+    Giocatore& rimasto = toccaAMarco ? luca() : marco();
+    const ManagerPointer& orologio = *rimasto.orologio();
+    const float grazia = orologio.TimeTurno + static_cast<float>(ManagerPointer::kSecondiDiGrazia);
+    ASSERT_TRUE(finche([&] { return orologio.ContaTurno >= grazia - 5.0f; }, 80.0, {&silenzioso}));
+    taglio(silenzioso).cut(net::LinkCut::kUntilMended);
+    ASSERT_TRUE(finche([&] { return rimasto.stanza()->OpponentReconnecting->activeSelf(); }, 2.0));
+
+    const engine::GameObject& pannello = *rimasto.stanza()->PannelloAvversarioDisconnesso;
+    const auto alPannello = [&] { return rimasto.scena() != kMatchTableScene || pannello.activeSelf(); };
+    ASSERT_TRUE(finche(alPannello, 12.0));
+    tick(2);
+    ASSERT_EQ(rimasto.scena(), kMatchTableScene) << "the stayer gave the match up, reason " << rimasto.motivoSalvato();
+    ASSERT_GT(orologio.ContaTurno, grazia) << "the seat ended before the clock passed its grace";
+    ASSERT_TRUE(finche([&] { return pannello.findChild("Container")->activeSelf(); }, 5.0));
+    EXPECT_EQ(rimasto.motivoSalvato(), 0);
+    EXPECT_EQ(rimasto.device.prefs().getInt(kTotalScoreKey), 1200);
+}
+
 TEST_F(Resume, AStateThatDiffersAfterTheCutAbandonsTheMatchOnBothDevices) {
     alTavolo(false);
     aspettaPrimoTurno(marco(), luca());

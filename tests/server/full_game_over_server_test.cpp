@@ -52,5 +52,20 @@ TEST(FullGameOverServerWithACut, TheGuestWhoseSocketWasResetPlaysOnToTheResults)
     EXPECT_EQ(report["cuts"]["guest"], 1) << "the seed no longer cuts the guest";
 }
 
+// Over a server game time runs ten times real time, and the device counts
+// its seat's time in game time: a cut of 14 game seconds outlasts what the
+// device waits for its seat, though the server, counting real seconds, still
+// holds it. The match ends as a lost link ends it, on both devices.
+TEST(FullGameOverServerWithACut, ACutPastTheDevicesWaitEndsTheMatchWhileTheServerStillHoldsTheSeat) {
+    ServerSettings settings = loopbackSettings();
+    settings.limits.maxPlayerTtlMs = 3'000;
+    RunningServer server(settings);
+    const auto report = playOneGame(server, {"--drop", "1:14"});
+    EXPECT_EQ(report["drops"], 1);
+    EXPECT_EQ(report["ended_by_drop"], 1);
+    EXPECT_EQ(report["failures"], nlohmann::json::array());
+    EXPECT_EQ(report["desyncs"], 0);
+}
+
 }  // namespace
 }  // namespace scopa::server::testing

@@ -33,6 +33,26 @@ std::optional<E> as(const std::optional<net::Event>& event) {
     return std::nullopt;
 }
 
+// Makers who hang up right after asking for a room, before the directory
+// has answered: the names the directory took for them go again, so that no
+// random join is ever sent to a room that never was.
+TEST_F(NodesTest, ARoomWhoseMakerLeftBeforeTheDirectoryAnsweredLeavesNothingInIt) {
+    TestNode a(*redis, "a");
+    for (int i = 0; i < 12; ++i) {
+        NodeClient maker(a.endpoint(), "GONE" + std::to_string(i));
+        ASSERT_FALSE(maker.key.empty());
+        maker.client->send(net::CreateRoomRequest{std::nullopt, kRandomRoom});
+        maker.client.reset();
+    }
+    // One who stays, so that the node has certainly answered them all.
+    NodeClient stays(a.endpoint(), "STAYS");
+    ASSERT_TRUE(as<net::JoinedRoomEvent>(stays.ask(net::CreateRoomRequest{std::nullopt, kRandomRoom})));
+    const auto onlyTheStayersRoom = [&] {
+        return openRooms(*redis, "a") == 1 && redis->ask({"HLEN", "scopa:node:a:rooms"}) == std::vector<std::string>{"1"};
+    };
+    EXPECT_TRUE(eventually(onlyTheStayersRoom)) << openRooms(*redis, "a") << " open rooms listed";
+}
+
 TEST_F(NodesTest, AFriendOnAnotherNodeIsFoundAndJoinedThroughARedirect) {
     TestNode a(*redis, "a");
     TestNode b(*redis, "b");
@@ -281,6 +301,23 @@ TEST_P(GamesAcrossNodes, PlayToTheEndWithTheGuestSentOnToTheHostsNode) {
         EXPECT_EQ(report["drops"], 1);
         EXPECT_EQ(report["resumed"], 1);
     }
+}
+
+// A cut holds for the connections a redirect opens too: the guest, sent on
+// to the host's node when they met, cannot take its seat back there while its
+// link is down, and a cut past its wait ends the match as a lost link ends it.
+TEST_F(NodesTest, ACutGuestSentOnToAnotherNodeStaysCutThere) {
+    TestNode a(*redis, "a");
+    TestNode b(*redis, "b");
+    ChildProcess play(SCOPA_SIM_PATH, {"play", "--server", a.text() + "," + b.text(), "--games", "1", "--seed", "11",
+                                       "--json", "--time-scale", "50", "--pairing", "random", "--drop", "1:14"});
+    const std::string line = play.readLine(120'000ms);
+    ASSERT_EQ(play.waitForExit(5'000ms), 0) << line;
+    const auto report = nlohmann::json::parse(line);
+    EXPECT_EQ(report["cuts"]["guest"], 1) << "the seed no longer cuts the guest";
+    EXPECT_EQ(report["ended_by_drop"], 1);
+    EXPECT_EQ(report["resumed"], 0);
+    EXPECT_EQ(report["failures"], nlohmann::json::array());
 }
 
 // The game's rooms setting may list several nodes: one that cannot be

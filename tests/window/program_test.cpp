@@ -38,6 +38,18 @@ TEST_F(ProgramTest, AutoplayFinishesAFalsettaGameAgainstTheBot) {
     EXPECT_TRUE(std::filesystem::exists(shots / "game1-results.png"));
 }
 
+// Between two games the embedded services show an advert over the screen;
+// the autoplayer closes it as a player would, or it would press beneath it
+// for ever and never start the second game.
+TEST_F(ProgramTest, AutoplayPlaysOnPastTheAdvertBetweenGames) {
+    const ProgramRun r = run({"--autoplay", "--opponent", "bot", "--games", "2", "--fixed-step", "--json", "--size",
+                              "320x240", "--seed", "5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json line = nlohmann::json::parse(r.out);
+    EXPECT_EQ(line["finished"], 2);
+    EXPECT_EQ(line["errors"], 0);
+}
+
 TEST_F(ProgramTest, AutoplayFinishesAClassicGameAgainstAnOnlineOpponent) {
     const ProgramRun r = run({"--autoplay", "--opponent", "online", "--mode", "classic", "--fixed-step", "--json", "--size",
                        "640x360", "--seed", "11"});

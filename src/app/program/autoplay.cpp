@@ -165,6 +165,12 @@ void Autoplay::afterFrame(double seconds) {
 }
 
 void Autoplay::act() {
+    // An advert over the screen holds every press beneath it: a player
+    // closes it once its close shows, and only then looks again.
+    if (visible("Interstitial")) {
+        if (now() >= nextActionAt_ && clickNamed("Interstitial/Chiudi")) think(0.3, 0.6);
+        return;
+    }
     const std::string& scene = device_.scenes().active().name;
     if (scene == kLauncherScene) {
         onLauncher();

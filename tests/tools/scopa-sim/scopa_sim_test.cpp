@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{"play", "--drop", "1.5:3"}, "--drop chance"},
                     BadInput{{"play", "--drop", "0.5:8-3"}, "--drop longest seconds"},
                     BadInput{{"play", "--server", "127.0.0.1:1", "--latency", "80"}, "needs the embedded service"},
+                    BadInput{{"play", "--server", "127.0.0.1:1", "--leave", "0.5"}, "needs the embedded service"},
+                    BadInput{{"play", "--server", "127.0.0.1:1", "--joiners", "1"}, "needs the embedded service"},
                     BadInput{{"bot-options", "--hand", "5", "--table", "5"}, "card 5 is in both"},
                     BadInput{{"bot-options", "--hand", "", "--table", "5"}, "--hand"},
                     BadInput{{"deal"}, "unknown command"}, BadInput{{}, "missing command"}));
@@ -150,6 +152,10 @@ TEST(ScopaSimHelp, DescribesTheCommandsAndEachCommandsFlags) {
                              "--bluff-opponent", "--english"}) {
         EXPECT_NE(score.out.find(flag), std::string::npos) << flag;
     }
+    // Its help says which races a server cannot play, as the flags refuse them.
+    const SimRun play = runSim({"play", "--help"});
+    EXPECT_NE(play.out.find("--latency, --leave and --joiners need the\n                     embedded service"),
+              std::string::npos);
     const SimRun captures = runSim({"captures", "--help"});
     EXPECT_NE(captures.out.find("--table"), std::string::npos);
     const SimRun subsets = runSim({"subsets", "--help"});

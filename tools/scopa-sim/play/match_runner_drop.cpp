@@ -93,8 +93,11 @@ void MatchRunner::settleEndedByCut(GameOutcome& outcome) {
         return;
     }
     // A device whose frames stood still meanwhile may have missed the
-    // moment its link came back, as a phone asleep would.
-    if (cut_->seconds < seatTimeToLiveSeconds() - kResumableMargin && !cut.stoodStillSince(cut_->cutAt)) {
+    // moment its link came back, as a phone asleep would. The device counts
+    // the seat's time on its own clock, game time, even where a server
+    // holds the seat longer in game time.
+    const double deviceGivesUpAfter = Launcher::kTempoVitaGiocatoreMs / 1000.0;
+    if (cut_->seconds < deviceGivesUpAfter - kResumableMargin && !cut.stoodStillSince(cut_->cutAt)) {
         outcome.fail("a cut shorter than the seat's time-to-live ended the match",
                      std::to_string(cut_->seconds) + " s; " + describe(cut) +
                          (cut_->other ? "; " + describe(*cut_->other) : std::string()));
