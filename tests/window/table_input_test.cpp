@@ -21,7 +21,8 @@ namespace {
 
 class TableInputTest : public WindowTest {
 protected:
-    TableInputTest() : hub([this] { return static_cast<std::int64_t>(device->time().time * 1000.0); }) {
+    explicit TableInputTest(int width = 640, int height = 360)
+        : WindowTest(width, height), hub([this] { return static_cast<std::int64_t>(device->time().time * 1000.0); }) {
         registerGameScenes(*device);
         net::attachToHub(*device, hub);
         device->prefs().setString(kNomeFittizioKey, "Marco");
@@ -35,6 +36,14 @@ protected:
         return done();
     }
     bool shows(const std::string& name) { return finder.anyVisible(name); }
+    // A press right of the computer switch's middle: its difficile end.
+    void pressDifficile() {
+        std::string problem;
+        const auto seen = finder.visibleOne("Computer", problem);
+        ASSERT_TRUE(seen && seen->point) << problem;
+        click(*seen->point + engine::Vector2{10.0f, 0.0f});
+        frames(2);
+    }
     void clickOn(const std::string& name) {
         std::string problem;
         const auto seen = finder.visibleOne(name, problem);
@@ -56,17 +65,24 @@ protected:
 // in the profile, and the next bot game plays at that level.
 TEST_F(TableInputTest, TheComputerSwitchKeepsTheLevelAndTheBotGamePlaysAtIt) {
     EXPECT_EQ(botLevelOf(*device), BotLevel::Normale);
-    std::string problem;
-    const auto seen = finder.visibleOne("Computer", problem);
-    ASSERT_TRUE(seen && seen->point) << problem;
-    // Right of its middle: the difficile end.
-    click(*seen->point + engine::Vector2{15.0f, 0.0f});
-    frames(2);
+    pressDifficile();
     EXPECT_EQ(device->prefs().getString(kBotLevelKey), "difficile");
     playUntilMyTurn();
     const CustomScripts* controller = device->world().findObjectOfType<CustomScripts>();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GameBotLevel(), BotLevel::Difficile);
+}
+
+class TallWindowTest : public TableInputTest {
+protected:
+    TallWindowTest() : TableInputTest(360, 640) {}
+};
+
+// A window taller than wide has no room right of the play buttons: the
+// switch goes above them, on the screen, and still works.
+TEST_F(TallWindowTest, TheComputerSwitchIsOnTheScreenAndWorks) {
+    pressDifficile();
+    EXPECT_EQ(device->prefs().getString(kBotLevelKey), "difficile");
 }
 
 TEST_F(TableInputTest, ATapOnADrawnHandCardPlaysThatCard) {

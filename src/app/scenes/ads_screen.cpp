@@ -1,5 +1,7 @@
 #include "app/scenes/ads_screen.h"
 
+#include <algorithm>
+
 #include "app/scenes/ui_kit.h"
 #include "engine/device.h"
 #include "engine/ui/canvas.h"
@@ -20,6 +22,8 @@ using namespace ui_kit;
 // player when a video is not there.
 constexpr int kAdsSortingOrder = 80;
 constexpr engine::Color kCurtain{0.0f, 0.0f, 0.0f, 0.92f};
+// The rewarded videos' frame, in reference units.
+constexpr engine::Vector2 kVideoFrame{1280.0f, 720.0f};
 
 class AdsCanvas : public engine::Component, public AdsScreen {
 public:
@@ -31,10 +35,18 @@ public:
         if (platform.screen == this) platform.screen = nullptr;
     }
 
-    int bannerWidth() const override {
+    // The width the window shows of this canvas, in its units (one unit is a
+    // banner picture's pixel): narrower than the reference in a tall window,
+    // wider in a wide one.
+    float visibleWidth() const {
         const auto* canvas = gameObject().getComponent<engine::ui::Canvas>();
-        return canvas ? static_cast<int>(canvas->referenceResolution.x) : 1280;
+        if (!canvas) return kVideoFrame.x;
+        const engine::Vector2 screen = engine::ui::EventSystem::of(device()).screenSize();
+        if (screen.x <= 0.0f || screen.y <= 0.0f) return canvas->referenceResolution.x;
+        return screen.x / canvas->scaleFactor(screen);
     }
+
+    int bannerWidth() const override { return static_cast<int>(visibleWidth()); }
 
     void showBanner(const engine::Picture& picture) override {
         if (!banner || !bannerPicture) return;
@@ -82,7 +94,9 @@ public:
 
     void showRewardedVideo(const std::filesystem::path& video, std::function<void(bool)> finished) override {
         engine::GameObject& layer = adDialog("RewardedVideo");
-        engine::GameObject& screen = place(area(device(), "Video", layer), {0.5f, 0.5f}, {1280, 720});
+        // The video's frame whole: at its size, or as wide as the window shows.
+        const float width = std::min(kVideoFrame.x, visibleWidth());
+        engine::GameObject& screen = place(area(device(), "Video", layer), {0.5f, 0.5f}, {width, width * kVideoFrame.y / kVideoFrame.x});
         auto& frames = screen.addComponent<engine::ui::RawImage>();
         auto& player = layer.addComponent<engine::VideoPlayer>();
         player.targetImage = &frames;

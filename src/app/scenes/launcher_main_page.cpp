@@ -27,6 +27,8 @@ void inglese(engine::Text& testo, std::string sostituzione) {
 void buildBotLevelSwitch(engine::Device& device, engine::GameObject& page) {
     engine::GameObject& riquadro = place(area(device, "LivelloComputer", page), {0.5f, 0.47f}, {330, 120}, {250, 0},
                                          {0.0f, 0.5f});
+    // A screen taller than wide has no room at their right: above them.
+    rect(riquadro).placeWhenTall({0.5f, 0.47f}, {330, 120}, {0, 110}, {0.5f, 0.0f});
     engine::Text& titolo = label(device, "Titolo", riquadro, "Computer:", 26.0f, colors::kLight, TextAlign::Left);
     inglese(titolo, "Computer:");
     place(titolo.gameObject(), {0.0f, 1.0f}, {330, 40}, {0, 0}, {0.0f, 1.0f});
