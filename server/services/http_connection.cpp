@@ -206,8 +206,9 @@ void HttpConnection::write(ApiResponse answer) {
     response_.prepare_payload();
     // A 304 or 204 has no body to measure, and a length of 0 would claim the
     // thing itself is empty.
-    if (answer.status == 304 || answer.status == 204) response_.erase(http::field::content_length);
-    if (head_) {
+    if (answer.status == 304 || answer.status == 204) {
+        response_.erase(http::field::content_length);
+    } else if (head_) {
         // The header of the answer a GET would have, with its length, and no body.
         const std::size_t length = response_.body().size();
         response_.body().clear();

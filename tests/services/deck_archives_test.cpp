@@ -111,6 +111,7 @@ TEST_F(DeckArchivesTest, HeadGivesTheArchivesHeaderFieldsAndNoBody) {
     // On one connection: any byte of a body after a HEAD would spoil the answers behind it.
     ASSERT_TRUE(client.send("HEAD /decks/7.zip HTTP/1.1\r\nHost: services\r\n\r\n"
                             "HEAD /decks/3.zip HTTP/1.1\r\nHost: services\r\n\r\n"
+                            "HEAD /decks/7.zip HTTP/1.1\r\nHost: services\r\nIf-None-Match: " + whole.header("etag") + "\r\n\r\n"
                             "GET /decks/7.zip HTTP/1.1\r\nHost: services\r\n\r\n"));
     const auto head = client.answerToHead();
     ASSERT_TRUE(head);
@@ -122,6 +123,10 @@ TEST_F(DeckArchivesTest, HeadGivesTheArchivesHeaderFieldsAndNoBody) {
     const auto missing = client.answerToHead();
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
+    const auto unchanged = client.answerToHead();
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(unchanged->status, 304);
+    EXPECT_EQ(unchanged->head.find("Content-Length"), std::string::npos) << unchanged->head;
     const auto after = client.answer();
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);

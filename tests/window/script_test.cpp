@@ -177,6 +177,18 @@ struct FailingLine {
     const char* why;
 };
 
+// Waiting for a dialog to go may see it destroyed rather than hidden.
+TEST_F(ScriptRunTest, AnObjectGoneFromTheWorldIsHidden) {
+    engine::GameObject& avviso = device->createObject("Avviso", &canvas);
+    avviso.addComponent<engine::ui::RectTransform>().place({0.5f, 0.8f}, {200, 80});
+    avviso.addComponent<engine::ui::Image>();
+    canvas.findChild("AbilitaPannello(3)")->getComponent<engine::ui::Button>()->onClick.addListener(
+        [this, &avviso] { device->destroy(avviso); });
+    std::string failure;
+    EXPECT_EQ(run("click AbilitaPannello(3)\nwait-until Avviso hidden 2\n", failure), ScriptRunner::State::Passed)
+        << failure;
+}
+
 class ScriptFailureTest : public ScriptRunTest, public ::testing::WithParamInterface<FailingLine> {};
 
 TEST_P(ScriptFailureTest, StopsAtTheFirstLineThatDoesNotHold) {
@@ -191,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailingLine{"expect visible Pannello\n", "test.txt:1:", "it is not visible"},
                       FailingLine{"wait 0\nexpect visible Nessuno\n", "test.txt:2:", "no object is named Nessuno"},
                       FailingLine{"expect hidden Nessuno\n", "test.txt:1:", "no object is named Nessuno"},
+                      FailingLine{"wait-until Nessuno hidden 0.5\n", "test.txt:1:", "no object is named Nessuno"},
                       FailingLine{"click Pannello\n", "test.txt:1:", "Pannello is not visible"},
                       FailingLine{"wait-until Pannello visible 0.5\n", "test.txt:1:", "still not visible"},
                       FailingLine{"click AbilitaPannello(3)\nexpect text Pannello/Testo \"Menu\"\n", "test.txt:2:",

@@ -240,7 +240,15 @@ ScriptRunner::ScriptRunner(Device& device, Script script, std::string fileName, 
       fileName_(std::move(fileName)),
       screenshot_(std::move(screenshot)),
       cutLink_(std::move(cutLink)),
-      finder_(device) {}
+      finder_(device) {
+    for (const ScriptLine& line : script_.lines) {
+        if (line.command == Command::WaitUntil && !line.visible) unseenNames_.insert(line.name);
+    }
+}
+
+void ScriptRunner::lookForUnseenNames() {
+    std::erase_if(unseenNames_, [this](const std::string& name) { return !finder_.matches(name).empty(); });
+}
 
 double ScriptRunner::now() const { return device_.time().time; }
 
@@ -260,6 +268,7 @@ void ScriptRunner::next() {
 
 ScriptRunner::State ScriptRunner::beforeFrame() {
     if (failed_) return State::Failed;
+    lookForUnseenNames();
     // A person starts once the first scene is on the screen.
     if (device_.time().frameCount < kFramesBeforeStart) return State::Running;
     // Lines that need no frame of their own (checks) run back to back.
@@ -364,13 +373,16 @@ bool ScriptRunner::step(const ScriptLine& line) {
             return true;
         case Command::Wait:
             return now() - startedAt_ + 1e-9 >= line.seconds;
-        case Command::WaitUntil:
-            if (finder_.anyVisible(line.name) == line.visible) return true;
+        case Command::WaitUntil: {
+            const bool neverSeen = unseenNames_.contains(line.name);
+            if (!neverSeen && finder_.anyVisible(line.name) == line.visible) return true;
             if (now() - startedAt_ + 1e-9 >= line.seconds) {
-                fail(std::string("still ") + (line.visible ? "not visible" : "visible") + " after " +
-                     formatFloat(static_cast<float>(line.seconds)) + " s");
+                fail(neverSeen ? "no object is named " + line.name
+                               : std::string("still ") + (line.visible ? "not visible" : "visible") + " after " +
+                                     formatFloat(static_cast<float>(line.seconds)) + " s");
             }
             return false;
+        }
         case Command::ExpectVisible:
         case Command::ExpectHidden: {
             const bool wanted = line.command == Command::ExpectVisible;

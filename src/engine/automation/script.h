@@ -4,6 +4,7 @@
 #include <functional>
 #include <istream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ namespace engine::automation {
 //                                       z; Shift+KEY holds Shift with it
 //   type TEXT                           types the text (the rest of the line, or a "quoted" string)
 //   wait SECONDS                        lets the game run
-//   wait-until NAME visible|hidden [T]  waits until it holds, at most T seconds (default 10)
+//   wait-until NAME visible|hidden [T]  waits until it holds, at most T seconds (default 10); an
+//                                       object gone from the world is hidden, a name no object
+//                                       has had since the script began is not
 //   expect visible|hidden NAME
 //   expect text NAME "TEXT"             the text shown on NAME (or the first text below it)
 //   expect pref KEY VALUE               a stored player preference
@@ -95,6 +98,8 @@ private:
     // then fails the line.
     bool find(const std::string& name);
     bool checkText(const ScriptLine& line);
+    // Strikes off the names waited on as hidden that some object now has.
+    void lookForUnseenNames();
     bool checkPref(const ScriptLine& line);
     double now() const;
     void push(InputEvent event);
@@ -115,6 +120,10 @@ private:
     std::string failure_;
     bool failed_ = false;
     std::optional<std::pair<bool, std::string>> screenshotResult_;
+    // The names of `wait-until NAME hidden` lines that no object has had
+    // since the script began. A name gone from the world counts as hidden
+    // only once it has been seen, so that a wrong name cannot pass.
+    std::set<std::string> unseenNames_;
 };
 
 std::optional<engine::Key> keyNamed(const std::string& name);
