@@ -12,13 +12,15 @@
 # PostgreSQL. And the time the first shared server takes to rebuild the
 # Redis sets from PostgreSQL at its start.
 #
-#   bench/scale_figures.sh [-a NODE_CPU_A] [-c NODE_CPU_B] [-d STORES_CPU] [-l LOAD_CPUS]
-#                          [-p PLAYERS] [-n CONNECTIONS] [-t SECONDS] [-m "RATES"] [-T THREADS]
+#   bench/scale_figures.sh [-a NODE_CPU_A] [-c NODE_CPU_B] [-d STORES_CPU] [-r REDIS_CPU]
+#                          [-l LOAD_CPUS] [-p PLAYERS] [-n CONNECTIONS] [-t SECONDS] [-m "RATES"] [-T THREADS]
 #                          [-b BUILD_DIR]
 #
 # Each server runs on one core of its own (A; B for the second), PostgreSQL
 # and Redis share one more (STORES_CPU), the load another (LOAD_CPUS):
-# defaults 4, 5, 6 and 7, a million players, 48 connections, 10 s per
+# defaults 4, 5, 6 and 7. REDIS_CPU gives Redis cores apart from
+# PostgreSQL's (then STORES_CPU is PostgreSQL's alone); core lists such as
+# 10,11 are taken where a core is. A million players, 48 connections, 10 s per
 # rate, rates 2000 4000 6000 8000 10000 12000 16000 20000 24000 32000
 # 40000 48000 (after two rates in a row past the bound, the rest are left
 # out), 16 request threads a server (a shared server's thread waits on the
@@ -33,6 +35,7 @@ set -eu
 node_a=4
 node_b=5
 stores_cpu=6
+redis_cpu=
 load_cpus=7
 players=1000000
 connections=48
@@ -40,11 +43,12 @@ seconds=10
 rates="2000 4000 6000 8000 10000 12000 16000 20000 24000 32000 40000 48000"
 threads=16
 build=build/release
-while getopts a:c:d:l:p:n:t:m:T:b: option; do
+while getopts a:c:d:r:l:p:n:t:m:T:b: option; do
   case $option in
     a) node_a=$OPTARG ;;
     c) node_b=$OPTARG ;;
     d) stores_cpu=$OPTARG ;;
+    r) redis_cpu=$OPTARG ;;
     l) load_cpus=$OPTARG ;;
     p) players=$OPTARG ;;
     n) connections=$OPTARG ;;
@@ -52,9 +56,10 @@ while getopts a:c:d:l:p:n:t:m:T:b: option; do
     m) rates=$OPTARG ;;
     T) threads=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,28p' "$0"; exit 2 ;;
+    *) sed -n '2,31p' "$0"; exit 2 ;;
   esac
 done
+[ -n "$redis_cpu" ] || redis_cpu=$stores_cpu
 server=$build/server/scopa-server
 sim=$build/tools/scopa-sim/scopa-sim
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
@@ -138,7 +143,9 @@ PY
     fi
   done
   echo "$name: around-player reads with p99 within 10 ms: $best/s" | tee -a "$work/summary"
+  redis-cli -p "$redis_port" config resetstat >/dev/null
   flat_out "$name" "$addresses" reads
+  [ "$name" = embedded ] || redis_costs "$name reads"
   flat_out "$name" "$addresses" writes
 }
 
@@ -170,7 +177,15 @@ print(f"{name}: {what} as fast as they go {rate:.0f}/s  p50 {kind.get('p50_ms', 
 PY
 }
 
-echo "== $players players; servers on cores $node_a and $node_b, PostgreSQL and Redis on $stores_cpu, the load on $load_cpus"
+# Redis's own account of its time per command since the last count was
+# started (INFO commandstats), the busiest first.
+redis_costs() {
+  echo "$1: Redis time by command:" $(redis-cli -p "$redis_port" info commandstats | tr -d '\r' |
+    sed -n 's/^cmdstat_\([a-z|]*\):calls=\([0-9]*\),usec=\([0-9]*\),usec_per_call=\([0-9.]*\).*/\3 \1 \2 \4/p' |
+    sort -rn | head -n 4 | awk '{printf " %s %s calls %.1f us each;", $2, $3, $4}') | tee -a "$work/summary"
+}
+
+echo "== $players players; servers on cores $node_a and $node_b, PostgreSQL on $stores_cpu, Redis on $redis_cpu, the load on $load_cpus"
 echo "load average at the start: $(load_average)"
 
 # The embedded server's data folder.
@@ -186,7 +201,7 @@ $as_postgres taskset -c "$stores_cpu" "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$w
   -o "-p $pg_port -k '' -c listen_addresses=127.0.0.1 -c max_connections=200 -c shared_buffers=256MB" start >/dev/null
 store=postgresql://postgres@127.0.0.1:$pg_port/postgres
 redis_port=$(free_port)
-taskset -c "$stores_cpu" redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
+taskset -c "$redis_cpu" redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --daemonize no \
   >"$work/redis.log" 2>&1 &
 redis_pid=$!
 "$build/bench/services_seed" --store "$store" --players "$players" >"$work/seed-shared"

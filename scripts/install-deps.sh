@@ -18,6 +18,7 @@ packages=(
   ffmpeg                            # the house ads' and sponsor videos, encoded at build time
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev   # video playback
   libboost1.81-dev libsodium-dev libsqlite3-dev libicu-dev   # the player services (HTTP on Beast, names in Unicode)
+  libargon2-dev                     # the player services' password hashes
   libpq-dev libhiredis-dev          # the player services on PostgreSQL and Redis (--store, --leaderboards)
   postgresql redis-server           # their servers: the tests run a throw-away cluster and server of their own
   libcpp-httplib-dev                # the local web server of the engine's web request tests

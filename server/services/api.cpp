@@ -13,6 +13,7 @@
 #include "deck_archives.h"
 #include "json_text.h"
 #include "player_directory.h"
+#include "secrets.h"
 
 namespace scopa::services {
 namespace {

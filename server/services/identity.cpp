@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api_error.h"
+#include "secrets.h"
 #include "text_rules.h"
 
 namespace scopa::services {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "secrets.h"
+#include "password_hash.h"
 #include "store.h"
 #include "wall_clock.h"
 

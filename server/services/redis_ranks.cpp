@@ -1,5 +1,6 @@
 #include "redis_ranks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -81,15 +82,17 @@ end
 return #gens
 )lua";
 
-// The windows' scripts answer {1, first position, rows, the generation's
-// key prefix}; the rows' cards are fetched after (see RedisRanks::window).
-// ARGV: prefix, statistic, start, count.
+// The windows' scripts place a window and answer {1, its first position,
+// how many rows it holds, the generation's key prefix}, and for a window
+// around a player on the board, that player's number; the rows and their
+// cards are read after (see RedisRanks::window). ARGV: prefix, statistic,
+// start, count.
 constexpr const char* kTop = R"lua(
 local q = liveKeys()
 if not q then return {0} end
 local first = tonumber(ARGV[3])
-local rows = redis.call('ZRANGE', q .. 'b:' .. ARGV[2], first, first + tonumber(ARGV[4]) - 1, 'WITHSCORES')
-return {1, first, rows, q}
+local size = redis.call('ZCARD', q .. 'b:' .. ARGV[2])
+return {1, first, math.max(0, math.min(tonumber(ARGV[4]), size - first)), q}
 )lua";
 
 // ARGV: prefix, statistic, public id (8 bytes), count. The window is placed
@@ -108,8 +111,9 @@ local position = size
 if member then position = redis.call('ZRANK', set, member) or size end
 local count = tonumber(ARGV[4])
 local first = math.min(math.max(0, position - math.floor((count - 1) / 2)), math.max(0, size - count))
-local rows = redis.call('ZRANGE', set, first, first + count - 1, 'WITHSCORES')
-return {1, first, rows, q}
+local answer = {1, first, math.min(count, size - first), q}
+if member then answer[5] = tonumber(number) end
+return answer
 )lua";
 
 // ARGV: prefix, the first month left out (year * 12 + month - 1), places per month.
@@ -296,16 +300,17 @@ RedisRanks::RedisRanks(redis::Pool& pool, std::string prefix, std::vector<std::s
       statisticsList_(joined(statistics_)) {}
 
 void RedisRanks::top(std::string_view statistic, std::size_t start, std::size_t count, const RowVisit& visit) {
-    window(scripts().top, {prefix_, std::string(statistic), std::to_string(start), std::to_string(count)}, visit);
+    window(scripts().top, statistic, {prefix_, std::string(statistic), std::to_string(start), std::to_string(count)}, visit);
 }
 
 bool RedisRanks::around(std::string_view statistic, std::uint64_t publicId, std::size_t count, const RowVisit& visit) {
     std::string id;
     appendBigEndian(id, publicId, 8);
-    return window(scripts().around, {prefix_, std::string(statistic), id, std::to_string(count)}, visit);
+    return window(scripts().around, statistic, {prefix_, std::string(statistic), id, std::to_string(count)}, visit);
 }
 
-bool RedisRanks::window(const redis::Script& script, const std::vector<std::string>& arguments, const RowVisit& visit) {
+bool RedisRanks::window(const redis::Script& script, std::string_view statistic, const std::vector<std::string>& arguments,
+                        const RowVisit& visit) {
     for (int attempt = 1;; ++attempt) {
         auto connection = pool_.acquire();
         const redis::Reply reply = connection->run(script, arguments);
@@ -313,18 +318,28 @@ bool RedisRanks::window(const redis::Script& script, const std::vector<std::stri
         checkLive(answer);
         if (answer[0].integer() == 2) return false;
         const auto first = static_cast<std::size_t>(answer[1].integer());
-        const redis::Value rows = answer[2];
+        const auto expected = static_cast<std::size_t>(answer[2].integer());
+        if (expected == 0) return true;
+        const std::string keys(answer[3].text());
+        const std::string set = keys + "b:" + std::string(statistic);
+        const std::string from = std::to_string(first);
+        const std::string to = std::to_string(first + expected - 1);
+        const redis::Reply rowsReply = connection->command({"ZRANGE", set, from, to, "WITHSCORES"});
+        const redis::Value rows = rowsReply.value();
+        if (rows.size() != 2 * expected && attempt == 1) continue;
         if (rows.size() == 0) return true;
-        const std::string cardsKey = std::string(answer[3].text()) + "cards";
         std::vector<std::string> numbers;
         for (std::size_t i = 0; i < rows.size(); i += 2) numbers.push_back(std::to_string(playerOfMember(rows[i].text())));
+        const std::string cardsKey = keys + "cards";
         std::vector<std::string_view> command{"HMGET", cardsKey};
         command.insert(command.end(), numbers.begin(), numbers.end());
         const redis::Reply cardsReply = connection->command(command);
         const redis::Value cards = cardsReply.value();
-        bool everyCard = true;
-        for (std::size_t i = 0; i < cards.size(); ++i) everyCard = everyCard && !cards[i].isNil();
-        if (!everyCard && attempt == 1) continue;
+        bool whole = true;
+        for (std::size_t i = 0; i < cards.size(); ++i) whole = whole && !cards[i].isNil();
+        // A player's own window misses them when their value moved far in between.
+        if (answer.size() > 4) whole = whole && std::ranges::count(numbers, std::to_string(answer[4].integer())) > 0;
+        if (!whole && attempt == 1) continue;
         for (std::size_t i = 0; i + 1 < rows.size(); i += 2) visit(rowOf(first + i / 2, rows[i + 1], cards[i / 2]));
         return true;
     }

@@ -79,13 +79,15 @@ public:
     const redis::Address& address() const { return pool_.address(); }
 
 private:
-    // A window of rows read by `script` (one of the windows' scripts), then
-    // their players' cards by one HMGET: Redis spends far less on the native
-    // command than on carrying a hundred cards into Lua and out again. A
-    // rebuild that made another generation live in between may have dropped
-    // the cards the rows name: a window missing a card is read once more.
-    // False when the script knows no such player.
-    bool window(const redis::Script& script, const std::vector<std::string>& arguments, const RowVisit& visit);
+    // A window of `statistic`'s board placed by `script` (one of the
+    // windows' scripts), then its rows by a native ZRANGE and their players'
+    // cards by one HMGET: Redis spends far less on native commands than on
+    // carrying a hundred rows or cards into Lua and out again. A rebuild
+    // that made another generation live in between may have dropped the
+    // rows or cards the window names: a window short of either is read once
+    // more. False when the script knows no such player.
+    bool window(const redis::Script& script, std::string_view statistic, const std::vector<std::string>& arguments,
+                const RowVisit& visit);
     std::string runId(redis::Connection& connection);
     void forgetOtherGenerations(redis::Connection& connection, const std::string& keep);
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "declared_statistics.h"
+#include "password_hash.h"
 #include "request_budget.h"
-#include "secrets.h"
 #include "wall_clock.h"
 
 namespace scopa::services {

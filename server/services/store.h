@@ -21,7 +21,7 @@ struct SocialUser {
     std::string email;  // lower-case, the key people log in with
     std::string firstName;
     std::string lastName;
-    std::string passwordHash;  // Argon2id, in libsodium's string form
+    std::string passwordHash;  // Argon2id, in the string form of password_hash.h
 };
 
 // An access token or a session ticket: `owner` is the social user id for a

@@ -61,6 +61,22 @@ TEST(LoadCommand, AServerThatIsNotThereIsAnErrorAndExitStatus1) {
     EXPECT_EQ(load.waitForExit(30'000ms), 1);
 }
 
+// A server that closes connections beyond its bound for one address: the
+// run ends at once with the error, not after the set-up's minute.
+TEST(LoadCommand, ConnectionsTheServerClosesBeforeTheirRoomsPairEndTheRunAtOnce) {
+    ServerSettings settings = loopbackSettings();
+    settings.maxConnectionsPerAddress = 4;
+    RunningServer server(settings);
+    const auto started = std::chrono::steady_clock::now();
+    ChildProcess load(SCOPA_SIM_PATH, {"load", "--server", "127.0.0.1:" + std::to_string(server.endpoint.port()),
+                                       "--rooms", "4", "--seconds", "1"});
+    const auto report = nlohmann::json::parse(load.readLine(90'000ms));
+    EXPECT_EQ(load.waitForExit(30'000ms), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20'000ms);
+    EXPECT_GT(report["errors"].get<int>(), 0);
+    EXPECT_EQ(report["delivered"], 0);
+}
+
 // scopa-sim play over a server that cannot be reached says why at once.
 class PlayWithoutAServer : public ::testing::TestWithParam<std::string> {};
 

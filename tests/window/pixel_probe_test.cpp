@@ -14,6 +14,7 @@
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "table/animazione_oscura.h"
+#include "app/scenes/ui_kit.h"
 #include "table/orientations.h"
 #include "window_fixture.h"
 
@@ -158,6 +159,18 @@ TEST_F(InterfaceProbeTest, ADialogDimsWhatLiesBeneathAndShowsOverWhatWasBuiltAft
     const Rgb onTop = colourAt(shown, middle);
     EXPECT_GT(onTop.b, 240);
     EXPECT_LT(onTop.r, 10) << "the dialog's box lies over what was built after it";
+}
+
+TEST_F(InterfaceProbeTest, ADialogsBoxHidesTheButtonsBeneathIt) {
+    engine::GameObject& beneath = device->createObject("Gioca", &canvas);
+    beneath.addComponent<engine::ui::RectTransform>().place({0.5f, 0.5f}, {400, 100});
+    beneath.addComponent<engine::ui::Image>().color = engine::kWhite;
+    ui_kit::modal(*device, "PannelloQuit", canvas, {600, 300});
+    const Rgb box = colourAt(drawn(), {320.0f, 180.0f});
+    const engine::Color panel = ui_kit::colors::kPanel;
+    EXPECT_NEAR(box.r, panel.r * 255.0f, 2) << "nothing of the white button shows through";
+    EXPECT_NEAR(box.g, panel.g * 255.0f, 2);
+    EXPECT_NEAR(box.b, panel.b * 255.0f, 2);
 }
 
 std::string shapeName(const ::testing::TestParamInfo<engine::ui::Image::Shape>& shape) {

@@ -36,6 +36,14 @@ protected:
         return done();
     }
     bool shows(const std::string& name) { return finder.anyVisible(name); }
+    // A press right of the computer switch's middle: its difficile end.
+    void pressDifficile() {
+        std::string problem;
+        const auto seen = finder.visibleOne("Computer", problem);
+        ASSERT_TRUE(seen && seen->point) << problem;
+        click(*seen->point + engine::Vector2{10.0f, 0.0f});
+        frames(2);
+    }
     void clickOn(const std::string& name) {
         std::string problem;
         const auto seen = finder.visibleOne(name, problem);
@@ -57,12 +65,7 @@ protected:
 // in the profile, and the next bot game plays at that level.
 TEST_F(TableInputTest, TheComputerSwitchKeepsTheLevelAndTheBotGamePlaysAtIt) {
     EXPECT_EQ(botLevelOf(*device), BotLevel::Normale);
-    std::string problem;
-    const auto seen = finder.visibleOne("Computer", problem);
-    ASSERT_TRUE(seen && seen->point) << problem;
-    // Right of its middle: the difficile end.
-    click(*seen->point + engine::Vector2{15.0f, 0.0f});
-    frames(2);
+    pressDifficile();
     EXPECT_EQ(device->prefs().getString(kBotLevelKey), "difficile");
     playUntilMyTurn();
     const CustomScripts* controller = device->world().findObjectOfType<CustomScripts>();
@@ -78,11 +81,7 @@ protected:
 // A window taller than wide has no room right of the play buttons: the
 // switch goes above them, on the screen, and still works.
 TEST_F(TallWindowTest, TheComputerSwitchIsOnTheScreenAndWorks) {
-    std::string problem;
-    const auto seen = finder.visibleOne("Computer", problem);
-    ASSERT_TRUE(seen && seen->point) << problem;
-    click(*seen->point + engine::Vector2{10.0f, 0.0f});
-    frames(2);
+    pressDifficile();
     EXPECT_EQ(device->prefs().getString(kBotLevelKey), "difficile");
 }
 

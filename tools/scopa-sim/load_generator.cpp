@@ -266,7 +266,12 @@ private:
                                                                                            std::size_t n) {
             if (generation != client.generation) return;
             if (error) {
-                if (!finishing_) fail("connection " + std::to_string(client.index) + " closed: " + error.message());
+                if (finishing_) return;
+                fail("connection " + std::to_string(client.index) + " closed: " + error.message());
+                // Its room can no longer pair: the run is over, rather than
+                // waiting out the set-up's time (a server refusing the
+                // connections beyond its bound for one address closes them).
+                if (!trafficStarted_) finish();
                 return;
             }
             client.reader.feed({client.in.data(), n}, [&](const net::wire::FrameView& frame) { onFrame(client, frame); });

@@ -21,7 +21,8 @@ namespace scopa::ui_kit {
 
 namespace colors {
 inline constexpr engine::Color kFelt{0.06f, 0.33f, 0.19f, 1.0f};
-inline constexpr engine::Color kPanel{0.07f, 0.09f, 0.08f, 0.93f};
+// Opaque: a dialog's box must not let the buttons beneath it show through.
+inline constexpr engine::Color kPanel{0.07f, 0.09f, 0.08f, 1.0f};
 inline constexpr engine::Color kPanelEdge{0.93f, 0.76f, 0.30f, 1.0f};
 inline constexpr engine::Color kGold{0.95f, 0.77f, 0.28f, 1.0f};
 inline constexpr engine::Color kLight{0.97f, 0.96f, 0.91f, 1.0f};
