@@ -54,10 +54,6 @@ std::vector<Vector2> ellipseIn(const ui::Rect& rect, int segments) {
     return points;
 }
 
-ui::Rect insetBy(const ui::Rect& rect, float by) {
-    return {rect.x + by, rect.y + by, std::max(0.0f, rect.width - 2.0f * by), std::max(0.0f, rect.height - 2.0f * by)};
-}
-
 }  // namespace
 
 std::vector<Vector2> roundedRectangle(const ui::Rect& rect, float radius) {
@@ -77,14 +73,14 @@ std::vector<Vector2> ellipse(const ui::Rect& rect) {
 
 Band roundedRectangleBand(const ui::Rect& rect, float radius, float width) {
     radius = cornerRadiusIn(rect, radius);
-    const ui::Rect inside = insetBy(rect, width);
+    const ui::Rect inside = rect.inset(width);
     const int perCorner = radius < 0.5f ? 1 : segmentsFor(radius, 0.25f);
     return {cornerArcs(rect, radius, perCorner), cornerArcs(inside, cornerRadiusIn(inside, radius - width), perCorner)};
 }
 
 Band ellipseBand(const ui::Rect& rect, float width) {
     const int segments = segmentsFor(std::max(rect.width, rect.height) / 2.0f, 1.0f);
-    return {ellipseIn(rect, segments), ellipseIn(insetBy(rect, width), segments)};
+    return {ellipseIn(rect, segments), ellipseIn(rect.inset(width), segments)};
 }
 
 std::vector<Vector2> sector(const ui::Rect& rect, float amount) {

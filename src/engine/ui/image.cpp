@@ -7,10 +7,6 @@
 namespace engine::ui {
 namespace {
 
-Rect inset(const Rect& rect, float by) {
-    return {rect.x + by, rect.y + by, std::max(0.0f, rect.width - 2.0f * by), std::max(0.0f, rect.height - 2.0f * by)};
-}
-
 std::vector<Vector2> outline(Image::Shape shape, const Rect& rect, float radius) {
     switch (shape) {
         case Image::Shape::Ellipse:
@@ -87,7 +83,7 @@ void Image::draw(render::DrawContext& context, const DrawArea& area) const {
         // Only the band: under a translucent body the border's colour would
         // show through.
         render::shapes::fillBand(context, borderBand(shape, body, radius, border), edge, turn);
-        body = inset(body, border);
+        body = body.inset(border);
     }
     render::shapes::fill(context, outline(shape, body, std::max(0.0f, radius - border)), tinted, rect,
                          render::kNoTexture, turn);

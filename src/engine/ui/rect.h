@@ -22,6 +22,10 @@ struct Rect {
     }
     bool empty() const { return width <= 0.0f || height <= 0.0f; }
     Rect translated(Vector2 by) const { return {x + by.x, y + by.y, width, height}; }
+    // Smaller by `by` on every side, never below no width or height.
+    Rect inset(float by) const {
+        return {x + by, y + by, std::max(0.0f, width - 2.0f * by), std::max(0.0f, height - 2.0f * by)};
+    }
     // The part both cover; no width or height where they do not meet.
     Rect intersection(const Rect& other) const {
         const float x0 = std::max(x, other.x);
